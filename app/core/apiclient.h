@@ -1,0 +1,66 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+#include "core/appservices.h"
+#include "core/errors.h"
+#include "core/json.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace pelvoran {
+
+// The only way to the central server. Paths are relative to "/api/" and never begin with "/".
+// A query is a JSON object of texts, integers and booleans.
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    using UnauthorizedHook = std::function<QCoro::Task<void>()>;
+    using JournalAddHook = std::function<QCoro::Task<void>(QString path, Json payload, QString method)>;
+    using JournalRemoveHook = std::function<QCoro::Task<void>(QString operationId)>;
+
+    explicit ApiClient(const AppServices& services, QObject* parent = nullptr);
+    ~ApiClient() override;
+
+    [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
+    void setBaseUrl(QString url) { m_baseUrl = std::move(url); }
+    [[nodiscard]] const std::optional<QString>& token() const { return m_token; }
+    void setToken(std::optional<QString> token) { m_token = std::move(token); }
+
+    UnauthorizedHook onUnauthorized;
+    JournalAddHook onJournalAdd;
+    JournalRemoveHook onJournalRemove;
+
+    // The origin of an acceptable HTTPS address; else ApiError with the configuration text.
+    [[nodiscard]] static QString validateServerUrl(const QString& text);
+    // A random UUID v4, lower case.
+    [[nodiscard]] static QString newOperationId();
+    // An identifier made safe to stand as one path segment.
+    [[nodiscard]] static QString pathSegment(const QString& id);
+
+    QCoro::Task<Json> apiRequest(QString method, QString path, std::optional<Json> data = std::nullopt,
+                                 Json query = Json::object());
+    QCoro::Task<Json> getJson(QString path, Json query = Json::object());
+    QCoro::Task<Json> getList(QString path, Json query = Json::object());
+    QCoro::Task<QByteArray> getBytes(QString path, Json query = Json::object());
+    QCoro::Task<QByteArray> downloadBytes(QString path, Json query = Json::object());
+    void clearThumbnailCache();
+
+private:
+    struct RawReply;
+    QCoro::Task<RawReply> send(QString method, QString origin, QString path, std::optional<Json> data,
+                               Json query, std::optional<QString> token, int receiveTimeoutMs);
+
+    NetworkOptions m_options;
+    QNetworkAccessManager* m_http = nullptr;
+    QString m_baseUrl;
+    std::optional<QString> m_token;
+};
+
+}  // namespace pelvoran

@@ -1,0 +1,18 @@
+#include "core/appservices.h"
+
+#include "core/buildsettings.h"
+
+namespace pelvoran {
+
+AppServices::AppServices(QObject* parent)
+    : QObject(parent),
+      m_ownClock(std::make_unique<SystemClock>()),
+      m_defaultServerUrl(QString::fromUtf8(build::serverUrl)),
+      m_appVersion(QString::fromUtf8(build::version)),
+      m_buildNumber(QString::fromUtf8(build::buildNumber)) {
+    m_clock = m_ownClock.get();
+}
+
+AppServices::~AppServices() = default;
+
+}  // namespace pelvoran

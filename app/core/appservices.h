@@ -1,0 +1,57 @@
+#pragma once
+#include <QtQml/qqmlregistration.h>
+#include <QList>
+#include <QObject>
+#include <QSslCertificate>
+#include <QString>
+#include <memory>
+
+#include "core/clock.h"
+#include "core/securestore.h"
+
+namespace pelvoran {
+
+// How the server client reaches the network. Tests shorten the timeouts and trust only their own CA.
+struct NetworkOptions {
+    QList<QSslCertificate> caCertificates;  // empty: the system's roots
+    int connectTimeoutMs = 5000;
+    int sendTimeoutMs = 20000;
+    int receiveTimeoutMs = 20000;
+    int catalogReceiveTimeoutMs = 180000;
+};
+
+// Everything the app gets from outside: made by the entry point (or a test) and handed down to QML.
+class AppServices : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the entry point")
+public:
+    explicit AppServices(QObject* parent = nullptr);
+    ~AppServices() override;
+
+    [[nodiscard]] Clock* clock() const { return m_clock; }
+    void setClock(Clock* clock) { m_clock = clock; }
+    [[nodiscard]] SecureStore* secureStore() const { return m_secureStore.get(); }
+    void setSecureStore(std::shared_ptr<SecureStore> store) { m_secureStore = std::move(store); }
+    [[nodiscard]] const NetworkOptions& networkOptions() const { return m_network; }
+    void setNetworkOptions(NetworkOptions options) { m_network = std::move(options); }
+    [[nodiscard]] QString defaultServerUrl() const { return m_defaultServerUrl; }
+    void setDefaultServerUrl(QString url) { m_defaultServerUrl = std::move(url); }
+    [[nodiscard]] QString appVersion() const { return m_appVersion; }
+    [[nodiscard]] QString buildNumber() const { return m_buildNumber; }
+    void setAppVersion(QString version, QString buildNumber) {
+        m_appVersion = std::move(version);
+        m_buildNumber = std::move(buildNumber);
+    }
+
+private:
+    Clock* m_clock = nullptr;
+    std::unique_ptr<Clock> m_ownClock;
+    std::shared_ptr<SecureStore> m_secureStore;
+    NetworkOptions m_network;
+    QString m_defaultServerUrl;
+    QString m_appVersion;
+    QString m_buildNumber;
+};
+
+}  // namespace pelvoran

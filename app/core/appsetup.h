@@ -1,0 +1,14 @@
+#pragma once
+class QGuiApplication;
+class QQmlEngine;
+
+namespace pelvoran {
+
+// Process-wide set-up shared by the entry point and the tests: Material style, the Turkish locale,
+// Qt's Turkish texts and the bundled fonts. Call once, after the application object exists.
+void setUpApplication(QGuiApplication& app);
+
+// Makes the app's QML modules importable by URI in engine.
+void prepareEngine(QQmlEngine& engine);
+
+}  // namespace pelvoran

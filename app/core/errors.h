@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace pelvoran {
+
+// Base of the app's own failures; what() is the UTF-8 of the Turkish text shown to the user.
+class AppError : public std::exception {
+public:
+    explicit AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+    [[nodiscard]] const QString& message() const noexcept { return m_message; }
+    [[nodiscard]] const char* what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_utf8;
+};
+
+// The one error of server calls and of checks on input and server data.
+class ApiError : public AppError {
+public:
+    explicit ApiError(QString message, std::optional<int> statusCode = std::nullopt)
+        : AppError(std::move(message)), m_statusCode(statusCode) {}
+    [[nodiscard]] std::optional<int> statusCode() const noexcept { return m_statusCode; }
+
+private:
+    std::optional<int> m_statusCode;
+};
+
+// A server answer of the wrong shape.
+class FormatError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// A broken local invariant.
+class StateError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The text to show for any caught exception.
+[[nodiscard]] inline QString errorText(const std::exception& error) {
+    if (auto* app = dynamic_cast<const AppError*>(&error)) {
+        return app->message();
+    }
+    return QString::fromUtf8(error.what());
+}
+
+}  // namespace pelvoran

@@ -1,0 +1,116 @@
+#include "core/json.h"
+
+#include <QJSValue>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace pelvoran {
+
+QString compactJson(const Json& value) {
+    return fromStd(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+std::optional<Json> parseJson(const QByteArray& text) {
+    Json result = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+    if (result.is_discarded()) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+QVariant toVariant(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+        case Json::value_t::discarded:
+            return {};
+        case Json::value_t::boolean:
+            return value.get<bool>();
+        case Json::value_t::number_integer:
+            return QVariant::fromValue<qlonglong>(value.get<qint64>());
+        case Json::value_t::number_unsigned:
+            return QVariant::fromValue<qulonglong>(value.get<quint64>());
+        case Json::value_t::number_float:
+            return value.get<double>();
+        case Json::value_t::string:
+            return fromStd(value.get<std::string>());
+        case Json::value_t::array: {
+            QVariantList list;
+            list.reserve(static_cast<qsizetype>(value.size()));
+            for (const auto& item : value) {
+                list.append(toVariant(item));
+            }
+            return list;
+        }
+        case Json::value_t::object: {
+            QVariantMap map;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                map.insert(fromStd(it.key()), toVariant(it.value()));
+            }
+            return map;
+        }
+        case Json::value_t::binary:
+            return {};
+    }
+    return {};
+}
+
+Json fromVariant(const QVariant& input) {
+    QVariant value = input;
+    if (value.userType() == qMetaTypeId<QJSValue>()) {
+        value = value.value<QJSValue>().toVariant();
+    }
+    switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            return nullptr;
+        case QMetaType::Bool:
+            return value.toBool();
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Long:
+            return value.toLongLong();
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return value.toULongLong();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return value.toDouble();
+        case QMetaType::QString:
+            return toStd(value.toString());
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList: {
+            Json list = Json::array();
+            for (const auto& item : value.toList()) {
+                list.push_back(fromVariant(item));
+            }
+            return list;
+        }
+        case QMetaType::QVariantMap: {
+            Json object = Json::object();
+            const auto map = value.toMap();
+            for (auto it = map.begin(); it != map.end(); ++it) {
+                object[toStd(it.key())] = fromVariant(it.value());
+            }
+            return object;
+        }
+        default:
+            if (value.canConvert<QString>()) {
+                return toStd(value.toString());
+            }
+            return nullptr;
+    }
+}
+
+std::optional<QString> textOrNone(const Json& object, const char* key) {
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    return fromStd(it->get<std::string>());
+}
+
+}  // namespace pelvoran

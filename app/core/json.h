@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace pelvoran {
+
+// Ordered, so a body keeps the key order it was built in; compact dump() is the text the journal compares.
+using Json = nlohmann::ordered_json;
+
+[[nodiscard]] inline std::string toStd(const QString& s) {
+    return s.toStdString();
+}
+[[nodiscard]] inline QString fromStd(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Compact JSON text (the one form stored and compared).
+[[nodiscard]] QString compactJson(const Json& value);
+// Parses JSON text; nullopt when it is not valid JSON.
+[[nodiscard]] std::optional<Json> parseJson(const QByteArray& text);
+
+// The view-model boundary: QML sees QVariant maps and lists.
+[[nodiscard]] QVariant toVariant(const Json& value);
+[[nodiscard]] Json fromVariant(const QVariant& value);
+
+// "text or nothing": the string value of key when it is a string.
+[[nodiscard]] std::optional<QString> textOrNone(const Json& object, const char* key);
+
+}  // namespace pelvoran

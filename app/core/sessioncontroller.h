@@ -1,0 +1,91 @@
+#pragma once
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+#include "core/apiclient.h"
+#include "core/appservices.h"
+#include "core/json.h"
+
+namespace pelvoran {
+
+// The signed-in state shared by every page. Made once per run and handed to pages by reference.
+// Every change emits changed().
+class SessionController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the entry point")
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(QString error READ errorText NOTIFY changed)
+    Q_PROPERTY(QVariantMap user READ userVariant NOTIFY changed)
+    Q_PROPERTY(QString username READ username NOTIFY changed)
+    Q_PROPERTY(QString role READ role NOTIFY changed)
+    Q_PROPERTY(QStringList permissions READ permissionList NOTIFY changed)
+    Q_PROPERTY(bool priceAuthority READ priceAuthority NOTIFY changed)
+    Q_PROPERTY(QVariantList pendingOperations READ pendingOperationsVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList otherJournals READ otherJournalsVariant NOTIFY changed)
+    Q_PROPERTY(AppServices* services READ services CONSTANT)
+public:
+    explicit SessionController(AppServices* services, QObject* parent = nullptr);
+    ~SessionController() override;
+
+    [[nodiscard]] AppServices* services() const { return m_services; }
+    [[nodiscard]] ApiClient& apiClient() { return *m_api; }
+    [[nodiscard]] Clock* clock() const { return m_services->clock(); }
+    [[nodiscard]] SecureStore& store() const { return *m_services->secureStore(); }
+
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool signedIn() const { return m_user.has_value(); }
+    [[nodiscard]] const std::optional<QString>& error() const { return m_error; }
+    [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
+    [[nodiscard]] const std::optional<Json>& user() const { return m_user; }
+    [[nodiscard]] QVariantMap userVariant() const;
+    [[nodiscard]] QString username() const;
+    [[nodiscard]] QString role() const;
+    [[nodiscard]] const QSet<QString>& permissions() const { return m_permissions; }
+    [[nodiscard]] QStringList permissionList() const;
+    [[nodiscard]] bool priceAuthority() const { return m_priceAuthority; }
+    [[nodiscard]] const std::optional<QString>& deviceKey() const { return m_deviceKey; }
+    [[nodiscard]] const Json& pendingOperations() const { return m_pendingOperations; }
+    [[nodiscard]] QVariantList pendingOperationsVariant() const;
+    [[nodiscard]] const Json& otherJournals() const { return m_otherJournals; }
+    [[nodiscard]] QVariantList otherJournalsVariant() const;
+    [[nodiscard]] bool disposed() const { return m_disposed; }
+
+    Q_INVOKABLE [[nodiscard]] bool hasPermission(const QString& permission) const;
+
+    QCoro::Task<void> restoreSession();
+    QCoro::Task<void> login(QString endpoint, QString userName, QString password, QString businessCode);
+    QCoro::Task<void> refreshIdentity();
+    QCoro::Task<void> logout();
+    QCoro::Task<void> clearSession(bool expired);
+    QCoro::Task<void> saveSession(std::optional<QString> token);
+    void notifyIfAlive();
+    void release();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    AppServices* m_services;
+    ApiClient* m_api;
+    std::optional<Json> m_user;
+    QSet<QString> m_permissions;
+    bool m_loading = true;
+    bool m_priceAuthority = true;
+    std::optional<QString> m_error;
+    std::optional<QString> m_deviceKey;
+    bool m_disposed = false;
+    Json m_pendingOperations = Json::array();
+    Json m_otherJournals = Json::array();
+};
+
+}  // namespace pelvoran

@@ -1,0 +1,1 @@
+// The sales area's QML module; its types register through their own headers.

@@ -1,0 +1,372 @@
+#include "fakeserver.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <stdexcept>
+#include <thread>
+
+namespace pelvoran::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+EVP_PKEY* makeKey() {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    if (!key) {
+        throw std::runtime_error("key generation failed");
+    }
+    return key;
+}
+
+void addExt(X509* cert, X509* issuer, int nid, const char* value) {
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+    if (!ext) {
+        throw std::runtime_error("extension failed");
+    }
+    X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+}
+
+X509* makeCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, bool ca, long serial) {
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * 7);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1,
+                               0);
+    X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
+    X509* issuerCert = issuer ? issuer : cert;
+    if (ca) {
+        addExt(cert, issuerCert, NID_basic_constraints, "critical,CA:TRUE");
+        addExt(cert, issuerCert, NID_key_usage, "critical,keyCertSign,cRLSign");
+    } else {
+        addExt(cert, issuerCert, NID_basic_constraints, "critical,CA:FALSE");
+        addExt(cert, issuerCert, NID_key_usage, "critical,digitalSignature,keyEncipherment");
+        addExt(cert, issuerCert, NID_ext_key_usage, "serverAuth");
+        addExt(cert, issuerCert, NID_subject_alt_name, "IP:127.0.0.1");
+    }
+    addExt(cert, issuerCert, NID_subject_key_identifier, "hash");
+    if (!X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256())) {
+        throw std::runtime_error("signing failed");
+    }
+    return cert;
+}
+
+QByteArray toPem(X509* cert) {
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(bio, cert);
+    char* data = nullptr;
+    const long len = BIO_get_mem_data(bio, &data);
+    QByteArray pem(data, static_cast<qsizetype>(len));
+    BIO_free(bio);
+    return pem;
+}
+
+struct Authority {
+    EVP_PKEY* caKey = nullptr;
+    X509* caCert = nullptr;
+    EVP_PKEY* leafKey = nullptr;
+    X509* leafCert = nullptr;
+    Authority(const char* name) {
+        caKey = makeKey();
+        caCert = makeCert(caKey, name, nullptr, nullptr, true, 1);
+        leafKey = makeKey();
+        leafCert = makeCert(leafKey, "127.0.0.1", caCert, caKey, false, 2);
+    }
+    ~Authority() {
+        X509_free(leafCert);
+        EVP_PKEY_free(leafKey);
+        X509_free(caCert);
+        EVP_PKEY_free(caKey);
+    }
+};
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+}  // namespace
+
+std::string RecordedRequest::header(const std::string& lowerName) const {
+    auto it = headers.find(lowerName);
+    return it == headers.end() ? std::string() : it->second;
+}
+
+std::string RecordedRequest::param(const std::string& name) const {
+    auto it = params.find(name);
+    return it == params.end() ? std::string() : it->second;
+}
+
+nlohmann::ordered_json RecordedRequest::json() const {
+    return body.empty() ? Json() : Json::parse(body);
+}
+
+FakeResponse FakeResponse::json(const nlohmann::ordered_json& value, int status) {
+    FakeResponse r;
+    r.status = status;
+    r.body = value.dump();
+    return r;
+}
+
+FakeResponse FakeResponse::text(std::string body, int status, std::string contentType) {
+    FakeResponse r;
+    r.status = status;
+    r.body = std::move(body);
+    r.contentType = std::move(contentType);
+    return r;
+}
+
+FakeResponse FakeResponse::redirect(std::string location, int status) {
+    FakeResponse r;
+    r.status = status;
+    r.body = "";
+    r.contentType = "text/plain";
+    r.headers.emplace_back("Location", std::move(location));
+    return r;
+}
+
+FakeResponse FakeResponse::dropped(int delayMs) {
+    FakeResponse r;
+    r.drop = true;
+    r.delayMs = delayMs;
+    return r;
+}
+
+FakeResponse FakeResponse::delayed(int delayMs, const nlohmann::ordered_json& value, int status) {
+    FakeResponse r = json(value, status);
+    r.delayMs = delayMs;
+    return r;
+}
+
+struct FakeServer::Impl {
+    Authority authority{"Pelvoran Test CA"};
+    std::unique_ptr<httplib::SSLServer> server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopped;
+    bool stopping = false;
+    std::map<std::pair<std::string, std::string>, FakeHandler> routes;
+    std::vector<RecordedRequest> requests;
+    std::vector<RecordedRequest> unexpected;
+
+    // Waits that end early when the server stops, so a test never hangs on a long delay.
+    bool sleep(int ms) {
+        std::unique_lock lock(mutex);
+        return !stopped.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping; });
+    }
+
+    void handle(const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest rec;
+        rec.method = req.method;
+        rec.path = req.path;
+        rec.target = req.target;
+        auto q = req.target.find('?');
+        if (q != std::string::npos) {
+            rec.query = req.target.substr(q + 1);
+        }
+        for (const auto& [k, v] : req.params) {
+            rec.params.emplace(k, v);
+        }
+        for (const auto& [k, v] : req.headers) {
+            if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT") {
+                continue;
+            }
+            rec.headers.emplace(lower(k), v);
+        }
+        rec.body = req.body;
+        FakeHandler handler;
+        {
+            std::lock_guard lock(mutex);
+            requests.push_back(rec);
+            auto it = routes.find({req.method, req.path});
+            if (it == routes.end()) {
+                unexpected.push_back(rec);
+            } else {
+                handler = it->second;
+            }
+        }
+        if (!handler) {
+            res.status = 404;
+            res.set_content(R"({"message":"unknown test route"})", "application/json");
+            return;
+        }
+        FakeResponse answer = handler(rec);
+        if (answer.delayMs > 0 && !sleep(answer.delayMs)) {
+            answer.drop = true;
+        }
+        if (answer.drop) {
+            if (req.ssl) {
+                ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
+            }
+            res.status = 500;
+            return;
+        }
+        res.status = answer.status;
+        for (const auto& [k, v] : answer.headers) {
+            res.set_header(k.c_str(), v);
+        }
+        if (answer.dropMidBody) {
+            const std::string body = answer.body.empty() ? std::string(64, ' ') : answer.body;
+            res.set_content_provider(body.size() * 4, answer.contentType.c_str(),
+                                     [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0) {
+                                             sink.write(body.data(), body.size() / 2);
+                                             return true;
+                                         }
+                                         return false;
+                                     });
+            return;
+        }
+        if (answer.bodyDelayMs > 0) {
+            const std::string body = answer.body;
+            const int wait = answer.bodyDelayMs;
+            res.set_content_provider(body.size(), "application/octet-stream",
+                                     [this, body, wait](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0 && !sleep(wait)) {
+                                             return false;
+                                         }
+                                         sink.write(body.data() + offset, body.size() - offset);
+                                         return true;
+                                     });
+            return;
+        }
+        res.set_content(answer.body, answer.contentType.c_str());
+    }
+};
+
+FakeServer::FakeServer() : m_impl(std::make_unique<Impl>()) {
+    auto& impl = *m_impl;
+    impl.server = std::make_unique<httplib::SSLServer>(impl.authority.leafCert, impl.authority.leafKey);
+    if (!impl.server->is_valid()) {
+        throw std::runtime_error("fake server could not start TLS");
+    }
+    impl.server->new_task_queue = [] {
+        return new httplib::ThreadPool(24);
+    };
+    impl.server->set_keep_alive_max_count(1000000);
+    impl.server->set_keep_alive_timeout(30);
+    auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
+        m_impl->handle(req, res);
+    };
+    for (const char* pattern : {".*"}) {
+        impl.server->Get(pattern, dispatch);
+        impl.server->Post(pattern, dispatch);
+        impl.server->Patch(pattern, dispatch);
+        impl.server->Put(pattern, dispatch);
+        impl.server->Delete(pattern, dispatch);
+    }
+    impl.port = impl.server->bind_to_any_port("127.0.0.1");
+    if (impl.port <= 0) {
+        throw std::runtime_error("fake server could not bind");
+    }
+    impl.thread = std::thread([&impl] { impl.server->listen_after_bind(); });
+    while (!impl.server->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+FakeServer::~FakeServer() {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->stopping = true;
+    }
+    m_impl->stopped.notify_all();
+    m_impl->server->stop();
+    m_impl->thread.join();
+    if (!m_allowUnknown) {
+        for (const auto& r : m_impl->unexpected) {
+            ADD_FAILURE() << "fake server: request to an unknown route: " << r.method << " " << r.target;
+        }
+    }
+}
+
+QString FakeServer::origin() const {
+    return QStringLiteral("https://127.0.0.1:%1").arg(m_impl->port);
+}
+int FakeServer::port() const {
+    return m_impl->port;
+}
+
+QList<QSslCertificate> FakeServer::caCertificates() const {
+    return QSslCertificate::fromData(toPem(m_impl->authority.caCert), QSsl::Pem);
+}
+
+static std::string fullPath(const std::string& path) {
+    return path.starts_with('/') ? path : "/api/" + path;
+}
+
+void FakeServer::on(const std::string& method, const std::string& path, FakeResponse response) {
+    on(method, path, [response](const RecordedRequest&) { return response; });
+}
+
+void FakeServer::on(const std::string& method, const std::string& path, FakeHandler handler) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->routes[{method, fullPath(path)}] = std::move(handler);
+}
+
+void FakeServer::clearRoutes() {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->routes.clear();
+}
+
+std::vector<RecordedRequest> FakeServer::requests() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->requests;
+}
+
+std::vector<RecordedRequest> FakeServer::requestsTo(const std::string& method,
+                                                    const std::string& path) const {
+    std::vector<RecordedRequest> out;
+    const std::string full = fullPath(path);
+    std::lock_guard lock(m_impl->mutex);
+    for (const auto& r : m_impl->requests) {
+        if (r.method == method && r.path == full) {
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+size_t FakeServer::count(const std::string& method, const std::string& path) const {
+    return requestsTo(method, path).size();
+}
+
+void FakeServer::clearRequests() {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->requests.clear();
+}
+
+std::vector<RecordedRequest> FakeServer::unexpected() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->unexpected;
+}
+
+QList<QSslCertificate> foreignCaCertificates() {
+    static const QByteArray pem = [] {
+        Authority other("Foreign CA");
+        return toPem(other.caCert);
+    }();
+    return QSslCertificate::fromData(pem, QSsl::Pem);
+}
+
+}  // namespace pelvoran::test

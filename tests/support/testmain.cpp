@@ -1,0 +1,20 @@
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+#include <QGuiApplication>
+
+#include "core/appsetup.h"
+
+Q_IMPORT_QML_PLUGIN(Pelvoran_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Pelvoran_InventoryPlugin)
+Q_IMPORT_QML_PLUGIN(Pelvoran_SalesPlugin)
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
+    ::testing::InitGoogleTest(&argc, argv);
+    QGuiApplication app(argc, argv);
+    pelvoran::setUpApplication(app);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+
+#include "core/appservices.h"
+#include "fakeclock.h"
+#include "fakeserver.h"
+#include "memorysecurestore.h"
+
+namespace pelvoran::test {
+
+// AppServices wired to a fake server: its origin as the built-in one, its CA as the only trusted root,
+// an in-memory store and a fake clock. Short timeouts unless a test sets others.
+struct TestServices {
+    explicit TestServices(FakeServer& server) {
+        services.setDefaultServerUrl(server.origin());
+        NetworkOptions options;
+        options.caCertificates = server.caCertificates();
+        options.connectTimeoutMs = 2000;
+        options.sendTimeoutMs = 2000;
+        options.receiveTimeoutMs = 2000;
+        options.catalogReceiveTimeoutMs = 4000;
+        services.setNetworkOptions(options);
+        services.setSecureStore(store);
+        services.setClock(&clock);
+    }
+    std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+    FakeClock clock;
+    AppServices services;
+};
+
+}  // namespace pelvoran::test
