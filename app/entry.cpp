@@ -8,6 +8,8 @@
 #include "core/appsetup.h"
 #include "core/hostplugins.h"
 #include "core/sessioncontroller.h"
+#include "inventory/inventorypages.h"
+#include "sales/salespages.h"
 
 Q_IMPORT_QML_PLUGIN(Pelvoran_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Pelvoran_InventoryPlugin)
@@ -27,6 +29,8 @@ extern "C" Q_DECL_EXPORT int pelvoran_app_main(int argc, char** argv) {
     (void)argv;
     QGuiApplication app(qtArgc, qtArgv);
     pelvoran::setUpApplication(app);
+    pelvoran::inventory::registerInventoryPages();
+    pelvoran::sales::registerSalesPages();
 
     pelvoran::AppServices services;
     services.setSecureStore(pelvoran::hostSecureStore());

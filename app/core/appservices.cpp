@@ -1,5 +1,8 @@
 #include "core/appservices.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "core/buildsettings.h"
 
 namespace pelvoran {
@@ -11,6 +14,8 @@ AppServices::AppServices(QObject* parent)
       m_appVersion(QString::fromUtf8(build::version)),
       m_buildNumber(QString::fromUtf8(build::buildNumber)) {
     m_clock = m_ownClock.get();
+    m_appSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    m_tempDir = QDir::tempPath();
 }
 
 AppServices::~AppServices() = default;

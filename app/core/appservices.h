@@ -37,6 +37,11 @@ public:
     void setNetworkOptions(NetworkOptions options) { m_network = std::move(options); }
     [[nodiscard]] QString defaultServerUrl() const { return m_defaultServerUrl; }
     void setDefaultServerUrl(QString url) { m_defaultServerUrl = std::move(url); }
+    // The per-user application support folder (journal attachments, downloads) and the temporary folder.
+    [[nodiscard]] QString appSupportDir() const { return m_appSupportDir; }
+    void setAppSupportDir(QString dir) { m_appSupportDir = std::move(dir); }
+    [[nodiscard]] QString tempDir() const { return m_tempDir; }
+    void setTempDir(QString dir) { m_tempDir = std::move(dir); }
     [[nodiscard]] QString appVersion() const { return m_appVersion; }
     [[nodiscard]] QString buildNumber() const { return m_buildNumber; }
     void setAppVersion(QString version, QString buildNumber) {
@@ -50,6 +55,8 @@ private:
     std::shared_ptr<SecureStore> m_secureStore;
     NetworkOptions m_network;
     QString m_defaultServerUrl;
+    QString m_appSupportDir;
+    QString m_tempDir;
     QString m_appVersion;
     QString m_buildNumber;
 };

@@ -5,6 +5,7 @@
 
 #include "core/apiclient.h"
 #include "support/awaittask.h"
+#include "support/sessionfixture.h"
 #include "support/testservices.h"
 #include "support/viewharness.h"
 
@@ -65,4 +66,12 @@ TEST(ViewHarnessTest, FindsClicksAndTypesTurkishLetters) {
     EXPECT_EQ(root->property("clicks").toInt(), 1);
     view.typeInto(QStringLiteral("name-field"), QStringLiteral("Çağrı İŞ"));
     EXPECT_EQ(view.text(QStringLiteral("name-field")), QStringLiteral("Çağrı İŞ"));
+}
+
+TEST(SessionFixtureTest, SignsInAgainstTheFakeServer) {
+    FakeServer server;
+    SignedInSession signedIn(server, "OWNER", {"catalog.read", "sale.create"});
+    EXPECT_TRUE(signedIn.session->signedIn());
+    EXPECT_TRUE(signedIn.session->hasPermission(QStringLiteral("sale.create")));
+    EXPECT_EQ(signedIn.session->username(), QStringLiteral("ayse"));
 }

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 
 #include "core/appsetup.h"
+#include "inventory/inventorypages.h"
+#include "sales/salespages.h"
 
 Q_IMPORT_QML_PLUGIN(Pelvoran_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Pelvoran_InventoryPlugin)
@@ -16,5 +18,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     pelvoran::setUpApplication(app);
+    pelvoran::inventory::registerInventoryPages();
+    pelvoran::sales::registerSalesPages();
     return RUN_ALL_TESTS();
 }

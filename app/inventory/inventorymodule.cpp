@@ -1,1 +1,0 @@
-// The inventory area's QML module; its types register through their own headers.

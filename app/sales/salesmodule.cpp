@@ -1,1 +1,0 @@
-// The sales area's QML module; its types register through their own headers.

@@ -1,0 +1,9 @@
+#include "sales/salespages.h"
+
+#include "core/pageregistry.h"
+
+namespace pelvoran::sales {
+
+void registerSalesPages() {}
+
+}  // namespace pelvoran::sales
