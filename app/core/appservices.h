@@ -25,6 +25,7 @@ class AppServices : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the entry point")
+    Q_PROPERTY(pelvoran::Clock* clock READ clock CONSTANT)
 public:
     explicit AppServices(QObject* parent = nullptr);
     ~AppServices() override;

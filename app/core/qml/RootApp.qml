@@ -17,6 +17,11 @@ ApplicationWindow {
     Material.accent: Theme.primary
     color: Theme.pageBackground
 
+    MessageHost {
+        id: messages
+        clock: root.services.clock
+    }
+
     UpdateGate {
         anchors.fill: parent
         services: root.services
@@ -24,6 +29,7 @@ ApplicationWindow {
         SessionGate {
             anchors.fill: parent
             session: root.session
+            messages: messages
         }
     }
 }

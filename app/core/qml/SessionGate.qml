@@ -5,6 +5,7 @@ import Pelvoran.Core
 Item {
     id: gate
     required property SessionController session
+    required property MessageHost messages
 
     Label {
         anchors.centerIn: parent
