@@ -35,12 +35,7 @@ public:
     }
 
     // Completes when every step queued so far has finished.
-    QCoro::Task<void> drain() {
-        auto tail = m_tail;
-        if (tail && !tail->done) {
-            co_await tail->wait();
-        }
-    }
+    QCoro::Task<void> drain();
 
     [[nodiscard]] bool idle() const { return !m_tail || m_tail->done; }
 
@@ -69,5 +64,13 @@ private:
     };
     std::shared_ptr<Link> m_tail;
 };
+
+// Out of the class: Link::wait's type is known only once the class is complete.
+inline QCoro::Task<void> SerialChain::drain() {
+    auto tail = m_tail;
+    if (tail && !tail->done) {
+        co_await tail->wait();
+    }
+}
 
 }  // namespace pelvoran
