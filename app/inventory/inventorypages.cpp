@@ -4,6 +4,9 @@
 
 namespace pelvoran::inventory {
 
-void registerInventoryPages() {}
+void registerInventoryPages() {
+    registerPage(QStringLiteral("movements"),
+                 {QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/StockMovementsPage.qml")), {}});
+}
 
 }  // namespace pelvoran::inventory
