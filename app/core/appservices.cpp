@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "core/buildsettings.h"
+#include "core/devicefacts.h"
 
 namespace pelvoran {
 
@@ -16,6 +17,8 @@ AppServices::AppServices(QObject* parent)
     m_clock = m_ownClock.get();
     m_appSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     m_tempDir = QDir::tempPath();
+    m_deviceFacts = std::make_shared<SystemDeviceFacts>(QString::fromUtf8(build::version),
+                                                        QString::fromUtf8(build::buildNumber));
 }
 
 AppServices::~AppServices() = default;

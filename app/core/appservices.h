@@ -11,6 +11,8 @@
 
 namespace pelvoran {
 
+class DeviceFactsSource;
+
 // How the server client reaches the network. Tests shorten the timeouts and trust only their own CA.
 struct NetworkOptions {
     QList<QSslCertificate> caCertificates;  // empty: the system's roots
@@ -49,6 +51,9 @@ public:
         m_appVersion = std::move(version);
         m_buildNumber = std::move(buildNumber);
     }
+    // Computer and OS facts sent with a device registration.
+    [[nodiscard]] std::shared_ptr<DeviceFactsSource> deviceFacts() const { return m_deviceFacts; }
+    void setDeviceFacts(std::shared_ptr<DeviceFactsSource> facts) { m_deviceFacts = std::move(facts); }
 
 private:
     Clock* m_clock = nullptr;
@@ -60,6 +65,7 @@ private:
     QString m_tempDir;
     QString m_appVersion;
     QString m_buildNumber;
+    std::shared_ptr<DeviceFactsSource> m_deviceFacts;
 };
 
 }  // namespace pelvoran

@@ -1,13 +1,37 @@
 #include "core/sessioncontroller.h"
 
-#include <QHostInfo>
+#include <QPointer>
+
+#include "core/devicefacts.h"
 
 namespace pelvoran {
+namespace {
+
+const QString kEndpointKey = QStringLiteral("norvik.endpoint");
+const QString kDeviceKey = QStringLiteral("norvik.device");
+const QString kSessionKey = QStringLiteral("norvik.session");
+const QString kJournalPrefix = QStringLiteral("norvik.pending.");
+const QString kExpiredText = QStringLiteral("Oturumunuz sona erdi. Lütfen yeniden giriş yapın.");
+const QString kBadAnswer = QStringLiteral("Sunucu yanıtı beklenen biçimde değil.");
+
+QString withoutTrailingSlashes(QString url) {
+    while (url.endsWith(u'/')) {
+        url.chop(1);
+    }
+    return url;
+}
+
+// A JSON value as the text it stands for: a string as it is, anything else as its JSON text.
+QString valueText(const Json& value) {
+    return value.is_string() ? fromStd(value.get<std::string>()) : compactJson(value);
+}
+
+}  // namespace
 
 SessionController::SessionController(AppServices* services, QObject* parent)
     : QObject(parent), m_services(services), m_api(new ApiClient(*services, this)) {
     m_api->onUnauthorized = [this]() -> QCoro::Task<void> {
-        co_await clearSession(!m_loading);
+        return clearSession(!m_loading);
     };
 }
 
@@ -57,58 +81,113 @@ bool SessionController::hasPermission(const QString& permission) const {
     return false;
 }
 
-QCoro::Task<void> SessionController::saveSession(std::optional<QString> token) {
+QString SessionController::journalStorageKeyFor(const QString& baseUrl, const Json& user) {
+    const auto id = user.is_object() ? user.find("id") : user.end();
+    return kJournalPrefix + baseUrl + u'.' + (id != user.end() ? valueText(*id) : QStringLiteral("null"));
+}
+
+QString SessionController::journalStorageKey() const {
+    return m_user ? journalStorageKeyFor(m_api->baseUrl(), *m_user) : QString();
+}
+
+QString SessionController::deviceApprovalMessage(const Json& deviceAnswer) {
+    QString code;
+    if (deviceAnswer.is_object()) {
+        if (auto it = deviceAnswer.find("id"); it != deviceAnswer.end() && !it->is_null()) {
+            code = valueText(*it);
+        }
+    }
+    const QString suffix = code.size() >= 8 ? QStringLiteral(" Onay kodu: ") + code.left(8) : QString();
+    if (textOrNone(deviceAnswer, "status") == QStringLiteral("REVOKED")) {
+        return QStringLiteral("Bu cihazın erişimi kapatılmış. Pelvoran ile iletişime geçin.") + suffix;
+    }
+    return QStringLiteral("Bu cihaz onay bekliyor. Pelvoran onayladıktan sonra tekrar giriş yapın.") + suffix;
+}
+
+QCoro::Task<Json> SessionController::describeDevice() {
+    auto source = m_services->deviceFacts();
+    if (!source) {
+        co_return deviceDescription(nullptr, nullptr);
+    }
+    co_return co_await pelvoran::describeDevice(std::move(source), clock());
+}
+
+QCoro::Task<void> SessionController::writeStoredSession(std::optional<QString> token) {
     if (token) {
         Json stored = Json::object();
         stored["token"] = toStd(*token);
-        store().write(QStringLiteral("norvik.session"), compactJson(stored));
+        store().write(kSessionKey, compactJson(stored));
     } else {
-        store().remove(QStringLiteral("norvik.session"));
+        store().remove(kSessionKey);
     }
     co_return;
 }
 
+QCoro::Task<void> SessionController::saveSession(std::optional<QString> token) {
+    return m_sessionWriteChain.run<void>([this, token] { return writeStoredSession(token); });
+}
+
+void SessionController::beginRestore() {
+    // Not awaited: the gate learns the outcome from changed().
+    auto detached = restoreSession();
+}
+
 QCoro::Task<void> SessionController::restoreSession() {
-    bool expired = false;
+    QPointer<SessionController> self(this);
+    std::exception_ptr failure;
     try {
-        auto endpoint = store().read(QStringLiteral("norvik.endpoint"));
-        auto trimSlash = [](QString s) {
-            while (s.endsWith(u'/')) {
-                s.chop(1);
-            }
-            return s;
-        };
-        if (endpoint && trimSlash(*endpoint) != trimSlash(m_api->baseUrl())) {
+        const auto endpoint = store().read(kEndpointKey);
+        if (endpoint && withoutTrailingSlashes(*endpoint) != withoutTrailingSlashes(m_api->baseUrl())) {
+            // The stored session belongs to another server; the stored endpoint is never used.
             co_await saveSession(std::nullopt);
+            if (!self) {
+                co_return;
+            }
         }
-        m_deviceKey = store().read(QStringLiteral("norvik.device"));
+        m_deviceKey = store().read(kDeviceKey);
         if (!m_deviceKey) {
             m_deviceKey = ApiClient::newOperationId();
-            store().write(QStringLiteral("norvik.device"), *m_deviceKey);
+            store().write(kDeviceKey, *m_deviceKey);
         }
-        if (auto stored = store().read(QStringLiteral("norvik.session"))) {
-            auto parsed = parseJson(stored->toUtf8());
-            if (!parsed || !parsed->is_object()) {
-                throw FormatError(QStringLiteral("Kayıtlı oturum okunamadı."));
+        if (const auto stored = store().read(kSessionKey)) {
+            const auto decoded = parseJson(stored->toUtf8());
+            if (!decoded || !decoded->is_object()) {
+                throw FormatError(QStringLiteral("Kayıtlı oturum okunamadı. Lütfen yeniden giriş yapın."));
             }
-            m_api->setToken(textOrNone(*parsed, "token"));
+            m_api->setToken(textOrNone(*decoded, "token"));
             if (m_api->token()) {
                 co_await refreshIdentity();
+                if (!self) {
+                    co_return;
+                }
             }
         }
-    } catch (const ApiError& e) {
-        if (e.statusCode() == 401) {
-            expired = true;
-        } else {
-            m_error = e.message();
-        }
-    } catch (const std::exception& e) {
-        m_error = pelvoran::errorText(e);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    if (expired) {
+    if (failure) {
         try {
-            co_await clearSession(false);
-        } catch (const std::exception&) {
+            std::rethrow_exception(failure);
+        } catch (const ApiError& e) {
+            if (e.statusCode() == 401) {
+                failure = nullptr;
+            } else {
+                m_error = e.message();
+            }
+        } catch (const std::exception& e) {
+            m_error = pelvoran::errorText(e);
+        } catch (...) {
+            m_error = QStringLiteral("Beklenmeyen bir hata oluştu.");
+        }
+        if (!failure) {
+            // A 401 at start ends the session silently.
+            try {
+                co_await clearSession(false);
+            } catch (...) {
+            }
+            if (!self) {
+                co_return;
+            }
         }
     }
     m_loading = false;
@@ -117,111 +196,198 @@ QCoro::Task<void> SessionController::restoreSession() {
 
 QCoro::Task<void> SessionController::login(QString endpoint, QString userName, QString password,
                                            QString businessCode) {
+    QPointer<SessionController> self(this);
     const QString origin = ApiClient::validateServerUrl(endpoint);
     m_api->setToken(std::nullopt);
     m_api->setBaseUrl(origin);
     if (!m_deviceKey) {
         m_deviceKey = ApiClient::newOperationId();
     }
-    store().write(QStringLiteral("norvik.device"), *m_deviceKey);
-    Json registration = Json::object();
-    const QString host = QHostInfo::localHostName().trimmed().left(120);
-    if (!host.isEmpty()) {
-        registration["hostname"] = toStd(host);
+    const QString deviceKey = *m_deviceKey;
+    store().write(kDeviceKey, deviceKey);
+
+    Json registration = co_await describeDevice();
+    if (!self) {
+        co_return;
     }
-    registration["name"] = toStd(host.size() >= 2 ? host.left(100) : QStringLiteral("windows cihazı"));
-    registration["deviceKey"] = toStd(*m_deviceKey);
+    registration["deviceKey"] = toStd(deviceKey);
     registration["platform"] = "windows";
     if (!businessCode.isEmpty()) {
         registration["companyCode"] = toStd(businessCode);
     }
-    Json device =
+    const Json device =
         co_await m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("devices/register"), registration);
-    if (textOrNone(device, "status") != QStringLiteral("ACTIVE")) {
-        throw ApiError(
-            QStringLiteral("Bu cihaz onay bekliyor. Pelvoran onayladıktan sonra tekrar giriş yapın."));
+    if (!self) {
+        co_return;
     }
+    if (textOrNone(device, "status") != QStringLiteral("ACTIVE")) {
+        throw ApiError(deviceApprovalMessage(device));
+    }
+
     Json credentials = Json::object();
     credentials["username"] = toStd(userName.trimmed());
     credentials["password"] = toStd(password);
-    credentials["deviceKey"] = toStd(*m_deviceKey);
+    credentials["deviceKey"] = toStd(deviceKey);
     if (!businessCode.isEmpty()) {
         credentials["companyCode"] = toStd(businessCode);
     }
-    Json answer =
+    const Json answer =
         co_await m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("auth/login"), credentials);
-    auto token = textOrNone(answer, "accessToken");
+    if (!self) {
+        co_return;
+    }
+    const auto token = textOrNone(answer, "accessToken");
     if (!token) {
-        throw FormatError(QStringLiteral("Sunucu yanıtı beklenen biçimde değil."));
+        throw FormatError(kBadAnswer);
     }
     m_api->setToken(token);
+
+    // From here on a failure undoes the sign-in completely.
     std::exception_ptr failure;
     try {
-        store().write(QStringLiteral("norvik.endpoint"), m_api->baseUrl());
+        store().write(kEndpointKey, m_api->baseUrl());
         co_await saveSession(token);
+        if (!self) {
+            co_return;
+        }
         co_await refreshIdentity();
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self) {
+        co_return;
+    }
     if (failure) {
-        co_await clearSession(false);
+        try {
+            co_await clearSession(false);
+        } catch (...) {
+            // The sign-in's own failure is the one to show.
+        }
         std::rethrow_exception(failure);
     }
     m_error.reset();
     notifyIfAlive();
 }
 
+QCoro::Task<SessionController::JournalRead> SessionController::readCurrentJournal(QString key) {
+    JournalRead read;
+    const auto stored = store().read(key);
+    if (!stored) {
+        co_return read;
+    }
+    const auto decoded = parseJson(stored->toUtf8());
+    if (!decoded || !decoded->is_array()) {
+        read.unreadable = *stored;
+        co_return read;
+    }
+    read.entries = *decoded;
+    co_return read;
+}
+
 QCoro::Task<void> SessionController::refreshIdentity() {
+    QPointer<SessionController> self(this);
     const auto startToken = m_api->token();
-    Json me = co_await m_api->getJson(QStringLiteral("auth/me"));
-    Json access = co_await m_api->getJson(QStringLiteral("access"));
+    const Json me = co_await m_api->getJson(QStringLiteral("auth/me"));
+    const Json access = co_await m_api->getJson(QStringLiteral("access"));
+    if (!self || m_api->token() != startToken) {
+        co_return;
+    }
+    // Nothing is shown until every part has been read, so a failure never leaves a user without
+    // permissions or journal lists.
+    const QString key = journalStorageKeyFor(m_api->baseUrl(), me);
+    // Pending journal writes finish first; the chain is not held while reading.
+    co_await m_journalChain.drain();
+    if (!self) {
+        co_return;
+    }
+    const JournalRead journal = co_await readCurrentJournal(key);
+    if (!self || m_api->token() != startToken) {
+        co_return;
+    }
+    const QMap<QString, QString> stored = store().readAll();
     if (m_api->token() != startToken) {
         co_return;
     }
-    m_user = me;
-    m_permissions.clear();
-    if (auto it = access.find("permissions"); it != access.end() && it->is_array()) {
-        for (const auto& p : *it) {
-            if (p.is_string()) {
-                m_permissions.insert(fromStd(p.get<std::string>()));
+
+    Json others = Json::array();
+    if (journal.unreadable) {
+        // An unreadable journal must not block the sign-in; it stays exportable as it was stored.
+        others.push_back(
+            Json{{"storageKey", toStd(key)}, {"entries", Json::array({toStd(*journal.unreadable)})}});
+    }
+    if (textOrNone(me, "role") == QStringLiteral("OWNER")) {
+        const auto idIt = me.find("id");
+        const QString suffix = u'.' + (idIt != me.end() ? valueText(*idIt) : QStringLiteral("null"));
+        for (auto it = stored.begin(); it != stored.end(); ++it) {
+            if (!it.key().startsWith(kJournalPrefix) || !it.key().endsWith(suffix) || it.key() == key) {
+                continue;
+            }
+            Json entries = parseJson(it.value().toUtf8()).value_or(Json::array({toStd(it.value())}));
+            if (entries.is_array() && !entries.empty()) {
+                others.push_back(Json{{"storageKey", toStd(it.key())}, {"entries", std::move(entries)}});
             }
         }
     }
-    auto authority = access.find("priceAuthority");
+
+    QSet<QString> permissions;
+    if (auto it = access.find("permissions"); it != access.end() && it->is_array()) {
+        for (const auto& p : *it) {
+            if (p.is_string()) {
+                permissions.insert(fromStd(p.get<std::string>()));
+            }
+        }
+    }
+    const auto authority = access.find("priceAuthority");
+    m_user = me;
+    m_permissions = std::move(permissions);
     m_priceAuthority = !(authority != access.end() && authority->is_boolean() && !authority->get<bool>());
+    m_pendingOperations = journal.entries;
+    m_otherJournals = std::move(others);
     notifyIfAlive();
 }
 
 QCoro::Task<void> SessionController::logout() {
+    QPointer<SessionController> self(this);
+    bool confirmed = true;
     try {
         co_await m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("auth/logout"));
     } catch (const ApiError& e) {
         if (e.statusCode() != 401) {
-            throw ApiError(
-                QStringLiteral("Çıkış sunucuda doğrulanamadı. Bağlantı gelince yeniden deneyin; "
-                               "oturum bilgileriniz korunuyor."));
+            confirmed = false;
         }
     }
-    co_await clearSession(false);
+    if (!confirmed) {
+        throw ApiError(
+            QStringLiteral("Çıkış sunucuda doğrulanamadı. Bağlantı gelince yeniden deneyin; "
+                           "oturum bilgileriniz korunuyor."));
+    }
+    if (self) {
+        co_await clearSession(false);
+    }
 }
 
 QCoro::Task<void> SessionController::clearSession(bool expired) {
+    QPointer<SessionController> self(this);
     m_api->setToken(std::nullopt);
     m_api->clearThumbnailCache();
     m_user.reset();
     m_permissions.clear();
     m_pendingOperations = Json::array();
     m_otherJournals = Json::array();
-    m_error =
-        expired ? std::optional<QString>(QStringLiteral("Oturumunuz sona erdi. Lütfen yeniden giriş yapın."))
-                : std::nullopt;
+    m_error = expired ? std::optional<QString>(kExpiredText) : std::nullopt;
+    std::exception_ptr failure;
     try {
         co_await saveSession(std::nullopt);
     } catch (...) {
-        notifyIfAlive();
-        throw;
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
     }
     notifyIfAlive();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void SessionController::notifyIfAlive() {
@@ -231,10 +397,14 @@ void SessionController::notifyIfAlive() {
 }
 
 void SessionController::release() {
+    if (m_disposed) {
+        return;
+    }
     m_disposed = true;
     if (m_api) {
         m_api->onUnauthorized = nullptr;
     }
+    disconnect(this, &SessionController::changed, nullptr, nullptr);
 }
 
 }  // namespace pelvoran

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -13,6 +14,7 @@
 #include "core/apiclient.h"
 #include "core/appservices.h"
 #include "core/json.h"
+#include "core/serialchain.h"
 
 namespace pelvoran {
 
@@ -67,14 +69,40 @@ public:
     QCoro::Task<void> refreshIdentity();
     QCoro::Task<void> logout();
     QCoro::Task<void> clearSession(bool expired);
+    // Writes (token) or deletes (nullopt) the stored session, strictly in call order.
     QCoro::Task<void> saveSession(std::optional<QString> token);
     void notifyIfAlive();
-    void release();
+    // Stops notifying and detaches from the server client's session-expiry hook; idempotent.
+    Q_INVOKABLE void release();
+
+    // Starts restoreSession without waiting for it (the gate's start).
+    Q_INVOKABLE void beginRestore();
+
+    // Runs step after every journal step queued before it; a failed step does not block the next.
+    template <typename T>
+    QCoro::Task<T> runSerialized(std::function<QCoro::Task<T>()> step) {
+        return m_journalChain.run<T>(std::move(step));
+    }
+
+    // The device part of a registration, each query limited to 3 s.
+    QCoro::Task<Json> describeDevice();
+    // The text shown when the server has not (or no longer) approved this device.
+    [[nodiscard]] static QString deviceApprovalMessage(const Json& deviceAnswer);
+    // "norvik.pending." + server origin + "." + the user's id as text; empty without a user.
+    [[nodiscard]] QString journalStorageKey() const;
+    [[nodiscard]] static QString journalStorageKeyFor(const QString& baseUrl, const Json& user);
 
 Q_SIGNALS:
     void changed();
 
 private:
+    struct JournalRead {
+        Json entries = Json::array();
+        std::optional<QString> unreadable;  // the raw stored text when it is not a JSON list
+    };
+    QCoro::Task<void> writeStoredSession(std::optional<QString> token);
+    QCoro::Task<JournalRead> readCurrentJournal(QString key);
+
     AppServices* m_services;
     ApiClient* m_api;
     std::optional<Json> m_user;
@@ -86,6 +114,8 @@ private:
     bool m_disposed = false;
     Json m_pendingOperations = Json::array();
     Json m_otherJournals = Json::array();
+    SerialChain m_journalChain;
+    SerialChain m_sessionWriteChain;
 };
 
 }  // namespace pelvoran
