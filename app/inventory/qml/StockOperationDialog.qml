@@ -1,0 +1,232 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Pelvoran.Core
+import Pelvoran.Inventory
+
+// Posts one stock movement of the product. It never closes on a tap outside, and not by Escape
+// while it saves.
+Dialog {
+    id: dialog
+    objectName: "stock-operation-dialog"
+
+    required property StockOperation operation
+
+    modal: true
+    closePolicy: dialog.operation.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
+    anchors.centerIn: parent
+    width: Math.min(440, parent ? parent.width - 32 : 440)
+    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
+    padding: 20
+    topPadding: 8
+    title: dialog.operation.title
+    Accessible.name: title
+    Accessible.role: Accessible.Dialog
+
+    Connections {
+        target: dialog.operation
+        function onCloseRequested() {
+            dialog.close();
+        }
+    }
+
+    header: Label {
+        objectName: "stock-operation-title"
+        text: dialog.title
+        padding: 20
+        bottomPadding: 4
+        font.pixelSize: 20
+        font.weight: Font.Bold
+        elide: Text.ElideRight
+        Accessible.name: text
+    }
+
+    contentItem: Flickable {
+        implicitHeight: form.implicitHeight
+        contentHeight: form.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: form
+            width: parent.width
+            spacing: 10
+
+            WarehouseRackPicker {
+                objectName: "stock-source-picker"
+                Layout.fillWidth: true
+                racks: dialog.operation.racks
+                warehouses: dialog.operation.warehouses
+                selectedRack: dialog.operation.sourceRack
+                enabled: !dialog.operation.saving
+                keyPrefix: "stock-source"
+                warehouseLabel: "Ambar"
+                rackLabel: "Raf"
+                onPicked: (rackId, warehouseKey) => dialog.operation.setSource(rackId, warehouseKey)
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Label {
+                    text: "İşlem türü"
+                    font.pixelSize: 12
+                    color: "#5F6673"
+                    Accessible.ignored: true
+                }
+                ComboBox {
+                    id: kindField
+                    objectName: "stock-kind"
+                    Layout.fillWidth: true
+                    enabled: !dialog.operation.saving
+                    model: dialog.operation.kinds
+                    textRole: "text"
+                    valueRole: "value"
+                    currentIndex: dialog.operation.kindIndex
+                    Accessible.name: "İşlem türü"
+                    delegate: ItemDelegate {
+                        required property var modelData
+                        required property int index
+                        objectName: "stock-kind-item-" + modelData.value
+                        width: ListView.view ? ListView.view.width : implicitWidth
+                        text: modelData.text
+                        highlighted: kindField.highlightedIndex === index
+                        Accessible.name: modelData.text
+                    }
+                    onActivated: index => {
+                        dialog.operation.kind = dialog.operation.kinds[index].value;
+                        currentIndex = Qt.binding(() => dialog.operation.kindIndex);
+                    }
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: dialog.operation.showsTargetVariant
+                spacing: 4
+                Label {
+                    text: "Hedef fiziksel varyant"
+                    font.pixelSize: 12
+                    color: "#5F6673"
+                    Accessible.ignored: true
+                }
+                ComboBox {
+                    id: variantField
+                    objectName: "stock-target-variant"
+                    Layout.fillWidth: true
+                    enabled: !dialog.operation.saving
+                    model: dialog.operation.siblings
+                    textRole: "text"
+                    valueRole: "value"
+                    currentIndex: dialog.operation.targetVariantIndex
+                    Accessible.name: "Hedef fiziksel varyant"
+                    delegate: ItemDelegate {
+                        required property var modelData
+                        required property int index
+                        objectName: "stock-target-variant-item-" + modelData.value
+                        width: ListView.view ? ListView.view.width : implicitWidth
+                        text: modelData.text
+                        highlighted: variantField.highlightedIndex === index
+                        Accessible.name: modelData.text
+                    }
+                    onActivated: index => {
+                        dialog.operation.targetVariant = dialog.operation.siblings[index].value;
+                        currentIndex = Qt.binding(() => dialog.operation.targetVariantIndex);
+                    }
+                }
+            }
+
+            WarehouseRackPicker {
+                objectName: "stock-target-picker"
+                Layout.fillWidth: true
+                visible: dialog.operation.showsTarget
+                racks: dialog.operation.racks
+                warehouses: dialog.operation.warehouses
+                selectedRack: dialog.operation.targetRack
+                enabled: !dialog.operation.saving
+                keyPrefix: "stock-target"
+                warehouseLabel: "Hedef ambar"
+                rackLabel: "Hedef raf"
+                onPicked: (rackId, warehouseKey) => dialog.operation.setTarget(rackId, warehouseKey)
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Label {
+                    objectName: "stock-quantity-label"
+                    text: dialog.operation.quantityLabel
+                    font.pixelSize: 12
+                    color: "#5F6673"
+                    Accessible.ignored: true
+                }
+                TextField {
+                    objectName: "stock-quantity"
+                    Layout.fillWidth: true
+                    enabled: !dialog.operation.saving
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    text: dialog.operation.quantityText
+                    Accessible.name: dialog.operation.quantityLabel
+                    onTextEdited: dialog.operation.quantityText = text
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Label {
+                    text: "Gerekçe / belge notu"
+                    font.pixelSize: 12
+                    color: "#5F6673"
+                    Accessible.ignored: true
+                }
+                TextField {
+                    objectName: "stock-reason"
+                    Layout.fillWidth: true
+                    enabled: !dialog.operation.saving
+                    text: dialog.operation.reasonText
+                    Accessible.name: "Gerekçe / belge notu"
+                    onTextEdited: dialog.operation.reasonText = text
+                }
+            }
+
+            Label {
+                objectName: "stock-error"
+                Layout.fillWidth: true
+                visible: dialog.operation.error.length > 0
+                text: dialog.operation.error
+                color: Material.color(Material.Red, Material.Shade700)
+                wrapMode: Text.Wrap
+                Accessible.name: text
+            }
+        }
+    }
+
+    footer: RowLayout {
+        spacing: 8
+        Item {
+            Layout.fillWidth: true
+        }
+        Button {
+            objectName: "stock-cancel"
+            Layout.bottomMargin: 12
+            text: "Vazgeç"
+            flat: true
+            enabled: !dialog.operation.saving
+            Accessible.name: text
+            onClicked: dialog.close()
+        }
+        Button {
+            objectName: "stock-save"
+            Layout.bottomMargin: 12
+            Layout.rightMargin: 16
+            text: dialog.operation.saveLabel
+            enabled: !dialog.operation.saving
+            highlighted: true
+            Accessible.name: text
+            onClicked: dialog.operation.submit()
+        }
+    }
+}

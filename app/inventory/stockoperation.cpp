@@ -1,0 +1,293 @@
+#include "inventory/stockoperation.h"
+
+#include <QRegularExpression>
+
+#include "core/apiclient.h"
+#include "core/errors.h"
+
+namespace pelvoran::inventory {
+namespace {
+
+const QString kReclassify = QStringLiteral("RECLASSIFY");
+const QString kTransfer = QStringLiteral("TRANSFER");
+const QString kCount = QStringLiteral("COUNT_ADJUSTMENT");
+
+const StockKind* kindOf(const QString& code) {
+    for (const StockKind& k : stockKinds()) {
+        if (k.code == code) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+// A whole number of at least 0, as typed; nothing for "-1", "2,5" or an empty field.
+std::optional<qint64> wholeQuantity(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!digits.match(trimmed).hasMatch()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = trimmed.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+Json idOrNull(const std::optional<QString>& id) {
+    return id ? Json(toStd(*id)) : Json();
+}
+
+std::optional<QString> rackFrom(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    const QString id = value.toString();
+    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+}
+
+}  // namespace
+
+const std::vector<StockKind>& stockKinds() {
+    static const std::vector<StockKind> kinds = {
+        {QStringLiteral("RECEIPT"), QStringLiteral("Mal kabul (+)"), QStringLiteral("stock/change")},
+        {QStringLiteral("OPENING"), QStringLiteral("İlk açılış (+)"), QStringLiteral("stock/change")},
+        {QStringLiteral("DAMAGE"), QStringLiteral("Kırık / fire (\u2212)"), QStringLiteral("stock/change")},
+        {kCount, QStringLiteral("Fiziksel sayım sonucu"), QStringLiteral("stock/change")},
+        {kTransfer, QStringLiteral("Ambar / raf taşıma"), QStringLiteral("stock/transfer-rack")},
+        {kReclassify, QStringLiteral("Alt varyanta stok ayır"), QStringLiteral("stock/reclassify")},
+    };
+    return kinds;
+}
+
+StockRequest buildStockRequest(const ProductVariant& product, const QString& operationId,
+                               const StockOperationInput& input) {
+    const StockKind* kind = kindOf(input.kind);
+    const bool moves = input.kind == kTransfer || input.kind == kReclassify;
+    const std::optional<qint64> quantity = wholeQuantity(input.quantityText);
+    const QString note = input.reasonText.trimmed();
+    if (!kind || !input.sourceRack || (moves && !input.targetRack) || !quantity || note.size() < 2) {
+        throw ApiError(kStockIncompleteText);
+    }
+    Json body = Json::object();
+    body["operationId"] = toStd(operationId);
+    if (input.kind == kTransfer) {
+        body["productVariantId"] = toStd(product.id);
+        body["sourceRackId"] = idOrNull(input.sourceRack);
+        body["sourceWarehouseId"] = idOrNull(input.sourceWarehouse);
+        body["targetRackId"] = idOrNull(input.targetRack);
+        body["targetWarehouseId"] = idOrNull(input.targetWarehouse);
+        body["quantity"] = *quantity;
+    } else if (input.kind == kReclassify) {
+        body["sourceProductVariantId"] = toStd(product.id);
+        body["targetProductVariantId"] = toStd(input.targetVariant);
+        body["sourceRackId"] = idOrNull(input.sourceRack);
+        body["sourceWarehouseId"] = idOrNull(input.sourceWarehouse);
+        body["targetRackId"] = idOrNull(input.targetRack);
+        body["targetWarehouseId"] = idOrNull(input.targetWarehouse);
+        body["quantity"] = *quantity;
+        body["note"] = toStd(note);
+    } else {
+        body["productVariantId"] = toStd(product.id);
+        body["rackId"] = idOrNull(input.sourceRack);
+        body["warehouseId"] = idOrNull(input.sourceWarehouse);
+        body["quantity"] = *quantity;
+        body["kind"] = toStd(input.kind);
+        if (input.kind == kCount) {
+            // The version loaded with the product, even if the rack changed since: the server judges.
+            qint64 version = 0;
+            for (const StockBalance& balance : product.balances) {
+                if (balance.rackId == *input.sourceRack) {
+                    version = balance.version;
+                    break;
+                }
+            }
+            body["expectedVersion"] = version;
+        }
+        body["note"] = toStd(note);
+    }
+    return {kind->path, std::move(body)};
+}
+
+StockOperation::StockOperation(SessionController* session, Json product, Json racks, Json variants,
+                               Json warehouses, QObject* parent)
+    : QObject(parent),
+      m_session(session),
+      m_product(ProductVariant::fromJson(product)),
+      m_racks(toVariant(racks).toList()),
+      m_warehouses(toVariant(warehouses).toList()),
+      m_operationId(ApiClient::newOperationId()) {
+    if (variants.is_array()) {
+        for (const Json& v : variants) {
+            const QString id = jsonText(v.value("id", Json()));
+            if (id == m_product.id) {
+                continue;
+            }
+            const QString label = jsonText(v.value("variantLabel", Json()));
+            m_siblings.emplace_back(id, label.isEmpty() ? QStringLiteral("Ana kayıt") : label);
+        }
+    }
+    m_input.targetVariant = m_siblings.empty() ? QString() : m_siblings.front().first;
+}
+
+QString StockOperation::title() const {
+    return QStringLiteral("Stok · ") + m_product.olimpiaCode;
+}
+
+QVariantList StockOperation::kinds() const {
+    QVariantList list;
+    for (const StockKind& k : stockKinds()) {
+        if (k.code == kReclassify && m_siblings.empty()) {
+            continue;
+        }
+        list.append(QVariantMap{{QStringLiteral("value"), k.code}, {QStringLiteral("text"), k.label}});
+    }
+    return list;
+}
+
+QVariantList StockOperation::siblings() const {
+    QVariantList list;
+    for (const auto& [id, text] : m_siblings) {
+        list.append(QVariantMap{{QStringLiteral("value"), id}, {QStringLiteral("text"), text}});
+    }
+    return list;
+}
+
+void StockOperation::setKind(const QString& kind) {
+    if (m_saving || kind == m_input.kind || !kindOf(kind) || (kind == kReclassify && m_siblings.empty())) {
+        return;
+    }
+    m_input.kind = kind;
+    Q_EMIT changed();
+}
+
+int StockOperation::kindIndex() const {
+    const QVariantList list = kinds();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].toMap().value(QStringLiteral("value")).toString() == m_input.kind) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void StockOperation::setTargetVariant(const QString& id) {
+    if (m_saving || id == m_input.targetVariant) {
+        return;
+    }
+    m_input.targetVariant = id;
+    Q_EMIT changed();
+}
+
+int StockOperation::targetVariantIndex() const {
+    for (size_t i = 0; i < m_siblings.size(); ++i) {
+        if (m_siblings[i].first == m_input.targetVariant) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+QVariant StockOperation::sourceRack() const {
+    return m_input.sourceRack ? QVariant(*m_input.sourceRack) : QVariant();
+}
+
+QVariant StockOperation::targetRack() const {
+    return m_input.targetRack ? QVariant(*m_input.targetRack) : QVariant();
+}
+
+void StockOperation::setQuantityText(const QString& text) {
+    if (m_saving || text == m_input.quantityText) {
+        return;
+    }
+    m_input.quantityText = text;
+    Q_EMIT changed();
+}
+
+void StockOperation::setReasonText(const QString& text) {
+    if (m_saving || text == m_input.reasonText) {
+        return;
+    }
+    m_input.reasonText = text;
+    Q_EMIT changed();
+}
+
+QString StockOperation::quantityLabel() const {
+    return m_input.kind == kCount ? QStringLiteral("Rafta sayılan toplam adet") : QStringLiteral("Adet");
+}
+
+bool StockOperation::showsTargetVariant() const {
+    return m_input.kind == kReclassify;
+}
+
+bool StockOperation::showsTarget() const {
+    return m_input.kind == kTransfer || m_input.kind == kReclassify;
+}
+
+QString StockOperation::saveLabel() const {
+    return m_saving ? QStringLiteral("Kaydediliyor…") : QStringLiteral("Kaydet");
+}
+
+void StockOperation::setSource(const QVariant& rackId, const QString& warehouseKey) {
+    if (m_saving) {
+        return;
+    }
+    m_input.sourceRack = rackFrom(rackId);
+    m_input.sourceWarehouse = warehouseKey.isEmpty() ? std::nullopt : std::optional<QString>(warehouseKey);
+    Q_EMIT changed();
+}
+
+void StockOperation::setTarget(const QVariant& rackId, const QString& warehouseKey) {
+    if (m_saving) {
+        return;
+    }
+    m_input.targetRack = rackFrom(rackId);
+    m_input.targetWarehouse = warehouseKey.isEmpty() ? std::nullopt : std::optional<QString>(warehouseKey);
+    Q_EMIT changed();
+}
+
+void StockOperation::setError(const QString& error) {
+    m_error = error;
+    Q_EMIT changed();
+}
+
+void StockOperation::submit() {
+    if (!m_saving) {
+        submitStockOperation();
+    }
+}
+
+QCoro::Task<void> StockOperation::submitStockOperation() {
+    if (m_saving || !m_session) {
+        co_return;
+    }
+    QPointer<StockOperation> self(this);
+    StockRequest request;
+    try {
+        request = buildStockRequest(m_product, m_operationId, m_input);
+    } catch (const std::exception& e) {
+        setError(errorText(e));
+        co_return;
+    }
+    m_saving = true;
+    m_error.clear();
+    Q_EMIT changed();
+    QString failure;
+    try {
+        const QString method = QStringLiteral("POST");
+        co_await m_session->apiClient().apiRequest(method, request.path, request.body);
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure.isEmpty()) {
+        // Stays locked while the dialog closes.
+        Q_EMIT closeRequested();
+        co_return;
+    }
+    m_saving = false;
+    setError(failure);
+}
+
+}  // namespace pelvoran::inventory

@@ -1,0 +1,280 @@
+// Stock operations: the request each kind sends, what the dialog refuses, and saves against the fake
+// server with one operation identifier per opening.
+#include <gtest/gtest.h>
+#include <QSignalSpy>
+
+#include "inventory/stockoperation.h"
+#include "support/sessionfixture.h"
+
+using namespace pelvoran;
+using namespace pelvoran::inventory;
+using namespace pelvoran::test;
+
+namespace {
+
+const Json kProduct = {
+    {"id", "p-1"},
+    {"olimpiaCode", "000568"},
+    {"variantLabel", ""},
+    {"balances",
+     Json::array({{{"rackId", "r-1"}, {"rack", {{"code", "A-01"}}}, {"quantity", 3}, {"version", 7}},
+                  {{"rackId", "r-2"}, {"rack", {{"code", "B-01"}}}, {"quantity", 0}, {"version", "2"}},
+                  {{"rackId", "r-1"}, {"rack", {{"code", "A-01"}}}, {"quantity", 1}, {"version", 99}}})}};
+
+const Json kRacks = Json::array({{{"id", "r-1"}, {"code", "A-01"}, {"warehouseId", "w-1"}},
+                                 {{"id", "r-2"}, {"code", "B-01"}, {"warehouseId", "w-2"}}});
+const Json kWarehouses =
+    Json::array({{{"id", "w-1"}, {"name", "Merkez"}}, {{"id", "w-2"}, {"name", "Sanayi"}}});
+const Json kVariants = Json::array({{{"id", "p-1"}, {"variantLabel", ""}},
+                                    {{"id", "p-2"}, {"variantLabel", "Sensörlü"}},
+                                    {{"id", "p-3"}, {"variantLabel", ""}}});
+
+StockOperationInput input(const char* kind, const char* sourceRack = "r-1", const char* quantity = "5",
+                          const char* reason = "  İrsaliye 12 ") {
+    StockOperationInput in;
+    in.kind = QString::fromLatin1(kind);
+    if (sourceRack) {
+        in.sourceRack = QString::fromLatin1(sourceRack);
+        in.sourceWarehouse = QStringLiteral("w-1");
+    }
+    in.targetRack = QStringLiteral("r-2");
+    in.targetWarehouse = QStringLiteral("w-2");
+    in.targetVariant = QStringLiteral("p-2");
+    in.quantityText = QString::fromUtf8(quantity);
+    in.reasonText = QString::fromUtf8(reason);
+    return in;
+}
+
+std::string bodyOf(const StockRequest& request) {
+    return request.body.dump();
+}
+
+}  // namespace
+
+TEST(StockRequestTest, EachKindGoesToItsEndpointWithItsKeysInOrder) {
+    const ProductVariant product = ProductVariant::fromJson(kProduct);
+    struct Case {
+        StockOperationInput in;
+        const char* path;
+        const char* body;
+    };
+    const Case cases[] = {
+        {input("RECEIPT"), "stock/change",
+         R"({"operationId":"op-1","productVariantId":"p-1","rackId":"r-1","warehouseId":"w-1","quantity":5,)"
+         R"("kind":"RECEIPT","note":"İrsaliye 12"})"},
+        {input("OPENING", "r-2", "0"), "stock/change",
+         R"({"operationId":"op-1","productVariantId":"p-1","rackId":"r-2","warehouseId":"w-1","quantity":0,)"
+         R"("kind":"OPENING","note":"İrsaliye 12"})"},
+        {input("DAMAGE", "r-1", "2"), "stock/change",
+         R"({"operationId":"op-1","productVariantId":"p-1","rackId":"r-1","warehouseId":"w-1","quantity":2,)"
+         R"("kind":"DAMAGE","note":"İrsaliye 12"})"},
+        // The first balance on the source rack gives the version.
+        {input("COUNT_ADJUSTMENT", "r-1", "4"), "stock/change",
+         R"({"operationId":"op-1","productVariantId":"p-1","rackId":"r-1","warehouseId":"w-1","quantity":4,)"
+         R"("kind":"COUNT_ADJUSTMENT","expectedVersion":7,"note":"İrsaliye 12"})"},
+        {input("COUNT_ADJUSTMENT", "r-2", "4"), "stock/change",
+         R"({"operationId":"op-1","productVariantId":"p-1","rackId":"r-2","warehouseId":"w-1","quantity":4,)"
+         R"("kind":"COUNT_ADJUSTMENT","expectedVersion":2,"note":"İrsaliye 12"})"},
+        // No balance on that rack: version 0.
+        {input("COUNT_ADJUSTMENT", "r-9", "4"), "stock/change",
+         R"({"operationId":"op-1","productVariantId":"p-1","rackId":"r-9","warehouseId":"w-1","quantity":4,)"
+         R"("kind":"COUNT_ADJUSTMENT","expectedVersion":0,"note":"İrsaliye 12"})"},
+        // A move carries no note although it needs a reason.
+        {input("TRANSFER"), "stock/transfer-rack",
+         R"({"operationId":"op-1","productVariantId":"p-1","sourceRackId":"r-1","sourceWarehouseId":"w-1",)"
+         R"("targetRackId":"r-2","targetWarehouseId":"w-2","quantity":5})"},
+        {input("RECLASSIFY"), "stock/reclassify",
+         R"({"operationId":"op-1","sourceProductVariantId":"p-1","targetProductVariantId":"p-2",)"
+         R"("sourceRackId":"r-1","sourceWarehouseId":"w-1","targetRackId":"r-2","targetWarehouseId":"w-2",)"
+         R"("quantity":5,"note":"İrsaliye 12"})"},
+    };
+    for (const Case& c : cases) {
+        const StockRequest request = buildStockRequest(product, QStringLiteral("op-1"), c.in);
+        EXPECT_EQ(request.path, QString::fromLatin1(c.path)) << c.body;
+        EXPECT_EQ(bodyOf(request), c.body);
+    }
+    EXPECT_EQ(buildStockRequest(product, QStringLiteral("op-1"), input("TRANSFER")).body.size(), 7u);
+    EXPECT_EQ(buildStockRequest(product, QStringLiteral("op-1"), input("RECLASSIFY")).body.size(), 9u);
+}
+
+TEST(StockRequestTest, IncompleteInputIsRefusedWithOneText) {
+    const ProductVariant product = ProductVariant::fromJson(kProduct);
+    StockOperationInput noTarget = input("TRANSFER");
+    noTarget.targetRack.reset();
+    StockOperationInput reclassifyNoTarget = input("RECLASSIFY");
+    reclassifyNoTarget.targetRack.reset();
+    const StockOperationInput refused[] = {
+        input("RECEIPT", nullptr),
+        noTarget,
+        reclassifyNoTarget,
+        input("RECEIPT", "r-1", "-1"),
+        input("RECEIPT", "r-1", "2,5"),
+        input("RECEIPT", "r-1", "1.5"),
+        input("RECEIPT", "r-1", ""),
+        input("RECEIPT", "r-1", "beş"),
+        input("RECEIPT", "r-1", "5", "a"),
+        input("RECEIPT", "r-1", "5", "     "),
+        input("RECEIPT", "r-1", "5", " x "),
+    };
+    for (const StockOperationInput& in : refused) {
+        try {
+            (void)buildStockRequest(product, QStringLiteral("op-1"), in);
+            ADD_FAILURE() << "accepted " << in.kind.toStdString() << " quantity '"
+                          << in.quantityText.toStdString() << "' reason '" << in.reasonText.toStdString()
+                          << "'";
+        } catch (const ApiError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Ambar, raf, adet ve gerekçe alanlarını tamamlayın."));
+            EXPECT_FALSE(e.statusCode().has_value());
+        }
+    }
+}
+
+TEST(StockRequestTest, ZeroPassesForEveryKind) {
+    const ProductVariant product = ProductVariant::fromJson(kProduct);
+    for (const StockKind& kind : stockKinds()) {
+        const StockRequest request = buildStockRequest(product, QStringLiteral("op-1"),
+                                                       input(kind.code.toLatin1().constData(), "r-1", "0"));
+        EXPECT_EQ(request.body["quantity"], 0) << kind.code.toStdString();
+    }
+}
+
+TEST(StockKindsTest, LabelsAndOrder) {
+    QStringList labels;
+    for (const StockKind& kind : stockKinds()) {
+        labels << kind.code + u'=' + kind.label;
+    }
+    EXPECT_EQ(labels, (QStringList{
+                          QStringLiteral("RECEIPT=Mal kabul (+)"),
+                          QStringLiteral("OPENING=İlk açılış (+)"),
+                          QStringLiteral("DAMAGE=Kırık / fire (") + QChar(0x2212) + u')',
+                          QStringLiteral("COUNT_ADJUSTMENT=Fiziksel sayım sonucu"),
+                          QStringLiteral("TRANSFER=Ambar / raf taşıma"),
+                          QStringLiteral("RECLASSIFY=Alt varyanta stok ayır"),
+                      }));
+}
+
+TEST(StockOperationTest, SiblingsOfferReclassifyAndStartAtTheFirst) {
+    StockOperation without(nullptr, kProduct, kRacks, Json::array({{{"id", "p-1"}}}), kWarehouses);
+    EXPECT_EQ(without.kinds().size(), 5);
+    EXPECT_EQ(without.targetVariant(), QString());
+    without.setKind(QStringLiteral("RECLASSIFY"));
+    EXPECT_EQ(without.kind(), QStringLiteral("RECEIPT"));
+
+    StockOperation with(nullptr, kProduct, kRacks, kVariants, kWarehouses);
+    ASSERT_EQ(with.kinds().size(), 6);
+    EXPECT_EQ(with.kinds().last().toMap().value(QStringLiteral("text")),
+              QStringLiteral("Alt varyanta stok ayır"));
+    EXPECT_EQ(with.targetVariant(), QStringLiteral("p-2"));
+    const QVariantList siblings = with.siblings();
+    ASSERT_EQ(siblings.size(), 2);
+    EXPECT_EQ(siblings[0].toMap().value(QStringLiteral("text")), QStringLiteral("Sensörlü"));
+    EXPECT_EQ(siblings[1].toMap().value(QStringLiteral("text")), QStringLiteral("Ana kayıt"));
+    EXPECT_EQ(with.title(), QStringLiteral("Stok · 000568"));
+}
+
+TEST(StockOperationTest, ChangingTheKindKeepsEveryOtherInput) {
+    StockOperation op(nullptr, kProduct, kRacks, kVariants, kWarehouses);
+    EXPECT_EQ(op.quantityLabel(), QStringLiteral("Adet"));
+    op.setKind(QStringLiteral("TRANSFER"));
+    EXPECT_TRUE(op.showsTarget());
+    EXPECT_FALSE(op.showsTargetVariant());
+    op.setTarget(QStringLiteral("r-2"), QStringLiteral("w-2"));
+    op.setQuantityText(QStringLiteral("3"));
+    op.setKind(QStringLiteral("COUNT_ADJUSTMENT"));
+    EXPECT_FALSE(op.showsTarget());
+    EXPECT_EQ(op.quantityLabel(), QStringLiteral("Rafta sayılan toplam adet"));
+    op.setKind(QStringLiteral("RECLASSIFY"));
+    EXPECT_TRUE(op.showsTarget());
+    EXPECT_TRUE(op.showsTargetVariant());
+    EXPECT_EQ(op.targetRack(), QVariant(QStringLiteral("r-2")));
+    EXPECT_EQ(op.quantityText(), QStringLiteral("3"));
+}
+
+namespace {
+
+struct StockServer {
+    FakeServer server;
+    SignedInSession signedIn{server, "OWNER", {"stock.adjust", "catalog.read"}};
+
+    std::unique_ptr<StockOperation> open() {
+        auto op = std::make_unique<StockOperation>(signedIn.session.get(), kProduct, kRacks, kVariants,
+                                                   kWarehouses);
+        op->setSource(QStringLiteral("r-1"), QStringLiteral("w-1"));
+        op->setQuantityText(QStringLiteral("5"));
+        op->setReasonText(QStringLiteral("İrsaliye 12"));
+        return op;
+    }
+};
+
+}  // namespace
+
+TEST(StockOperationServerTest, ASavePostsTheBodyAndAsksToClose) {
+    StockServer s;
+    s.server.on("POST", "stock/transfer-rack", FakeResponse::json(Json::object()));
+    auto op = s.open();
+    op->setKind(QStringLiteral("TRANSFER"));
+    op->setTarget(QStringLiteral("r-2"), QStringLiteral("w-2"));
+    QSignalSpy closing(op.get(), &StockOperation::closeRequested);
+
+    awaitTask(op->submitStockOperation());
+
+    const auto posts = s.server.requestsTo("POST", "stock/transfer-rack");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].body,
+              "{\"operationId\":\"" + op->operationId().toStdString() +
+                  "\",\"productVariantId\":\"p-1\",\"sourceRackId\":\"r-1\",\"sourceWarehouseId\":"
+                  "\"w-1\",\"targetRackId\":\"r-2\",\"targetWarehouseId\":\"w-2\",\"quantity\":5}");
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_TRUE(op->error().isEmpty());
+}
+
+TEST(StockOperationServerTest, IncompleteInputSendsNothing) {
+    StockServer s;
+    auto op = s.open();
+    op->setReasonText(QStringLiteral("x"));
+    QSignalSpy closing(op.get(), &StockOperation::closeRequested);
+    awaitTask(op->submitStockOperation());
+    EXPECT_EQ(op->error(), QStringLiteral("Ambar, raf, adet ve gerekçe alanlarını tamamlayın."));
+    EXPECT_FALSE(op->saving());
+    EXPECT_EQ(closing.count(), 0);
+    EXPECT_TRUE(s.server.requests().empty());
+}
+
+TEST(StockOperationServerTest, ACorrectedSaveAfterARefusalKeepsTheIdentifierWithTheNewBody) {
+    for (int status : {400, 409, 422}) {
+        StockServer s;
+        s.server.on("POST", "stock/change", [status](const RecordedRequest& request) {
+            return request.json()["quantity"] == 50
+                       ? FakeResponse::json({{"message", "Rafta yeterli stok yok."}}, status)
+                       : FakeResponse::json(Json::object());
+        });
+        auto op = s.open();
+        op->setKind(QStringLiteral("DAMAGE"));
+        op->setQuantityText(QStringLiteral("50"));
+
+        awaitTask(op->submitStockOperation());
+        EXPECT_EQ(op->error(), QStringLiteral("Rafta yeterli stok yok.")) << status;
+        EXPECT_FALSE(op->saving());
+
+        op->setQuantityText(QStringLiteral("2"));
+        QSignalSpy closing(op.get(), &StockOperation::closeRequested);
+        awaitTask(op->submitStockOperation());
+
+        const auto posts = s.server.requestsTo("POST", "stock/change");
+        ASSERT_EQ(posts.size(), 2u) << status;
+        EXPECT_EQ(posts[0].json()["operationId"], op->operationId().toStdString());
+        EXPECT_EQ(posts[1].json()["operationId"], op->operationId().toStdString());
+        EXPECT_EQ(posts[0].json()["quantity"], 50);
+        EXPECT_EQ(posts[1].json()["quantity"], 2);
+        EXPECT_EQ(closing.count(), 1) << status;
+        EXPECT_TRUE(op->error().isEmpty());
+    }
+}
+
+TEST(StockOperationServerTest, EachOpeningHasItsOwnIdentifier) {
+    StockServer s;
+    auto first = s.open();
+    auto second = s.open();
+    EXPECT_NE(first->operationId(), second->operationId());
+    EXPECT_EQ(first->operationId().size(), 36);
+}
