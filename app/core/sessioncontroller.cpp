@@ -30,9 +30,31 @@ QString valueText(const Json& value) {
 
 SessionController::SessionController(AppServices* services, QObject* parent)
     : QObject(parent), m_services(services), m_api(new ApiClient(*services, this)) {
+    m_mediaStore =
+        std::make_unique<PendingMediaStore>(store(), [services] { return services->appSupportDir(); });
+    m_journal = std::make_unique<OperationJournal>(store(), *m_mediaStore, m_journalChain,
+                                                   [this] { return journalStorageKey(); });
+    m_journal->onCurrentEntries = [this](Json entries) {
+        m_pendingOperations = std::move(entries);
+        notifyIfAlive();
+    };
     m_api->onUnauthorized = [this]() -> QCoro::Task<void> {
         return clearSession(!m_loading);
     };
+    m_api->onJournalAdd = [this](QString path, Json payload, QString method) -> QCoro::Task<void> {
+        return journalAdd(std::move(path), std::move(payload), std::move(method));
+    };
+    m_api->onJournalRemove = [this](QString operationId) -> QCoro::Task<void> {
+        return journalRemove(std::move(operationId));
+    };
+}
+
+QCoro::Task<void> SessionController::journalAdd(QString path, Json payload, QString method) {
+    return m_journal->add(std::move(path), std::move(payload), std::move(method));
+}
+
+QCoro::Task<void> SessionController::journalRemove(QString operationId) {
+    return m_journal->remove(std::move(operationId));
 }
 
 SessionController::~SessionController() {
@@ -83,11 +105,11 @@ bool SessionController::hasPermission(const QString& permission) const {
 
 QString SessionController::journalStorageKeyFor(const QString& baseUrl, const Json& user) {
     const auto id = user.is_object() ? user.find("id") : user.end();
-    return kJournalPrefix + baseUrl + u'.' + (id != user.end() ? valueText(*id) : QStringLiteral("null"));
+    return OperationJournal::storageKey(baseUrl, id != user.end() ? *id : Json(nullptr));
 }
 
 QString SessionController::journalStorageKey() const {
-    return m_user ? journalStorageKeyFor(m_api->baseUrl(), *m_user) : QString();
+    return journalStorageKeyFor(m_api->baseUrl(), m_user.value_or(Json::object()));
 }
 
 QString SessionController::deviceApprovalMessage(const Json& deviceAnswer) {
@@ -271,16 +293,15 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
 
 QCoro::Task<SessionController::JournalRead> SessionController::readCurrentJournal(QString key) {
     JournalRead read;
-    const auto stored = store().read(key);
-    if (!stored) {
-        co_return read;
+    // Looked at raw first: a value that is not a JSON list is kept aside instead of failing the refresh.
+    if (const auto stored = store().read(key)) {
+        const auto decoded = parseJson(stored->toUtf8());
+        if (!decoded || !decoded->is_array()) {
+            read.unreadable = *stored;
+            co_return read;
+        }
     }
-    const auto decoded = parseJson(stored->toUtf8());
-    if (!decoded || !decoded->is_array()) {
-        read.unreadable = *stored;
-        co_return read;
-    }
-    read.entries = *decoded;
+    read.entries = m_journal->loadJournal(key);
     co_return read;
 }
 
@@ -316,8 +337,8 @@ QCoro::Task<void> SessionController::refreshIdentity() {
             Json{{"storageKey", toStd(key)}, {"entries", Json::array({toStd(*journal.unreadable)})}});
     }
     if (textOrNone(me, "role") == QStringLiteral("OWNER")) {
-        const auto idIt = me.find("id");
-        const QString suffix = u'.' + (idIt != me.end() ? valueText(*idIt) : QStringLiteral("null"));
+        // The same user id under another server: the key ends where the current key's server ends.
+        const QString suffix = key.mid(kJournalPrefix.size() + m_api->baseUrl().size());
         for (auto it = stored.begin(); it != stored.end(); ++it) {
             if (!it.key().startsWith(kJournalPrefix) || !it.key().endsWith(suffix) || it.key() == key) {
                 continue;

@@ -14,6 +14,8 @@
 #include "core/apiclient.h"
 #include "core/appservices.h"
 #include "core/json.h"
+#include "core/operationjournal.h"
+#include "core/pendingmediastore.h"
 #include "core/serialchain.h"
 
 namespace pelvoran {
@@ -84,11 +86,18 @@ public:
         return m_journalChain.run<T>(std::move(step));
     }
 
+    [[nodiscard]] OperationJournal& journal() { return *m_journal; }
+    [[nodiscard]] PendingMediaStore& mediaStore() { return *m_mediaStore; }
+    // Records a write before it is sent (the server client's hook); see OperationJournal::add.
+    QCoro::Task<void> journalAdd(QString path, Json payload, QString method = QStringLiteral("POST"));
+    // Removes every entry of operationId and its attachment (the hook; also the profile page).
+    QCoro::Task<void> journalRemove(QString operationId);
+
     // The device part of a registration, each query limited to 3 s.
     QCoro::Task<Json> describeDevice();
     // The text shown when the server has not (or no longer) approved this device.
     [[nodiscard]] static QString deviceApprovalMessage(const Json& deviceAnswer);
-    // "norvik.pending." + server origin + "." + the user's id as text; empty without a user.
+    // "norvik.pending." + server origin + "." + the user's id as text ("null" without a user).
     [[nodiscard]] QString journalStorageKey() const;
     [[nodiscard]] static QString journalStorageKeyFor(const QString& baseUrl, const Json& user);
 
@@ -116,6 +125,8 @@ private:
     Json m_otherJournals = Json::array();
     SerialChain m_journalChain;
     SerialChain m_sessionWriteChain;
+    std::unique_ptr<PendingMediaStore> m_mediaStore;
+    std::unique_ptr<OperationJournal> m_journal;
 };
 
 }  // namespace pelvoran

@@ -594,3 +594,36 @@ TEST_F(SessionTest, TheIdentityRefreshReadsTheJournalOnlyAfterQueuedJournalSteps
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, JournalledWritesGoThroughTheSessionJournalAndSurviveARestart) {
+    auto session = signIn();
+    const QString key = journalKey(server.origin(), "u-1");
+    server.on("POST", "sales", FakeResponse::delayed(200, {{"message", "Sunucu hatası."}}, 500));
+    int pendingWhileSending = -1;
+    server.on("POST", "customer-files", [&](const RecordedRequest&) {
+        return FakeResponse::json({{"id", "f-1"}});
+    });
+
+    auto write = session->apiClient().apiRequest(QStringLiteral("POST"), QStringLiteral("sales"),
+                                                 Json{{"operationId", "op-1"}, {"quantity", 2}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.count("POST", "sales") == 1; }, 5000));
+    pendingWhileSending = static_cast<int>(session->pendingOperations().size());
+    EXPECT_FALSE(failureOf([&] { awaitTask(std::move(write)); }).isEmpty());
+    awaitTask(session->apiClient().apiRequest(QStringLiteral("POST"), QStringLiteral("customer-files"),
+                                              Json{{"operationId", "op-2"}}));
+
+    EXPECT_EQ(pendingWhileSending, 1);
+    const std::string expected =
+        R"([{"method":"POST","path":"sales","payload":{"operationId":"op-1","quantity":2}}])";
+    EXPECT_EQ(session->pendingOperations().dump(), expected);
+    EXPECT_EQ(toStd(t.store->values.value(key)), expected);
+
+    auto restarted = makeSession();
+    awaitTask(restarted->restoreSession());
+    EXPECT_TRUE(restarted->signedIn());
+    EXPECT_EQ(restarted->pendingOperations().dump(), expected);
+}
+
+}  // namespace
