@@ -6,11 +6,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <openssl/rand.h>
 #include <QCoro/QCoroNetworkReply>
+
+#include <algorithm>
+#include <coroutine>
 
 namespace pelvoran {
 namespace {
@@ -20,6 +23,7 @@ const QString kConfigText =
 const QString kSessionChanged = QStringLiteral("Oturum değişti. İşlemi yeniden açın.");
 const QString kUnreachable =
     QStringLiteral("Yerel sunucuya ulaşılamıyor. Sunucunun ve dükkân ağının açık olduğunu kontrol edin.");
+const QString kFormat = QStringLiteral("Sunucu yanıtı beklenen biçimde değil.");
 
 // Cookies are never kept: the session is the bearer token alone.
 class NoCookies final : public QNetworkCookieJar {
@@ -36,15 +40,183 @@ QString queryText(const Json& value) {
     if (value.is_boolean()) {
         return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     }
-    return fromStd(value.dump());
+    return compactJson(value);
 }
+
+QByteArray percentEncoded(const QString& text) {
+    return QUrl::toPercentEncoding(text);
+}
+
+bool isSuccess(std::optional<int> status) {
+    return status && *status >= 200 && *status <= 299;
+}
+
+// Errors Qt derives from the HTTP status itself; every other error means the answer did not arrive whole.
+bool isStatusError(QNetworkReply::NetworkError error) {
+    switch (error) {
+        case QNetworkReply::ContentAccessDenied:
+        case QNetworkReply::ContentOperationNotPermittedError:
+        case QNetworkReply::ContentNotFoundError:
+        case QNetworkReply::AuthenticationRequiredError:
+        case QNetworkReply::ContentConflictError:
+        case QNetworkReply::ContentGoneError:
+        case QNetworkReply::UnknownContentError:
+        case QNetworkReply::ProtocolInvalidOperationError:
+        case QNetworkReply::InternalServerError:
+        case QNetworkReply::OperationNotImplementedError:
+        case QNetworkReply::ServiceUnavailableError:
+        case QNetworkReply::UnknownServerError:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool declaresJson(const QNetworkReply* reply) {
+    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    const QString mime = type.section(u';', 0, 0).trimmed().toLower();
+    return mime == QLatin1String("application/json") || mime.endsWith(QLatin1String("+json"));
+}
+
+// The phases of one exchange, each with its own limit. Qt offers only an inactivity timer that also runs
+// while connecting, so the phases are followed on the reply's signals:
+//  connect  from handing the request over (a new socket restarts it) until TLS is up or, on a reused
+//           keep-alive connection (which emits no connect signals), until the request starts going out;
+//  send     until the last byte of the request is written (requestSent marks only the headers);
+//  receive  until the answer starts, and then between its chunks.
+class PhaseTimer : public QObject {
+public:
+    enum class Phase { Connect, Send, Receive, Done };
+
+    // uploadSize: the body's length, or none when the request has no body device (a plain GET).
+    PhaseTimer(QNetworkReply* reply, const NetworkOptions& options, int receiveTimeoutMs,
+               std::optional<qint64> uploadSize)
+        : QObject(reply),
+          m_connectMs(options.connectTimeoutMs),
+          m_sendMs(options.sendTimeoutMs),
+          m_receiveMs(receiveTimeoutMs) {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, reply, [this, reply] {
+            m_expired = true;
+            reply->abort();
+        });
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
+            if (m_phase == Phase::Connect) {
+                enter(Phase::Connect);
+            }
+        });
+        connect(reply, &QNetworkReply::encrypted, this, [this] {
+            if (m_phase == Phase::Connect) {
+                enter(Phase::Send);
+            }
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this, uploadSize] {
+            if (!uploadSize && m_phase != Phase::Done) {
+                enter(Phase::Receive);
+            } else if (m_phase == Phase::Connect) {
+                enter(Phase::Send);
+            }
+        });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this, uploadSize](qint64 sent, qint64) {
+            if (!uploadSize || m_phase == Phase::Done || m_phase == Phase::Receive) {
+                return;
+            }
+            if (sent >= *uploadSize) {
+                enter(Phase::Receive);
+            } else if (m_phase == Phase::Connect) {
+                enter(Phase::Send);
+            }
+        });
+        // Any part of the answer (even an early one) moves on to receiving and restarts its limit.
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            if (m_phase != Phase::Done) {
+                enter(Phase::Receive);
+            }
+        });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+            if (received > 0 && m_phase != Phase::Done) {
+                enter(Phase::Receive);
+            }
+        });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            m_phase = Phase::Done;
+            m_timer.stop();
+        });
+        enter(Phase::Connect);
+    }
+
+    [[nodiscard]] bool expired() const { return m_expired; }
+
+private:
+    void enter(Phase phase) {
+        if (m_expired) {
+            return;  // abort() itself emits progress
+        }
+        m_phase = phase;
+        m_timer.start(phase == Phase::Connect ? m_connectMs : phase == Phase::Send ? m_sendMs : m_receiveMs);
+    }
+
+    QTimer m_timer;
+    Phase m_phase = Phase::Connect;
+    bool m_expired = false;
+    int m_connectMs;
+    int m_sendMs;
+    int m_receiveMs;
+};
+
+// A request body Qt can read only once. Qt 6.4 silently sends a request again when the connection closes
+// after it was sent; for a write that would be a second delivery, so the body cannot be rewound and the
+// retry fails instead (an answer that never came).
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_offset + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override {
+        const qint64 n = std::min(max, static_cast<qint64>(m_data.size()) - m_offset);
+        std::copy_n(m_data.constData() + m_offset, n, out);
+        m_offset += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_offset = 0;
+};
 
 }  // namespace
 
 struct ApiClient::RawReply {
-    std::optional<int> status;  // none: no answer
+    std::optional<int> status;  // none: no (whole) answer
     QByteArray body;
     bool json = false;
+};
+
+// One thumbnail download shared by every caller of its key.
+struct ApiClient::SharedDownload {
+    bool done = false;
+    QByteArray bytes;
+    std::exception_ptr failure;
+    std::vector<std::coroutine_handle<>> waiters;
+
+    auto operator co_await() {
+        struct Awaiter {
+            SharedDownload* download;
+            bool await_ready() const noexcept { return download->done; }
+            void await_suspend(std::coroutine_handle<> h) { download->waiters.push_back(h); }
+            QByteArray await_resume() const {
+                if (download->failure) {
+                    std::rethrow_exception(download->failure);
+                }
+                return download->bytes;
+            }
+        };
+        return Awaiter{this};
+    }
 };
 
 ApiClient::ApiClient(const AppServices& services, QObject* parent)
@@ -54,6 +226,7 @@ ApiClient::ApiClient(const AppServices& services, QObject* parent)
       m_baseUrl(services.defaultServerUrl()) {
     m_http->setCookieJar(new NoCookies(m_http));
     m_http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_http->setTransferTimeout(0);
 }
 
 ApiClient::~ApiClient() = default;
@@ -69,11 +242,13 @@ QString ApiClient::validateServerUrl(const QString& text) {
     if (port < 1 || port > 65535) {
         throw ApiError(kConfigText);
     }
-    QString origin = QStringLiteral("https://") + url.host(QUrl::FullyEncoded);
+    QUrl origin;
+    origin.setScheme(QStringLiteral("https"));
+    origin.setHost(url.host());
     if (port != 443) {
-        origin += QLatin1Char(':') + QString::number(port);
+        origin.setPort(port);
     }
-    return origin;
+    return origin.toString(QUrl::FullyEncoded);
 }
 
 QString ApiClient::newOperationId() {
@@ -89,7 +264,10 @@ QString ApiClient::newOperationId() {
 }
 
 QString ApiClient::pathSegment(const QString& id) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String("..")) {
+        throw FormatError(kFormat);
+    }
+    return QString::fromLatin1(percentEncoded(id));
 }
 
 QCoro::Task<ApiClient::RawReply> ApiClient::send(QString method, QString origin, QString path,
@@ -97,38 +275,67 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QString method, QString origin,
                                                  std::optional<QString> token, int receiveTimeoutMs) {
     QUrl url(origin + QStringLiteral("/api/") + path, QUrl::StrictMode);
     if (query.is_object() && !query.empty()) {
-        QStringList parts;
+        QByteArray encoded;
         for (auto it = query.begin(); it != query.end(); ++it) {
-            parts << QString::fromLatin1(QUrl::toPercentEncoding(fromStd(it.key()))) + u'=' +
-                         QString::fromLatin1(QUrl::toPercentEncoding(queryText(it.value())));
+            if (it.value().is_null()) {
+                continue;
+            }
+            if (!encoded.isEmpty()) {
+                encoded += '&';
+            }
+            encoded += percentEncoded(fromStd(it.key())) + '=' + percentEncoded(queryText(it.value()));
         }
-        url.setQuery(parts.join(u'&'), QUrl::StrictMode);
+        url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // Plain HTTP/1.1 keep-alive, whose request and connection signals the phase timer follows.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setTransferTimeout(0);
     if (!m_options.caCertificates.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.setCaCertificates(m_options.caCertificates);
         request.setSslConfiguration(ssl);
     }
-    request.setTransferTimeout(std::max(receiveTimeoutMs, m_options.connectTimeoutMs));
     if (token) {
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     }
     QByteArray body;
     if (data) {
-        body = QByteArray::fromStdString(data->dump());
+        body = QByteArray::fromStdString(data->dump(-1, ' ', false, Json::error_handler_t::replace));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     }
-    QNetworkReply* reply = m_http->sendCustomRequest(request, method.toLatin1(), body);
+    QNetworkReply* reply = nullptr;
+    std::optional<qint64> uploadSize;
+    if (method == QLatin1String("GET") && !data) {
+        // A plain GET may be sent again by Qt on a keep-alive connection the server has just closed.
+        reply = m_http->get(request);
+    } else {
+        uploadSize = body.size();
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto* once = new OneShotBody(std::move(body));
+        reply = m_http->sendCustomRequest(request, method.toLatin1(), once);
+        once->setParent(reply);
+    }
+    auto* phases = new PhaseTimer(reply, m_options, receiveTimeoutMs, uploadSize);
     co_await reply;
     RawReply raw;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
+    const auto error = reply->error();
+    const bool whole = error == QNetworkReply::NoError || isStatusError(error);
+    if (status.isValid() && whole && !phases->expired()) {
         raw.status = status.toInt();
+        if (isSuccess(raw.status) && error != QNetworkReply::NoError) {
+            raw.status.reset();
+        }
     }
-    raw.body = reply->readAll();
-    raw.json = reply->header(QNetworkRequest::ContentTypeHeader).toString().contains(QLatin1String("json"));
+    if (raw.status) {
+        raw.body = reply->readAll();
+        raw.json = declaresJson(reply);
+    }
     reply->deleteLater();
     co_return raw;
 }
@@ -141,39 +348,53 @@ QCoro::Task<Json> ApiClient::apiRequest(QString method, QString path, std::optio
         operationId = textOrNone(*data, "operationId");
     }
     if (operationId && startToken && onJournalAdd) {
-        co_await onJournalAdd(path, *data, method);
+        // Calls are made before co_await: g++ 12 mishandles non-trivial temporaries inside it.
+        QCoro::Task<void> recording = onJournalAdd(path, *data, method);
+        co_await std::move(recording);
     }
     const int receive = path.startsWith(QLatin1String("catalog/")) ? m_options.catalogReceiveTimeoutMs
                                                                    : m_options.receiveTimeoutMs;
-    RawReply raw = co_await send(method, origin, path, data, query, startToken, receive);
-    Json decoded;
+    QCoro::Task<RawReply> sending = send(method, origin, path, data, std::move(query), startToken, receive);
+    const RawReply raw = co_await std::move(sending);
+
+    // A JSON answer that does not parse is kept as text, so a failure still gets its generic text.
+    std::optional<Json> decoded;
     if (raw.json) {
-        decoded = parseJson(raw.body).value_or(Json(fromStd(raw.body.toStdString()).toStdString()));
-    } else {
-        decoded = raw.body.toStdString();
+        decoded = raw.body.isEmpty() ? std::optional<Json>(Json()) : parseJson(raw.body);
     }
-    const bool ok = raw.status && *raw.status >= 200 && *raw.status <= 299;
-    if (ok) {
+    const bool unreadable = raw.json && !decoded;
+    if (!decoded) {
+        decoded = Json(toStd(QString::fromUtf8(raw.body)));
+    }
+
+    if (isSuccess(raw.status)) {
         if (m_token != startToken) {
             throw ApiError(kSessionChanged);
         }
         if (operationId && onJournalRemove) {
-            co_await onJournalRemove(*operationId);
+            QCoro::Task<void> removing = onJournalRemove(*operationId);
+            co_await std::move(removing);
         }
-        co_return decoded;
+        // The server has applied the write, so its record is gone even if the answer is unreadable.
+        if (unreadable) {
+            throw FormatError(kFormat);
+        }
+        co_return std::move(*decoded);
     }
+
     if (m_token != startToken) {
         throw ApiError(kSessionChanged);
     }
-    const int status = raw.status.value_or(0);
+    const std::optional<int> status = raw.status;
     if (operationId && (status == 400 || status == 409 || status == 422) && onJournalRemove) {
-        co_await onJournalRemove(*operationId);
+        QCoro::Task<void> removing = onJournalRemove(*operationId);
+        co_await std::move(removing);
     }
     if (status == 401 && startToken && m_token == startToken && onUnauthorized) {
         co_await onUnauthorized();
     }
-    if (auto message = textOrNone(decoded, "message")) {
-        throw ApiError(*message, raw.status);
+    if (auto message = textOrNone(*decoded, "message")) {
+        throw ApiError(*message, status);
     }
     if (status == 429) {
         throw ApiError(QStringLiteral("Çok fazla deneme. Lütfen daha sonra tekrar deneyin."), 429);
@@ -181,29 +402,29 @@ QCoro::Task<Json> ApiClient::apiRequest(QString method, QString path, std::optio
     if (status == 403) {
         throw ApiError(QStringLiteral("Bu işlem için yetkiniz yok."), 403);
     }
-    if (!raw.status) {
+    if (!status) {
         throw ApiError(kUnreachable);
     }
-    throw ApiError(QStringLiteral("İşlem tamamlanamadı (HTTP %1).").arg(status), status);
+    throw ApiError(QStringLiteral("İşlem tamamlanamadı (HTTP %1).").arg(*status), status);
 }
 
 QCoro::Task<Json> ApiClient::getJson(QString path, Json query) {
-    Json body = co_await apiRequest(QStringLiteral("GET"), path, std::nullopt, std::move(query));
+    QCoro::Task<Json> request =
+        apiRequest(QStringLiteral("GET"), std::move(path), std::nullopt, std::move(query));
+    Json body = co_await std::move(request);
     if (!body.is_object()) {
-        throw FormatError(QStringLiteral("Sunucu yanıtı beklenen biçimde değil."));
+        throw FormatError(kFormat);
     }
     co_return body;
 }
 
 QCoro::Task<Json> ApiClient::getList(QString path, Json query) {
-    Json body = co_await apiRequest(QStringLiteral("GET"), path, std::nullopt, std::move(query));
-    if (!body.is_array()) {
-        throw FormatError(QStringLiteral("Sunucu yanıtı beklenen biçimde değil."));
-    }
-    for (const auto& item : body) {
-        if (!item.is_object()) {
-            throw FormatError(QStringLiteral("Sunucu yanıtı beklenen biçimde değil."));
-        }
+    QCoro::Task<Json> request =
+        apiRequest(QStringLiteral("GET"), std::move(path), std::nullopt, std::move(query));
+    Json body = co_await std::move(request);
+    if (!body.is_array() ||
+        !std::all_of(body.begin(), body.end(), [](const Json& item) { return item.is_object(); })) {
+        throw FormatError(kFormat);
     }
     co_return body;
 }
@@ -211,12 +432,13 @@ QCoro::Task<Json> ApiClient::getList(QString path, Json query) {
 QCoro::Task<QByteArray> ApiClient::downloadBytes(QString path, Json query) {
     const QString origin = validateServerUrl(m_baseUrl);
     const std::optional<QString> startToken = m_token;
-    RawReply raw = co_await send(QStringLiteral("GET"), origin, path, std::nullopt, std::move(query),
-                                 startToken, m_options.receiveTimeoutMs);
+    QCoro::Task<RawReply> sending = send(QStringLiteral("GET"), origin, std::move(path), std::nullopt,
+                                         std::move(query), startToken, m_options.receiveTimeoutMs);
+    const RawReply raw = co_await std::move(sending);
     if (m_token != startToken) {
         throw ApiError(QStringLiteral("Oturum değişti."));
     }
-    if (raw.status && *raw.status >= 200 && *raw.status <= 299) {
+    if (isSuccess(raw.status)) {
         co_return raw.body;
     }
     if (raw.status == 401 && startToken && onUnauthorized) {
@@ -227,9 +449,55 @@ QCoro::Task<QByteArray> ApiClient::downloadBytes(QString path, Json query) {
 }
 
 QCoro::Task<QByteArray> ApiClient::getBytes(QString path, Json query) {
-    co_return co_await downloadBytes(std::move(path), std::move(query));
+    const auto thumbnail = query.is_object() ? query.find("thumbnail") : query.end();
+    if (thumbnail == query.end() || !thumbnail->is_boolean() || !thumbnail->get<bool>()) {
+        QCoro::Task<QByteArray> download = downloadBytes(std::move(path), std::move(query));
+        co_return co_await std::move(download);
+    }
+    const QString key =
+        m_token.value_or(QString()) + u'|' + m_baseUrl + u'|' + path + u'|' + compactJson(query);
+    auto found = std::find_if(m_thumbnailCache.begin(), m_thumbnailCache.end(),
+                              [&](const auto& entry) { return entry.first == key; });
+    std::shared_ptr<SharedDownload> download;
+    if (found != m_thumbnailCache.end()) {
+        download = found->second;
+    } else {
+        if (m_thumbnailCache.size() >= static_cast<size_t>(thumbnailCacheLimit)) {
+            m_thumbnailCache.erase(m_thumbnailCache.begin());
+        }
+        download = std::make_shared<SharedDownload>();
+        m_thumbnailCache.emplace_back(key, download);
+        fetchThumbnail(key, download, std::move(path), std::move(query));
+    }
+    co_return co_await *download;
 }
 
-void ApiClient::clearThumbnailCache() {}
+QCoro::Task<void> ApiClient::fetchThumbnail(QString key, std::shared_ptr<SharedDownload> download,
+                                            QString path, Json query) {
+    try {
+        QCoro::Task<QByteArray> fetching = downloadBytes(std::move(path), std::move(query));
+        download->bytes = co_await std::move(fetching);
+    } catch (...) {
+        download->failure = std::current_exception();
+    }
+    download->done = true;
+    if (download->failure) {
+        // Only this download's own entry: the key may since hold a newer one.
+        auto it = std::find_if(m_thumbnailCache.begin(), m_thumbnailCache.end(), [&](const auto& entry) {
+            return entry.first == key && entry.second == download;
+        });
+        if (it != m_thumbnailCache.end()) {
+            m_thumbnailCache.erase(it);
+        }
+    }
+    auto waiters = std::move(download->waiters);
+    for (auto h : waiters) {
+        h.resume();
+    }
+}
+
+void ApiClient::clearThumbnailCache() {
+    m_thumbnailCache.clear();
+}
 
 }  // namespace pelvoran

@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QCoro/QCoroTask>
 
@@ -41,7 +44,8 @@ public:
     [[nodiscard]] static QString validateServerUrl(const QString& text);
     // A random UUID v4, lower case.
     [[nodiscard]] static QString newOperationId();
-    // An identifier made safe to stand as one path segment.
+    // An identifier made safe to stand as one path segment: every byte but the unreserved ones is
+    // percent-encoded ("/" included). "", "." and ".." would still change the path: FormatError.
     [[nodiscard]] static QString pathSegment(const QString& id);
 
     QCoro::Task<Json> apiRequest(QString method, QString path, std::optional<Json> data = std::nullopt,
@@ -52,13 +56,22 @@ public:
     QCoro::Task<QByteArray> downloadBytes(QString path, Json query = Json::object());
     void clearThumbnailCache();
 
+    [[nodiscard]] const NetworkOptions& networkOptions() const { return m_options; }
+    [[nodiscard]] int thumbnailCacheSize() const { return static_cast<int>(m_thumbnailCache.size()); }
+    static constexpr int thumbnailCacheLimit = 80;
+
 private:
     struct RawReply;
+    struct SharedDownload;
     QCoro::Task<RawReply> send(QString method, QString origin, QString path, std::optional<Json> data,
                                Json query, std::optional<QString> token, int receiveTimeoutMs);
+    QCoro::Task<void> fetchThumbnail(QString key, std::shared_ptr<SharedDownload> download, QString path,
+                                     Json query);
 
     NetworkOptions m_options;
     QNetworkAccessManager* m_http = nullptr;
+    // Insertion order is eviction order; at most thumbnailCacheLimit entries.
+    std::vector<std::pair<QString, std::shared_ptr<SharedDownload>>> m_thumbnailCache;
     QString m_baseUrl;
     std::optional<QString> m_token;
 };

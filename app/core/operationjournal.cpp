@@ -73,13 +73,19 @@ QString OperationJournal::storageKey(const QString& baseUrl, const Json& userId)
 QCoro::Task<void> OperationJournal::add(QString path, Json payload, QString method) {
     // The key is the one of the session that queued the step, not of the one current when it runs.
     const QString key = m_currentKey();
-    co_await m_chain.run<void>(
-        [this, key, path, payload, method] { return addStep(key, path, payload, method); });
+    // Named, not a temporary of the co_await expression (g++ 12 destroys those twice).
+    std::function<QCoro::Task<void>()> step = [this, key, path, payload, method] {
+        return addStep(key, path, payload, method);
+    };
+    co_await m_chain.run<void>(std::move(step));
 }
 
 QCoro::Task<void> OperationJournal::remove(QString operationId) {
     const QString key = m_currentKey();
-    co_await m_chain.run<void>([this, key, operationId] { return removeStep(key, operationId); });
+    std::function<QCoro::Task<void>()> step = [this, key, operationId] {
+        return removeStep(key, operationId);
+    };
+    co_await m_chain.run<void>(std::move(step));
 }
 
 QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payload, QString method) {

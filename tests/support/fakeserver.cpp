@@ -264,6 +264,8 @@ FakeServer::FakeServer() : m_impl(std::make_unique<Impl>()) {
         return new httplib::ThreadPool(24);
     };
     impl.server->set_keep_alive_max_count(1000000);
+    // Answers go out at once: with Nagle and delayed acks every keep-alive exchange costs 40 ms.
+    impl.server->set_tcp_nodelay(true);
     impl.server->set_keep_alive_timeout(30);
     auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
         m_impl->handle(req, res);
