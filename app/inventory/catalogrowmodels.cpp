@@ -1,0 +1,254 @@
+#include "inventory/catalogrowmodels.h"
+
+#include "inventory/productgroup.h"
+
+namespace pelvoran::inventory {
+
+namespace {
+
+// Moves a view's row count to the cache's total with inserts or removes at the end.
+template <typename Model, typename Begin, typename End, typename BeginRemove, typename EndRemove>
+void moveRowCount(Model* model, int& rows, int total, Begin beginInsert, End endInsert,
+                  BeginRemove beginRemove, EndRemove endRemove) {
+    if (total > rows) {
+        beginInsert(rows, total - 1);
+        rows = total;
+        endInsert();
+    } else if (total < rows) {
+        beginRemove(total, rows - 1);
+        rows = total;
+        endRemove();
+    }
+    (void)model;
+}
+
+}  // namespace
+
+CatalogSheetModel::CatalogSheetModel(PagedRowCache* cache, ColumnLayoutModel* layout, QObject* parent)
+    : QAbstractTableModel(parent), m_cache(cache), m_layout(layout) {
+    m_columns = m_layout->layout().visibleKeys();
+    m_rows = m_cache->total();
+    connect(m_cache, &PagedRowCache::changed, this, &CatalogSheetModel::syncRows);
+    connect(m_layout, &ColumnLayoutModel::changed, this, &CatalogSheetModel::syncColumns);
+}
+
+void CatalogSheetModel::syncRows() {
+    moveRowCount(
+        this, m_rows, m_cache->total(), [this](int a, int b) { beginInsertRows({}, a, b); },
+        [this] { endInsertRows(); }, [this](int a, int b) { beginRemoveRows({}, a, b); },
+        [this] { endRemoveRows(); });
+    if (m_rows > 0 && !m_columns.isEmpty()) {
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, static_cast<int>(m_columns.size()) - 1));
+    }
+}
+
+void CatalogSheetModel::syncColumns() {
+    const QStringList next = m_layout->layout().visibleKeys();
+    const int before = static_cast<int>(m_columns.size());
+    const int after = static_cast<int>(next.size());
+    if (after > before) {
+        beginInsertColumns({}, before, after - 1);
+        m_columns = next;
+        endInsertColumns();
+    } else if (after < before) {
+        beginRemoveColumns({}, after, before - 1);
+        m_columns = next;
+        endRemoveColumns();
+    } else {
+        m_columns = next;
+    }
+    if (m_rows > 0 && !m_columns.isEmpty()) {
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, static_cast<int>(m_columns.size()) - 1));
+    }
+    Q_EMIT columnsChanged();
+}
+
+int CatalogSheetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int CatalogSheetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant CatalogSheetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns.size()) {
+        return {};
+    }
+    const int row = index.row();
+    const QString& key = m_columns.at(index.column());
+    if (role == OddRole) {
+        return row % 2 == 1;
+    }
+    if (role == PriceRole) {
+        const CatalogColumn* c = catalogColumn(key);
+        return c && c->price;
+    }
+    if (role == BoldRole) {
+        return key == QLatin1String("olimpiaCode");
+    }
+    const Json* record = m_cache->rowAt(row);
+    if (!record) {
+        m_cache->requestPage(row);
+        const bool failed = m_cache->pageErrorAt(row).has_value();
+        switch (role) {
+            case RowStateRole:
+                return static_cast<int>(failed ? RowState::Failed : RowState::Loading);
+            case PlaceholderRole:
+                if (index.column() != 0) {
+                    return QString();
+                }
+                return failed ? QStringLiteral("Yüklenemedi · Yeniden dene")
+                              : QString::number(row + 1) + QStringLiteral(" · Yükleniyor…");
+            case TextRole:
+            case Qt::DisplayRole:
+                return QString();
+            case OpensRole:
+                return false;
+            default:
+                return {};
+        }
+    }
+    const ProductGroup group(*record);
+    switch (role) {
+        case RowStateRole:
+            return static_cast<int>(RowState::Loaded);
+        case PlaceholderRole:
+            return QString();
+        case TextRole:
+        case Qt::DisplayRole:
+            return group.cellText(key);
+        case OpensRole:
+            return group.cellVariant(key) != nullptr;
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> CatalogSheetModel::roleNames() const {
+    return {{Qt::DisplayRole, "display"},
+            {TextRole, "cellText"},
+            {RowStateRole, "rowState"},
+            {PriceRole, "price"},
+            {OpensRole, "opens"},
+            {BoldRole, "bold"},
+            {OddRole, "odd"},
+            {PlaceholderRole, "placeholder"}};
+}
+
+QVariantMap CatalogSheetModel::recordAt(int row, int column) const {
+    const Json* record = m_cache->rowAt(row);
+    if (!record) {
+        return {};
+    }
+    const ProductGroup group(*record);
+    const Json* v =
+        column >= 0 && column < m_columns.size() ? group.cellVariant(m_columns.at(column)) : nullptr;
+    if (!v) {
+        v = group.primary();
+    }
+    return v ? toVariant(*v).toMap() : QVariantMap();
+}
+
+void CatalogSheetModel::retry(int row) {
+    m_cache->retryPage(row);
+}
+
+double CatalogSheetModel::columnWidth(int column) const {
+    return column >= 0 && column < m_columns.size() ? m_layout->width(m_columns.at(column)) : 0;
+}
+
+QString CatalogSheetModel::columnKey(int column) const {
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column) : QString();
+}
+
+CatalogCardModel::CatalogCardModel(PagedRowCache* cache, QObject* parent)
+    : QAbstractListModel(parent), m_cache(cache) {
+    m_rows = m_cache->total();
+    connect(m_cache, &PagedRowCache::changed, this, &CatalogCardModel::syncRows);
+}
+
+void CatalogCardModel::syncRows() {
+    moveRowCount(
+        this, m_rows, m_cache->total(), [this](int a, int b) { beginInsertRows({}, a, b); },
+        [this] { endInsertRows(); }, [this](int a, int b) { beginRemoveRows({}, a, b); },
+        [this] { endRemoveRows(); });
+    if (m_rows > 0) {
+        Q_EMIT dataChanged(index(0), index(m_rows - 1));
+    }
+}
+
+int CatalogCardModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+QVariant CatalogCardModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows) {
+        return {};
+    }
+    const int row = index.row();
+    const Json* record = m_cache->rowAt(row);
+    if (!record) {
+        const bool failed = m_cache->pageErrorAt(row).has_value();
+        // A failed page waits for the user's retry.
+        if (!failed) {
+            m_cache->requestPage(row);
+        }
+        switch (role) {
+            case RowStateRole:
+                return static_cast<int>(failed ? RowState::Failed : RowState::Loading);
+            case EmptyGroupRole:
+                return false;
+            case PriceButtonsRole:
+                return QStringList();
+            default:
+                return QString();
+        }
+    }
+    const ProductGroup group(*record);
+    switch (role) {
+        case RowStateRole:
+            return static_cast<int>(RowState::Loaded);
+        case EmptyGroupRole:
+            return group.isEmpty();
+        case BadgeRole:
+            return group.badgeText();
+        case VehiclesRole:
+            return group.vehicles().join(QStringLiteral(" / "));
+        case DetailRole:
+            return group.detailLine();
+        case PriceButtonsRole: {
+            QStringList texts;
+            for (const auto& v : group.variants()) {
+                texts.append(ProductGroup::priceButtonText(v));
+            }
+            return texts;
+        }
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> CatalogCardModel::roleNames() const {
+    return {{RowStateRole, "rowState"}, {EmptyGroupRole, "emptyGroup"}, {BadgeRole, "badge"},
+            {VehiclesRole, "vehicles"}, {DetailRole, "detail"},         {PriceButtonsRole, "priceButtons"}};
+}
+
+QVariantMap CatalogCardModel::recordAt(int row, int variant) const {
+    const Json* record = m_cache->rowAt(row);
+    if (!record) {
+        return {};
+    }
+    const ProductGroup group(*record);
+    const Json* v = group.primary();
+    if (variant >= 0 && static_cast<size_t>(variant) < group.variants().size()) {
+        v = &group.variants()[static_cast<size_t>(variant)];
+    }
+    return v && v->is_object() ? toVariant(*v).toMap() : QVariantMap();
+}
+
+void CatalogCardModel::retry(int row) {
+    m_cache->retryPage(row);
+}
+
+}  // namespace pelvoran::inventory

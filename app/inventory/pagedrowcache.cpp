@@ -1,0 +1,160 @@
+#include "inventory/pagedrowcache.h"
+
+#include <QPointer>
+
+#include "core/errors.h"
+#include "inventory/catalogtext.h"
+
+namespace pelvoran::inventory {
+
+const QString PagedRowCache::kInconsistentText =
+    QStringLiteral("Katalog yanıtı tutarsız; listeyi yenileyin.");
+
+PagedRowCache::PagedRowCache(QObject* parent) : QObject(parent) {}
+
+PagedRowCache::~PagedRowCache() {
+    m_disposed = true;
+}
+
+void PagedRowCache::requestPage(int index, bool retry) {
+    const int start = pageStart(index);
+    if (m_disposed || index < 0 || index >= m_total || m_index.contains(start) || m_loading.contains(start) ||
+        m_queued.contains(start) || (!retry && m_errors.contains(start))) {
+        return;
+    }
+    const quint64 generation = m_generation;
+    m_queued.insert(start);
+    QPointer<PagedRowCache> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, start, generation] {
+            if (!self || self->m_disposed || self->m_generation != generation) {
+                return;
+            }
+            self->m_queued.remove(start);
+            if (self->m_loading.size() < kMaxLoading) {
+                self->loadCatalogPage(start, generation);
+            }
+            // Otherwise dropped: the page stays missing and its rows ask again after the next change.
+        },
+        Qt::QueuedConnection);
+}
+
+const Json* PagedRowCache::rowAt(int index) {
+    if (index < 0) {
+        return nullptr;
+    }
+    const int start = pageStart(index);
+    auto it = m_index.find(start);
+    if (it == m_index.end()) {
+        return nullptr;
+    }
+    m_pages.splice(m_pages.end(), m_pages, *it);
+    const Json& items = (*it)->second;
+    const auto offset = static_cast<size_t>(index - start);
+    return offset < items.size() ? &items[offset] : nullptr;
+}
+
+std::optional<QString> PagedRowCache::pageErrorAt(int index) const {
+    auto it = m_errors.constFind(pageStart(index));
+    return it == m_errors.constEnd() ? std::nullopt : std::optional<QString>(*it);
+}
+
+QList<int> PagedRowCache::loadedPages() const {
+    QList<int> starts;
+    for (const auto& page : m_pages) {
+        starts.append(page.first);
+    }
+    return starts;
+}
+
+QCoro::Task<void> PagedRowCache::resetRowCache(Loader loader) {
+    ++m_generation;
+    m_loader = std::move(loader);
+    m_pages.clear();
+    m_index.clear();
+    m_loading.clear();
+    m_queued.clear();
+    m_errors.clear();
+    m_total = 0;
+    m_firstPageError.reset();
+    m_initialLoading = true;
+    if (!m_disposed) {
+        Q_EMIT changed();
+    }
+    co_await loadCatalogPage(0, m_generation);
+}
+
+void PagedRowCache::dispose() {
+    m_disposed = true;
+    ++m_generation;
+}
+
+void PagedRowCache::storePage(int start, Json items) {
+    auto existing = m_index.find(start);
+    if (existing != m_index.end()) {
+        m_pages.erase(*existing);
+        m_index.erase(existing);
+    }
+    m_pages.emplace_back(start, std::move(items));
+    m_index.insert(start, std::prev(m_pages.end()));
+    while (m_pages.size() > static_cast<size_t>(kMaxPages)) {
+        m_index.remove(m_pages.front().first);
+        m_pages.pop_front();
+    }
+}
+
+QCoro::Task<void> PagedRowCache::loadCatalogPage(int start, quint64 generation) {
+    if (m_disposed || !m_loader || m_loading.contains(start)) {
+        co_return;
+    }
+    m_loading.insert(start);
+    m_errors.remove(start);
+    QPointer<PagedRowCache> self(this);
+    std::optional<QString> failure;
+    std::optional<Json> answer;
+    try {
+        Loader loader = m_loader;
+        answer = co_await loader(start);
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = kInconsistentText;
+    }
+    if (!self || m_disposed || m_generation != generation) {
+        co_return;
+    }
+    if (!failure) {
+        const Json& body = *answer;
+        const Json total = body.is_object() && body.contains("total") ? body["total"] : Json();
+        const qint64 t = parseIntOrZero(total);
+        const bool itemsOk = body.is_object() && body.contains("items") && body["items"].is_array() &&
+                             std::all_of(body["items"].begin(), body["items"].end(),
+                                         [](const Json& item) { return item.is_object(); });
+        if (!itemsOk) {
+            failure = QStringLiteral("Sunucu yanıtı beklenen biçimde değil.");
+        } else {
+            const auto count = static_cast<qint64>(body["items"].size());
+            const qint64 expected = std::clamp<qint64>(t - start, 0, kPageSize);
+            if (t < 0 || count > kPageSize || count != expected || t > std::numeric_limits<int>::max()) {
+                failure = kInconsistentText;
+            } else {
+                m_total = static_cast<int>(t);
+                storePage(start, body["items"]);
+            }
+        }
+    }
+    if (failure) {
+        m_errors.insert(start, *failure);
+        if (start == 0) {
+            m_firstPageError = *failure;
+        }
+    }
+    m_loading.remove(start);
+    if (start == 0) {
+        m_initialLoading = false;
+    }
+    Q_EMIT changed();
+}
+
+}  // namespace pelvoran::inventory

@@ -1,0 +1,303 @@
+// The row cache: page answers checked, at most three loads at once, least recently read pages evicted,
+// answers of an older search dropped, dropped requests asked again by their rows.
+#include <gtest/gtest.h>
+#include <QTest>
+#include <coroutine>
+
+#include <map>
+
+#include "core/errors.h"
+#include "inventory/catalogrowmodels.h"
+#include "inventory/columnlayout.h"
+#include "inventory/pagedrowcache.h"
+#include "support/awaittask.h"
+
+using namespace pelvoran;
+using namespace pelvoran::inventory;
+using namespace pelvoran::test;
+
+namespace {
+
+Json page(int total, int start, int count) {
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i) {
+        items.push_back({{"variants", Json::array({{{"id", "p" + std::to_string(start + i)},
+                                                    {"olimpiaCode", "OL" + std::to_string(start + i)}}})}});
+    }
+    return {{"items", items}, {"total", total}};
+}
+
+// A loader whose answers the test releases one by one.
+class HeldLoader {
+public:
+    explicit HeldLoader(int total) : m_total(total) {}
+    PagedRowCache::Loader loader() {
+        return [this](int start) {
+            return load(start);
+        };
+    }
+    void release(int start) {
+        Gate& gate = m_gates[start];
+        gate.open = true;
+        auto waiters = std::move(gate.waiters);
+        for (auto h : waiters) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+        }
+    }
+    void releaseWith(int start, Json answer) {
+        m_custom[start] = std::move(answer);
+        release(start);
+    }
+    std::vector<int> asked;
+    int inFlight = 0;
+    int maxInFlight = 0;
+
+private:
+    struct Gate {
+        bool open = false;
+        std::vector<std::coroutine_handle<>> waiters;
+    };
+    struct Wait {
+        Gate* gate;
+        bool await_ready() const noexcept { return gate->open; }
+        void await_suspend(std::coroutine_handle<> h) { gate->waiters.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+    QCoro::Task<Json> load(int start) {
+        asked.push_back(start);
+        maxInFlight = std::max(maxInFlight, ++inFlight);
+        co_await Wait{&m_gates[start]};
+        --inFlight;
+        auto it = m_custom.find(start);
+        if (it != m_custom.end()) {
+            co_return it->second;
+        }
+        co_return page(m_total, start, std::clamp(m_total - start, 0, 50));
+    }
+    int m_total;
+    std::map<int, Gate> m_gates;
+    std::map<int, Json> m_custom;
+};
+
+// Lets the cache's next-turn steps run.
+void turn() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+QCoro::Task<Json> immediate(Json answer) {
+    co_return answer;
+}
+
+}  // namespace
+
+struct CountCase {
+    int total;
+    int start;
+    int items;
+    bool accepted;
+    bool omitTotal = false;
+};
+
+class CountCheckTest : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(CountCheckTest, ItemsMustMatchTheTotal) {
+    const CountCase c = GetParam();
+    PagedRowCache cache;
+    awaitTask(cache.resetRowCache([c](int start) {
+        if (start == 0) {
+            return immediate(page(c.total < 0 ? 500 : std::max(c.total, 200), 0, 50));
+        }
+        Json answer = page(c.total, start, c.items);
+        if (c.omitTotal) {
+            answer.erase("total");
+        }
+        return immediate(answer);
+    }));
+    ASSERT_TRUE(cache.isLoaded(0));
+    cache.requestPage(c.start);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !cache.isLoading(c.start) && cache.loadingCount() == 0 &&
+               (cache.isLoaded(c.start) || cache.pageErrorAt(c.start));
+    }));
+    if (c.accepted) {
+        EXPECT_TRUE(cache.isLoaded(c.start));
+        EXPECT_EQ(cache.total(), c.total);
+        EXPECT_FALSE(cache.pageErrorAt(c.start).has_value());
+    } else {
+        EXPECT_FALSE(cache.isLoaded(c.start));
+        EXPECT_EQ(cache.pageErrorAt(c.start), QStringLiteral("Katalog yanıtı tutarsız; listeyi yenileyin."));
+        EXPECT_FALSE(cache.hasFirstPageError());  // only the first page replaces the list
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CountCheckTest,
+                         ::testing::Values(CountCase{120, 100, 20, true}, CountCase{120, 100, 19, false},
+                                           CountCase{120, 100, 21, false}, CountCase{-1, 100, 0, false},
+                                           CountCase{400, 100, 51, false}, CountCase{400, 100, 50, true},
+                                           CountCase{0, 100, 0, true, true},
+                                           CountCase{0, 100, 3, false, true}));
+
+TEST(PagedRowCacheTest, AFirstPageWithoutTotalIsConsistentOnlyWhenEmpty) {
+    PagedRowCache cache;
+    awaitTask(cache.resetRowCache([](int) { return immediate(Json{{"items", Json::array()}}); }));
+    EXPECT_FALSE(cache.hasFirstPageError());
+    EXPECT_EQ(cache.total(), 0);
+    EXPECT_FALSE(cache.initialLoading());
+
+    awaitTask(cache.resetRowCache([](int) { return immediate(page(0, 0, 1)); }));
+    EXPECT_EQ(cache.firstPageErrorText(), QStringLiteral("Katalog yanıtı tutarsız; listeyi yenileyin."));
+}
+
+TEST(PagedRowCacheTest, NeverMoreThanThreeLoadsAndADroppedPageAsksAgain) {
+    PagedRowCache cache;
+    HeldLoader held(1000);
+    auto reset = cache.resetRowCache(held.loader());
+    held.release(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(0); }));
+
+    // Many rows of four pages asked in one build: one load per page, the fourth dropped.
+    for (int row : {50, 60, 99, 100, 149, 150, 151, 200, 201}) {
+        cache.requestPage(row);
+    }
+    turn();
+    EXPECT_EQ(held.asked, (std::vector<int>{0, 50, 100, 150}));
+    EXPECT_EQ(cache.loadingCount(), 3);
+    EXPECT_FALSE(cache.isLoading(200));
+
+    cache.requestPage(50);  // loading: nothing new
+    cache.requestPage(0);   // loaded: nothing new
+    turn();
+    EXPECT_EQ(held.asked.size(), 4u);
+
+    held.release(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(100); }));
+    cache.requestPage(230);  // the dropped page's row, drawn again after the change
+    turn();
+    EXPECT_TRUE(cache.isLoading(200));
+    EXPECT_EQ(cache.loadingCount(), 3);
+    held.release(50);
+    held.release(150);
+    held.release(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.loadingCount() == 0; }));
+    EXPECT_LE(held.maxInFlight, 3);
+    EXPECT_EQ(cache.loadedPages(), (QList<int>{0, 100, 50, 150, 200}));
+}
+
+TEST(PagedRowCacheTest, EvictsTheLeastRecentlyReadPage) {
+    PagedRowCache cache;
+    awaitTask(cache.resetRowCache([](int start) { return immediate(page(1000, start, 50)); }));
+    for (int start = 50; start <= 350; start += 50) {
+        cache.requestPage(start);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(start); }));
+    }
+    ASSERT_EQ(cache.loadedPages().size(), 8);
+    // Reading page 0 keeps it; page 50 is now the least recently read.
+    ASSERT_NE(cache.rowAt(10), nullptr);
+    EXPECT_EQ((*cache.rowAt(10))["variants"][0]["id"], "p10");
+    cache.requestPage(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(400); }));
+    EXPECT_TRUE(cache.isLoaded(0));
+    EXPECT_FALSE(cache.isLoaded(50));
+    EXPECT_EQ(cache.loadedPages().size(), 8);
+    EXPECT_EQ(cache.rowAt(60), nullptr);
+}
+
+TEST(PagedRowCacheTest, AnAnswerOfAnOlderSearchChangesNothing) {
+    PagedRowCache cache;
+    HeldLoader older(1000);
+    auto first = cache.resetRowCache(older.loader());
+    older.release(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(0); }));
+    cache.requestPage(120);
+    turn();
+    ASSERT_TRUE(cache.isLoading(100));
+
+    HeldLoader newer(70);
+    auto second = cache.resetRowCache(newer.loader());
+    int changes = 0;
+    QObject::connect(&cache, &PagedRowCache::changed, [&] { ++changes; });
+    older.releaseWith(100, page(5000, 100, 50));
+    turn();
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(cache.initialLoading());
+    EXPECT_EQ(cache.total(), 0);
+    EXPECT_FALSE(cache.isLoaded(100));
+
+    newer.release(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(0); }));
+    EXPECT_EQ(cache.total(), 70);  // the new first page decides the count
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(PagedRowCacheTest, AFailedPageWaitsForItsRetry) {
+    PagedRowCache cache;
+    int calls = 0;
+    awaitTask(cache.resetRowCache([&calls](int start) -> QCoro::Task<Json> {
+        if (start == 50 && ++calls == 1) {
+            throw ApiError(QStringLiteral("Sunucu hatası"), 500);
+        }
+        return immediate(page(200, start, 50));
+    }));
+    cache.requestPage(70);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.pageErrorAt(70).has_value(); }));
+    EXPECT_EQ(*cache.pageErrorAt(70), QStringLiteral("Sunucu hatası"));
+    cache.requestPage(70);
+    turn();
+    EXPECT_EQ(calls, 1);
+    cache.retryPage(70);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(50); }));
+    EXPECT_FALSE(cache.pageErrorAt(70).has_value());
+}
+
+TEST(PagedRowCacheTest, DisposalDropsLoadsInFlight) {
+    auto cache = std::make_unique<PagedRowCache>();
+    HeldLoader held(100);
+    auto reset = cache->resetRowCache(held.loader());
+    cache->dispose();
+    int changes = 0;
+    QObject::connect(cache.get(), &PagedRowCache::changed, [&] { ++changes; });
+    held.release(0);
+    turn();
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(cache->isLoaded(0));
+}
+
+// The sheet model re-announces its cells after every change, so a view re-reads the rows it shows
+// and a request dropped at the limit is asked again.
+TEST(CatalogSheetModelTest, ADroppedPageLoadsOnceItsRowsAreReadAgain) {
+    PagedRowCache cache;
+    ColumnLayoutModel layout;
+    CatalogSheetModel model(&cache, &layout);
+    HeldLoader held(1000);
+    auto reset = cache.resetRowCache(held.loader());
+    held.release(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(0); }));
+    EXPECT_EQ(model.rowCount(), 1000);
+
+    // Rows shown: a few of each of four pages, as a tall view would draw them.
+    const std::vector<int> shown = {55, 105, 155, 205};
+    auto readShown = [&] {
+        for (int row : shown) {
+            (void)model.data(model.index(row, 0), CatalogSheetModel::TextRole);
+        }
+    };
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, readShown);
+    readShown();
+    turn();
+    EXPECT_EQ(held.asked, (std::vector<int>{0, 50, 100, 150}));
+    EXPECT_EQ(model.data(model.index(205, 0), CatalogSheetModel::PlaceholderRole).toString(),
+              QStringLiteral("206 · Yükleniyor…"));
+
+    held.release(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoading(200); }));
+    EXPECT_EQ(std::count(held.asked.begin(), held.asked.end(), 200), 1);
+    held.release(100);
+    held.release(150);
+    held.release(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.loadingCount() == 0; }));
+    EXPECT_EQ(model.data(model.index(205, 0), CatalogSheetModel::TextRole).toString(),
+              QStringLiteral("OL205"));
+    EXPECT_EQ(held.asked.size(), 5u);  // each page once
+}
