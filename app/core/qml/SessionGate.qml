@@ -2,13 +2,70 @@ import QtQuick
 import QtQuick.Controls
 import Pelvoran.Core
 
+// What the user sees by the session's state: progress while restoring, the sign-in form when nobody
+// is signed in, the workspace when someone is.
 Item {
     id: gate
     required property SessionController session
     required property MessageHost messages
 
+    readonly property url workspaceUrl: "qrc:/qt/qml/Pelvoran/Core/WorkspaceShell.qml"
+    readonly property bool restoring: gate.session.loading
+    readonly property bool showWorkspace: !gate.session.loading && gate.session.signedIn
+
+    function syncWorkspace() {
+        if (gate.showWorkspace) {
+            workspace.setSource(gate.workspaceUrl, {
+                "session": gate.session,
+                "messages": gate.messages
+            });
+        } else {
+            workspace.source = "";
+        }
+    }
+
+    onShowWorkspaceChanged: syncWorkspace()
+    Component.onCompleted: {
+        gate.session.beginRestore();
+        syncWorkspace();
+    }
+    Component.onDestruction: gate.session.release()
+
+    Rectangle {
+        anchors.fill: parent
+        visible: gate.restoring
+        color: Theme.pageBackground
+
+        BusyIndicator {
+            objectName: "session-restoring"
+            anchors.centerIn: parent
+            running: gate.restoring
+            Accessible.name: "Oturum yükleniyor"
+        }
+    }
+
+    Loader {
+        id: login
+        anchors.fill: parent
+        // Made anew each time nobody is signed in, so its inputs start empty.
+        active: !gate.session.loading && !gate.session.signedIn
+        sourceComponent: LoginScreen {
+            session: gate.session
+        }
+    }
+
+    Loader {
+        id: workspace
+        anchors.fill: parent
+        visible: gate.showWorkspace
+    }
+
     Label {
+        objectName: "workspace-unavailable"
         anchors.centerIn: parent
-        text: gate.session.loading ? "Yükleniyor…" : (gate.session.signedIn ? gate.session.username : "Giriş")
+        visible: gate.showWorkspace && workspace.status === Loader.Error
+        text: "Çalışma alanı açılamadı."
+        color: "#5F6B7A"
+        Accessible.name: text
     }
 }
