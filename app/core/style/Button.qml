@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls.impl
+import QtQuick.Controls.Material as M
+import QtQuick.Controls.Material.impl
+import Pelvoran.Core
+
+// Filled when highlighted, a text button when flat, else an elevated button; sizes from the density.
+M.Button {
+    id: control
+
+    readonly property ThemeMetrics __metrics: Density.metrics
+    readonly property bool __filled: highlighted && !flat
+    readonly property bool __elevated: !flat && !highlighted && !(checkable && checked)
+    readonly property color __foreground: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+        : __filled ? Theme.onPrimary
+        : (checkable && checked && !flat) ? Theme.onSecondaryContainer
+        : Theme.primary
+    readonly property color __background: flat ? "transparent"
+        : !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+        : __filled ? Theme.primary
+        : checkable && checked ? Theme.secondaryContainer
+        : Theme.surfaceContainerLow
+    // The label's own line height, not the font's, sets the content height of a plain button.
+    readonly property real __labelHeight: Math.ceil(__metrics.labelLarge.size * __metrics.labelLarge.lineHeight)
+
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             (contentItem instanceof IconLabel
+                              ? Math.max(text.length > 0 && display !== AbstractButton.IconOnly ? __labelHeight : 0,
+                                         icon.source.toString().length > 0 || icon.name.length > 0 ? icon.height : 0)
+                              : implicitContentHeight) + topPadding + bottomPadding)
+
+    topInset: __metrics.buttonInset
+    bottomInset: __metrics.buttonInset
+    leftInset: 0
+    rightInset: 0
+    padding: __metrics.buttonPaddingV
+    topPadding: __metrics.buttonInset + __metrics.buttonPaddingV
+    bottomPadding: __metrics.buttonInset + __metrics.buttonPaddingV
+    leftPadding: flat ? Math.min(12, __metrics.buttonPaddingH) : __metrics.buttonPaddingH
+    rightPadding: leftPadding
+    spacing: 8
+
+    font.pixelSize: __metrics.labelLarge.size
+    font.weight: __metrics.labelLarge.weight
+    font.capitalization: Font.MixedCase
+
+    icon.width: __metrics.buttonIconSize
+    icon.height: __metrics.buttonIconSize
+    icon.color: __foreground
+
+    contentItem: IconLabel {
+        spacing: control.spacing
+        mirrored: control.mirrored
+        display: control.display
+        icon: control.icon
+        text: control.text
+        font: control.font
+        color: control.__foreground
+    }
+
+    background: Rectangle {
+        implicitWidth: control.__metrics.buttonMinWidth
+        implicitHeight: control.__metrics.buttonMinHeight
+        radius: Math.min(control.__metrics.buttonRadius, height / 2)
+        color: control.__background
+
+        layer.enabled: control.enabled && control.__elevated
+        layer.effect: ElevationEffect {
+            elevation: control.down ? 2 : 1
+        }
+
+        Ripple {
+            clipRadius: parent.radius
+            width: parent.width
+            height: parent.height
+            pressed: control.pressed
+            anchor: control
+            active: control.enabled && (control.down || control.visualFocus || control.hovered)
+            color: Qt.rgba(control.__foreground.r, control.__foreground.g, control.__foreground.b, 0.12)
+        }
+    }
+}

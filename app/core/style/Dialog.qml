@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.Material as M
+import QtQuick.Controls.Material.impl
+import Pelvoran.Core
+
+// Insets from the window, title and action area from the density; a dialog opened from inside the
+// workspace takes the workspace's sizes.
+M.Dialog {
+    id: control
+
+    readonly property ThemeMetrics __metrics: Density.metrics
+
+    leftMargin: __metrics.dialogInsetH
+    rightMargin: __metrics.dialogInsetH
+    topMargin: __metrics.dialogInsetV
+    bottomMargin: __metrics.dialogInsetV
+    padding: __metrics.dialogPadding
+    topPadding: 16
+    font.pixelSize: __metrics.dialogContent.size
+
+    background: Rectangle {
+        radius: control.__metrics.dialogRadius
+        color: Theme.surfaceContainerHigh
+        layer.enabled: true
+        layer.effect: ElevationEffect {
+            elevation: 6
+        }
+    }
+
+    header: Label {
+        text: control.title
+        visible: control.title.length > 0
+        elide: Label.ElideRight
+        padding: control.__metrics.dialogPadding
+        bottomPadding: 0
+        font.pixelSize: control.__metrics.dialogTitle.size
+        font.weight: control.__metrics.dialogTitle.weight
+        color: Theme.onSurface
+        Accessible.role: Accessible.Heading
+    }
+
+    footer: DialogButtonBox {
+        visible: count > 0
+    }
+
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, 0.32)
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
+
+    T.Overlay.modeless: Rectangle {
+        color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, 0.32)
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
+}

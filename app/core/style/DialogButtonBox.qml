@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls.Material as M
+import Pelvoran.Core
+
+// The action area of a dialog: text buttons, padded as the density says.
+M.DialogButtonBox {
+    id: control
+
+    readonly property ThemeMetrics __metrics: Density.metrics
+
+    spacing: 8
+    leftPadding: __metrics.dialogActionsLeft
+    rightPadding: __metrics.dialogActionsRight
+    topPadding: __metrics.dialogActionsTop
+    bottomPadding: __metrics.dialogActionsBottom
+
+    delegate: Button {
+        flat: true
+    }
+
+    background: Item {
+        implicitHeight: control.__metrics.buttonMinHeight + 2 * control.__metrics.buttonInset
+    }
+}

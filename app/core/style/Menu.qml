@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls.Material as M
+import QtQuick.Controls.Material.impl
+import Pelvoran.Core
+
+M.Menu {
+    id: control
+
+    verticalPadding: 4
+    delegate: MenuItem { }
+
+    background: Rectangle {
+        implicitWidth: 160
+        implicitHeight: control.Density.metrics.tileMinHeight
+        radius: 4
+        color: Theme.surfaceContainer
+        layer.enabled: true
+        layer.effect: ElevationEffect {
+            elevation: 3
+        }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.impl
+import QtQuick.Controls.Material as M
+import QtQuick.Controls.Material.impl
+import Pelvoran.Core
+
+// A menu entry with the list tile's height, paddings and text.
+M.MenuItem {
+    id: control
+
+    readonly property ThemeMetrics __metrics: Density.metrics
+    readonly property color __foreground: enabled ? Theme.onSurface
+                                                  : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+
+    padding: __metrics.tilePaddingH
+    topPadding: __metrics.tilePaddingV + __metrics.tileMinVerticalPadding
+    bottomPadding: __metrics.tilePaddingV + __metrics.tileMinVerticalPadding
+    spacing: __metrics.tileGap
+    font.pixelSize: __metrics.bodyMedium.size
+    icon.width: __metrics.iconSize
+    icon.height: __metrics.iconSize
+    icon.color: enabled ? Theme.onSurfaceVariant : __foreground
+
+    contentItem: IconLabel {
+        readonly property real arrowPadding: control.subMenu && control.arrow ? control.arrow.width + control.spacing : 0
+        readonly property real indicatorPadding: control.checkable && control.indicator ? control.indicator.width + control.spacing : 0
+        leftPadding: !control.mirrored ? indicatorPadding : arrowPadding
+        rightPadding: control.mirrored ? indicatorPadding : arrowPadding
+        spacing: control.spacing
+        mirrored: control.mirrored
+        display: control.display
+        alignment: Qt.AlignLeft
+        icon: control.icon
+        text: control.text
+        font: control.font
+        color: control.__foreground
+    }
+
+    background: Rectangle {
+        implicitWidth: 160
+        implicitHeight: control.__metrics.tileMinHeight
+        color: control.highlighted ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.08) : "transparent"
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            clip: visible
+            pressed: control.pressed
+            anchor: control
+            active: control.down || control.highlighted
+            color: Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.10)
+        }
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls.Material as M
+import QtQuick.Controls.Material.impl
+import Pelvoran.Core
+
+// The circle keeps Material's look; its touch area follows the density (32 in the desktop workspace).
+M.RadioButton {
+    id: control
+
+    readonly property ThemeMetrics __metrics: Density.metrics
+
+    padding: (__metrics.checkSize - 18) / 2
+    verticalPadding: (__metrics.checkSize - 18) / 2
+    leftPadding: Math.min(8, (__metrics.checkSize - 18) / 2)
+    rightPadding: leftPadding
+    spacing: 8
+    font.pixelSize: __metrics.bodyMedium.size
+
+    contentItem: Text {
+        leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
+        rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
+        text: control.text
+        font: control.font
+        color: control.enabled ? Theme.onSurface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls.Material as M
+import Pelvoran.Core
+
+// An outlined, dense text field; its placeholder is the field's label and floats onto the border
+// while the field has focus or text.
+M.TextField {
+    id: control
+
+    readonly property ThemeMetrics __metrics: Density.metrics
+    readonly property bool __floating: activeFocus || length > 0 || preeditText.length > 0
+    // A label needs room above the border for its floating half.
+    readonly property real __labelRoom: placeholderText.length > 0 ? Math.ceil(__metrics.bodySmall.size * 0.7) : 0
+
+    font.pixelSize: __metrics.bodyLarge.size
+    padding: __metrics.fieldPaddingV
+    topInset: __labelRoom
+    topPadding: __labelRoom + __metrics.fieldPaddingV
+    bottomPadding: __metrics.fieldPaddingV
+    leftPadding: __metrics.fieldPaddingH
+    rightPadding: __metrics.fieldPaddingH
+
+    color: enabled ? Theme.onSurface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+    selectionColor: Theme.primary
+    selectedTextColor: Theme.onPrimary
+    // The label below draws the placeholder.
+    placeholderTextColor: "transparent"
+
+    FieldLabel {
+        id: label
+        control: control
+        text: control.placeholderText
+        floating: control.__floating
+        visible: text.length > 0 && (floating || !control.preeditText.length)
+        restX: control.leftPadding
+        restY: control.topPadding
+        restHeight: control.height - control.topPadding - control.bottomPadding
+        restColor: Theme.onSurfaceVariant
+        floatColor: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+            : control.activeFocus ? Theme.primary : Theme.onSurfaceVariant
+    }
+
+    background: FieldOutline {
+        implicitHeight: control.__metrics.fieldMinHeight
+        radius: control.__metrics.fieldRadius
+        borderWidth: control.activeFocus ? 2 : 1
+        color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+            : control.activeFocus ? Theme.primary
+            : control.hovered ? Theme.onSurface : Theme.outline
+        gapStart: label.visible ? label.gapStart : 0
+        gapWidth: label.visible ? label.gapWidth : 0
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls.Material as M
+import Pelvoran.Core
+
+// A plain tooltip: dark, small text, 4 px corners.
+M.ToolTip {
+    id: control
+
+    padding: 8
+    topPadding: 4
+    bottomPadding: 4
+    margins: 8
+    font.pixelSize: Density.metrics.bodySmall.size
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        wrapMode: Text.Wrap
+        color: Theme.inverseOnSurface
+    }
+
+    background: Rectangle {
+        implicitHeight: 24
+        radius: 4
+        color: Theme.inverseSurface
+        opacity: 0.92
+    }
+}
