@@ -9,12 +9,33 @@ void MessageHost::setClock(Clock* clock) {
     m_clock = clock;
     delete m_timer;
     m_timer = nullptr;
-    if (m_clock) {
-        m_timer = m_clock->createTimer(this);
+    if (m_clock && showing()) {
+        startTimer();
+    }
+    Q_EMIT clockChanged();
+}
+
+void MessageHost::setBottomOffset(qreal offset) {
+    if (!qFuzzyCompare(offset + 1, m_bottomOffset + 1)) {
+        m_bottomOffset = offset;
+        Q_EMIT bottomOffsetChanged();
+    }
+}
+
+void MessageHost::startTimer() {
+    if (!m_timer) {
+        Clock* clock = m_clock.data();
+        if (!clock) {
+            if (!m_systemClock) {
+                m_systemClock = new SystemClock(this);
+            }
+            clock = m_systemClock;
+        }
+        m_timer = clock->createTimer(this);
         m_timer->setSingleShot(true);
         connect(m_timer, &Timer::timeout, this, &MessageHost::next);
     }
-    Q_EMIT clockChanged();
+    m_timer->start(kDurationMs);
 }
 
 void MessageHost::show(const QString& text) {
@@ -23,16 +44,18 @@ void MessageHost::show(const QString& text) {
     }
     if (showing()) {
         m_queue.enqueue(text);
+        Q_EMIT currentChanged();
         return;
     }
     m_current = text;
-    if (m_timer) {
-        m_timer->start(kDurationMs);
-    }
+    startTimer();
     Q_EMIT currentChanged();
 }
 
 void MessageHost::dismiss() {
+    if (!showing()) {
+        return;
+    }
     if (m_timer) {
         m_timer->stop();
     }
@@ -43,9 +66,7 @@ void MessageHost::next() {
     m_current.clear();
     if (!m_queue.isEmpty()) {
         m_current = m_queue.dequeue();
-        if (m_timer) {
-            m_timer->start(kDurationMs);
-        }
+        startTimer();
     }
     Q_EMIT currentChanged();
 }

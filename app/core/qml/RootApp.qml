@@ -32,4 +32,9 @@ ApplicationWindow {
             messages: messages
         }
     }
+
+    SnackBar {
+        z: 100
+        messages: messages
+    }
 }

@@ -1,0 +1,88 @@
+#include "core/asyncloader.h"
+
+#include <QPointer>
+#include <exception>
+
+#include "core/errors.h"
+
+namespace pelvoran {
+
+void AsyncLoader::setJsonLoader(JsonLoader loader) {
+    if (!loader) {
+        m_loader = nullptr;
+        return;
+    }
+    m_loader = [loader = std::move(loader)]() -> QCoro::Task<QVariant> {
+        const Json value = co_await loader();
+        co_return toVariant(value);
+    };
+}
+
+void AsyncLoader::setReloadToken(int token) {
+    if (token == m_reloadToken) {
+        return;
+    }
+    m_reloadToken = token;
+    Q_EMIT reloadTokenChanged();
+    if (m_started) {
+        load();
+    }
+}
+
+void AsyncLoader::start() {
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    load();
+}
+
+void AsyncLoader::retry() {
+    m_started = true;
+    load();
+}
+
+void AsyncLoader::load() {
+    if (!m_loader) {
+        return;
+    }
+    const quint64 generation = ++m_generation;
+    ++m_loadCount;
+    m_pending = true;
+    Q_EMIT pendingChanged();
+    run(m_loader, generation);
+}
+
+QCoro::Task<void> AsyncLoader::run(Loader loader, quint64 generation) {
+    QPointer<AsyncLoader> self(this);
+    QVariant value;
+    QString failure;
+    bool failed = false;
+    try {
+        value = co_await loader();
+    } catch (const std::exception& e) {
+        failed = true;
+        failure = errorText(e);
+    } catch (...) {
+        failed = true;
+        failure = QStringLiteral("Beklenmeyen bir hata oluştu.");
+    }
+    // Gone, or a newer load replaced this one: its answer is not shown.
+    if (!self || generation != m_generation) {
+        co_return;
+    }
+    m_pending = false;
+    if (failed) {
+        m_hasError = true;
+        m_error = failure;
+        m_value = QVariant();
+    } else {
+        m_hasError = false;
+        m_error.clear();
+        m_value = value;
+    }
+    Q_EMIT outcomeChanged();
+    Q_EMIT pendingChanged();
+}
+
+}  // namespace pelvoran

@@ -1,0 +1,115 @@
+#include "core/dialogs.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <memory>
+
+#include <QCoro/QCoroSignal>
+
+#include "core/errors.h"
+
+namespace pelvoran {
+namespace {
+
+QQuickItem* windowRoot(QObject* context) {
+    for (QObject* o = context; o; o = o->parent()) {
+        if (auto* item = qobject_cast<QQuickItem*>(o); item && item->window()) {
+            return item->window()->contentItem();
+        }
+        if (auto* window = qobject_cast<QQuickWindow*>(o)) {
+            return window->contentItem();
+        }
+    }
+    return nullptr;
+}
+
+QQmlEngine* engineOf(QObject* context) {
+    for (QObject* o = context; o; o = o->parent()) {
+        if (QQmlEngine* engine = qmlEngine(o)) {
+            return engine;
+        }
+    }
+    return nullptr;
+}
+
+// Makes the dialog of url above the window of context, owned by context, and opens it.
+QObject* openDialog(QObject* context, const char* url, const QVariantMap& properties) {
+    QQmlEngine* engine = engineOf(context);
+    QQuickItem* root = windowRoot(context);
+    if (!engine || !root) {
+        throw StateError(QStringLiteral("Pencere açılamadı."));
+    }
+    QQmlComponent component(engine, QUrl(QString::fromLatin1(url)));
+    if (!component.isReady()) {
+        throw StateError(QStringLiteral("Pencere açılamadı: ") + component.errorString());
+    }
+    QVariantMap initial = properties;
+    initial.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(root));
+    QObject* dialog = component.createWithInitialProperties(initial, engine->rootContext());
+    if (!dialog) {
+        throw StateError(QStringLiteral("Pencere açılamadı: ") + component.errorString());
+    }
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+    dialog->setParent(context);
+    QMetaObject::invokeMethod(dialog, "open");
+    return dialog;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<Json>> showRecordFormDialog(QObject* context, RecordFormOptions options) {
+    auto completion = std::make_unique<DialogCompletion>();
+    auto* form = new RecordForm();
+    form->setTitle(options.title);
+    form->setLabels(std::move(options.labels));
+    form->setMoneyKeys(options.moneyKeys);
+    form->setPhoneKeys(options.phoneKeys);
+    form->setOnSave(std::move(options.onSave));
+    QPointer<QObject> dialog;
+    try {
+        dialog = openDialog(context, "qrc:/qt/qml/Pelvoran/Core/RecordFormDialog.qml",
+                            {{QStringLiteral("form"), QVariant::fromValue<QObject*>(form)}});
+    } catch (...) {
+        delete form;
+        throw;
+    }
+    form->setParent(dialog);
+    DialogCompletion* done = completion.get();
+    QObject::connect(form, &RecordForm::closed, done, &DialogCompletion::finish);
+    QObject::connect(dialog, &QObject::destroyed, done, &DialogCompletion::finish);
+    std::optional<Json> result;
+    QObject::connect(form, &RecordForm::closed, done, [form, &result] { result = form->result(); });
+    if (!done->isDone()) {
+        co_await qCoro(done, &DialogCompletion::done);
+    }
+    // Released only after the closing transition has finished.
+    if (dialog) {
+        dialog->deleteLater();
+    }
+    co_return result;
+}
+
+QCoro::Task<bool> confirmAction(QObject* context, QString message) {
+    auto completion = std::make_unique<DialogCompletion>();
+    QPointer<QObject> dialog = openDialog(context, "qrc:/qt/qml/Pelvoran/Core/ConfirmDialog.qml",
+                                          {{QStringLiteral("message"), message}});
+    DialogCompletion* done = completion.get();
+    bool answer = false;
+    QObject::connect(dialog, SIGNAL(completed(bool)), done, SLOT(finish()));
+    QObject::connect(dialog, &QObject::destroyed, done, &DialogCompletion::finish);
+    QObject::connect(done, &DialogCompletion::done, done,
+                     [dialog, &answer] { answer = dialog && dialog->property("answer").toBool(); });
+    if (!done->isDone()) {
+        co_await qCoro(done, &DialogCompletion::done);
+    }
+    if (dialog) {
+        dialog->deleteLater();
+    }
+    co_return answer;
+}
+
+}  // namespace pelvoran

@@ -1,0 +1,52 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+#include "core/json.h"
+#include "core/recordform.h"
+
+namespace pelvoran {
+
+struct RecordFormOptions {
+    QString title;
+    RecordForm::Labels labels;  // key → label, in field order
+    QStringList moneyKeys;
+    QStringList phoneKeys;
+    RecordForm::SaveCallback onSave;
+};
+
+// Opens a RecordFormDialog above the whole window of context (a QML item, or an object made inside one)
+// and completes when it has closed: the saved values in label order, or nothing. The dialog goes with
+// context.
+QCoro::Task<std::optional<Json>> showRecordFormDialog(QObject* context, RecordFormOptions options);
+
+// Opens a ConfirmDialog ("İşlemi onayla") with message; true for "Onayla", false for "Vazgeç" or a
+// dismissal (a tap outside, Escape, or context gone).
+QCoro::Task<bool> confirmAction(QObject* context, QString message);
+
+// Signals the end of one showing of a dialog to the coroutine that opened it, also when the dialog
+// was destroyed with its context.
+class DialogCompletion : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    [[nodiscard]] bool isDone() const { return m_done; }
+public Q_SLOTS:
+    void finish() {
+        if (!m_done) {
+            m_done = true;
+            Q_EMIT done();
+        }
+    }
+Q_SIGNALS:
+    void done();
+
+private:
+    bool m_done = false;
+};
+
+}  // namespace pelvoran

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelvoran.Core
+
+// Shows the outcome of an AsyncLoader: its content, its error with "Yeniden dene", or progress while
+// nothing has arrived yet. The content component reads `value` and may call retry().
+Item {
+    id: section
+    required property AsyncLoader loader
+    property int reloadToken: 0
+    property Component content
+    readonly property var value: loader.value
+    readonly property Item contentItem: contentLoader.item
+
+    function retry() {
+        section.loader.retry();
+    }
+
+    onReloadTokenChanged: section.loader.reloadToken = section.reloadToken
+    Component.onCompleted: {
+        section.loader.reloadToken = section.reloadToken;
+        section.loader.start();
+    }
+
+    implicitWidth: section.loader.hasValue && contentLoader.item ? contentLoader.item.implicitWidth : 240
+    implicitHeight: section.loader.hasValue && contentLoader.item ? contentLoader.item.implicitHeight : 160
+
+    BusyIndicator {
+        objectName: "async-progress"
+        anchors.centerIn: parent
+        visible: section.loader.showsProgress
+        running: visible
+        Accessible.name: "Yükleniyor"
+    }
+
+    ColumnLayout {
+        objectName: "async-error"
+        visible: section.loader.hasError
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 520)
+        spacing: 12
+
+        Icon {
+            name: "cloud_off"
+            size: 36
+            color: "#64748B"
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Label {
+            objectName: "async-error-text"
+            text: section.loader.error
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+            Accessible.name: text
+        }
+        Button {
+            objectName: "async-retry"
+            text: "Yeniden dene"
+            Layout.alignment: Qt.AlignHCenter
+            Accessible.name: text
+            contentItem: Row {
+                spacing: 6
+                Icon {
+                    name: "refresh"
+                    size: 18
+                    color: Theme.primary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Label {
+                    text: "Yeniden dene"
+                    color: Theme.primary
+                    font.weight: Font.DemiBold
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            flat: true
+            onClicked: section.retry()
+        }
+    }
+
+    Loader {
+        id: contentLoader
+        anchors.fill: parent
+        active: section.loader.hasValue && section.value !== undefined && section.value !== null
+        sourceComponent: section.content
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A yes/no question. A tap outside, Escape or "Vazgeç" is a no.
+Dialog {
+    id: dialog
+    property string message
+    // true only after "Onayla"; read once the dialog has closed.
+    property bool answer: false
+    signal completed(bool answer)
+
+    objectName: "confirm-dialog"
+    title: "İşlemi onayla"
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 20
+
+    onAboutToShow: dialog.answer = false
+    onClosed: dialog.completed(dialog.answer)
+
+    header: Label {
+        text: dialog.title
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        color: "#0F172A"
+        leftPadding: 20
+        rightPadding: 20
+        topPadding: 18
+    }
+
+    contentItem: Item {
+        implicitWidth: Math.min(420, Math.max(280, messageMetrics.advanceWidth + 2))
+        implicitHeight: messageLabel.implicitHeight
+
+        TextMetrics {
+            id: messageMetrics
+            font: messageLabel.font
+            text: dialog.message
+        }
+        Label {
+            id: messageLabel
+            objectName: "confirm-message"
+            width: parent.width
+            text: dialog.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            Accessible.name: text
+        }
+    }
+
+    footer: RowLayout {
+        spacing: 8
+        Item {
+            Layout.fillWidth: true
+        }
+        Button {
+            objectName: "confirm-no"
+            text: "Vazgeç"
+            flat: true
+            Accessible.name: text
+            onClicked: {
+                dialog.answer = false;
+                dialog.close();
+            }
+        }
+        Button {
+            objectName: "confirm-yes"
+            text: "Onayla"
+            highlighted: true
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 12
+            Accessible.name: text
+            onClicked: {
+                dialog.answer = true;
+                dialog.close();
+            }
+        }
+    }
+}

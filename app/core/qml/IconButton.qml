@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import Pelvoran.Core
+
+// A round icon-only button whose tooltip is also its accessible name.
+ToolButton {
+    id: button
+    property string iconName
+    property string toolTipText
+    property real iconSize: 18
+    property color iconColor: enabled ? "#334155" : "#94A3B8"
+    // Lets a PageHeader tell icon buttons from text buttons.
+    readonly property bool iconOnly: true
+
+    implicitWidth: 36
+    implicitHeight: 36
+    padding: 6
+    display: AbstractButton.IconOnly
+    contentItem: Icon {
+        name: button.iconName
+        size: button.iconSize
+        color: button.iconColor
+    }
+    ToolTip.visible: hovered && toolTipText.length > 0
+    ToolTip.text: toolTipText
+    ToolTip.delay: 500
+    Accessible.name: toolTipText
+    Accessible.role: Accessible.Button
+}
