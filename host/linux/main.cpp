@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "linuxsecretstore.h"
+
 namespace {
 
 std::string programFolder() {
@@ -28,6 +30,11 @@ int main(int argc, char** argv) {
     if (!handle) {
         std::fprintf(stderr, "norvik_shop: %s\n", dlerror());
         return 1;
+    }
+    // Plugins first: the app reads its protected storage as soon as it starts.
+    using Register = void (*)(const char*, void*);
+    if (auto registerPlugin = reinterpret_cast<Register>(dlsym(handle, "pelvoran_register_plugin"))) {
+        registerPlugin("secure_storage", new pelvoran::host::LinuxSecretStore());  // the app owns it now
     }
     using EntryPoint = int (*)(int, char**);
     auto entry = reinterpret_cast<EntryPoint>(dlsym(handle, "pelvoran_app_main"));

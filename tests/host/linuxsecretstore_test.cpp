@@ -1,0 +1,246 @@
+// The Linux host's protected storage against a real Secret Service: a private D-Bus session and a
+// keyring daemon that this test starts for itself (with a scratch home), and stops at the end.
+#ifdef __linux__
+#include <gtest/gtest.h>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "core/errors.h"
+#include "core/operationjournal.h"
+#include "core/pendingmediastore.h"
+#include "core/serialchain.h"
+#include "linuxsecretstore.h"
+#include "support/awaittask.h"
+
+using namespace pelvoran;
+using pelvoran::host::LinuxSecretStore;
+
+namespace {
+
+// One bus and one unlocked keyring for the whole suite; nothing reaches the user's own session.
+class PrivateKeyring {
+public:
+    PrivateKeyring() {
+        QDir(m_scratch.path()).mkpath("home");
+        QDir(m_scratch.path()).mkpath("run");
+        QFile::setPermissions(m_scratch.filePath("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // No service folders: nothing may be started on this bus behind the test's back.
+        QFile config(m_scratch.filePath("bus.conf"));
+        if (!config.open(QIODevice::WriteOnly)) {
+            return;
+        }
+        config.write(
+            QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)")
+                .arg(m_scratch.path())
+                .toUtf8());
+        config.close();
+
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                     QStringLiteral("--print-address=1")});
+        if (!m_bus.waitForStarted(5000) || !waitForLine(m_bus)) {
+            m_failure = "dbus-daemon did not start: " + m_bus.readAllStandardError().toStdString();
+            return;
+        }
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        env.insert(QStringLiteral("HOME"), m_scratch.filePath("home"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch.filePath("run"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        m_keyring.setProcessEnvironment(env);
+        m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                        {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                         QStringLiteral("--components=secrets")});
+        if (!m_keyring.waitForStarted(5000)) {
+            m_failure = "gnome-keyring-daemon did not start";
+            return;
+        }
+        // A non-empty password: an empty one would ask a prompter, which cannot work headless.
+        m_keyring.write("pelvoran-test-keyring");
+        m_keyring.closeWriteChannel();
+        if (!waitForSecretService()) {
+            m_failure = "the keyring never appeared on the private bus: " +
+                        m_keyring.readAllStandardError().toStdString();
+            return;
+        }
+        // libsecret connects to the session bus named here, the first time it is used.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    }
+
+    ~PrivateKeyring() {
+        stopKeyring();
+        stop(m_bus);
+    }
+
+    void stopKeyring() { stop(m_keyring); }
+    [[nodiscard]] const std::string& failure() const { return m_failure; }
+
+private:
+    static bool waitForLine(QProcess& process) {
+        QDeadlineTimer deadline(5000);
+        while (!process.canReadLine() && !deadline.hasExpired()) {
+            process.waitForReadyRead(100);
+        }
+        return process.canReadLine();
+    }
+
+    bool waitForSecretService() {
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            QProcess ask;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+            ask.setProcessEnvironment(env);
+            ask.start(QStringLiteral("dbus-send"),
+                      {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                       QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                       QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                       QStringLiteral("string:org.freedesktop.secrets")});
+            ask.waitForFinished(3000);
+            if (ask.readAllStandardOutput().contains("boolean true")) {
+                return true;
+            }
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    static void stop(QProcess& process) {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(3000)) {
+                process.kill();
+                process.waitForFinished(3000);
+            }
+        }
+    }
+
+    QTemporaryDir m_scratch;
+    QProcess m_bus;
+    QProcess m_keyring;
+    QString m_address;
+    std::string m_failure;
+};
+
+class LinuxSecretStoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { keyring = new PrivateKeyring(); }
+    static void TearDownTestSuite() {
+        delete keyring;
+        keyring = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(keyring->failure().empty()) << keyring->failure(); }
+    static PrivateKeyring* keyring;
+};
+PrivateKeyring* LinuxSecretStoreTest::keyring = nullptr;
+
+}  // namespace
+
+TEST_F(LinuxSecretStoreTest, WritesReadsReplacesAndRemovesTexts) {
+    LinuxSecretStore store;
+    EXPECT_FALSE(store.read("norvik.session"));
+    store.write("norvik.session", R"({"token":"abc"})");
+    store.write("norvik.endpoint", "https://merkez.example.com");
+    EXPECT_EQ(store.read("norvik.session"), QStringLiteral(R"({"token":"abc"})"));
+    store.write("norvik.session", R"({"token":"Çağrı-ışık"})");
+    EXPECT_EQ(store.read("norvik.session"), QStringLiteral(R"({"token":"Çağrı-ışık"})"));
+
+    // Another store object (a later run) sees the same items.
+    LinuxSecretStore later;
+    EXPECT_EQ(later.read("norvik.endpoint"), QStringLiteral("https://merkez.example.com"));
+
+    store.remove("norvik.session");
+    store.remove("norvik.session");  // removing what is not there is no failure
+    EXPECT_FALSE(store.read("norvik.session"));
+    store.write("norvik.session", "");
+    EXPECT_EQ(store.read("norvik.session"), QString());
+    store.remove("norvik.session");
+    store.remove("norvik.endpoint");
+}
+
+TEST_F(LinuxSecretStoreTest, ReadAllFindsEveryKeyOfTheApp) {
+    LinuxSecretStore store;
+    const QMap<QString, QString> wanted = {
+        {"norvik.device", "4b1f0a7e-5c1d-4e8a-9b3f-0c2d1e4f5a6b"},
+        {"norvik.pending.https://a.example.com.u-1", R"([{"method":"POST","path":"sales"}])"},
+        {"norvik.pending.https://b.example.com.u-1", "[]"},
+        {"norvik.ui.https://a.example.com.u-1.catalog.columns", R"({"name":220})"},
+    };
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        store.write(it.key(), it.value());
+    }
+    EXPECT_EQ(store.readAll(), wanted);
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        store.remove(it.key());
+    }
+    EXPECT_TRUE(store.readAll().isEmpty());
+}
+
+TEST_F(LinuxSecretStoreTest, CarriesTheJournalAndItsAttachmentKey) {
+    QTemporaryDir dir;
+    LinuxSecretStore store;
+    SerialChain chain;
+    PendingMediaStore media(store, [&] { return dir.path(); });
+    const QString key = OperationJournal::storageKey("https://merkez.example.com", "u-1");
+    OperationJournal journal(store, media, chain, [&] { return key; });
+    const Json photo{{"operationId", "op-1"}, {"photo", {{"name", "cam.jpg"}, {"data", "AAAA"}}}};
+    test::awaitTask(journal.add(QStringLiteral("customer-files/f-1/assets"), photo));
+    test::awaitTask(journal.add(QStringLiteral("sales"), Json{{"operationId", "op-2"}, {"amount", 12.5}}));
+
+    LinuxSecretStore later;
+    PendingMediaStore laterMedia(later, [&] { return dir.path(); });
+    SerialChain laterChain;
+    OperationJournal reopened(later, laterMedia, laterChain, [&] { return key; });
+    const Json entries = reopened.loadJournal(key);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["payload"], photo);
+    EXPECT_EQ(entries[1]["payload"]["amount"], 12.5);
+    EXPECT_EQ(later.read(PendingMediaStore::keyName)->size(), 44);
+
+    test::awaitTask(reopened.remove(QStringLiteral("op-1")));
+    test::awaitTask(reopened.remove(QStringLiteral("op-2")));
+    store.remove(key);
+    store.remove(PendingMediaStore::keyName);
+}
+
+// Last: it stops the keyring for the rest of the run.
+TEST_F(LinuxSecretStoreTest, ZzAKeyringThatIsGoneIsAFailureNotAnEmptyStore) {
+    LinuxSecretStore store;
+    store.write("norvik.device", "d-1");
+    keyring->stopKeyring();
+    try {
+        (void)store.read("norvik.device");
+        ADD_FAILURE() << "read without a keyring";
+    } catch (const StateError& e) {
+        EXPECT_EQ(e.message(), "Güvenli depo okunamadı.");
+    }
+    try {
+        store.write("norvik.device", "d-2");
+        ADD_FAILURE() << "wrote without a keyring";
+    } catch (const StateError& e) {
+        EXPECT_EQ(e.message(), "Güvenli depoya yazılamadı.");
+    }
+    EXPECT_THROW((void)store.readAll(), StateError);
+}
+#endif
