@@ -10,6 +10,9 @@
 #include "core/clock.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <QSettings>

@@ -1,6 +1,8 @@
 // Device registration, sign-in, restore, refresh and sign-out against the HTTPS fake server.
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -624,6 +626,23 @@ TEST_F(SessionTest, JournalledWritesGoThroughTheSessionJournalAndSurviveARestart
     awaitTask(restarted->restoreSession());
     EXPECT_TRUE(restarted->signedIn());
     EXPECT_EQ(restarted->pendingOperations().dump(), expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SystemDeviceFactsTest, ReadsTheHostNameAndTheOsPrettyName) {
+    SystemDeviceFacts source(QStringLiteral("2.0.1"), QStringLiteral("88"));
+    const DeviceFacts device = awaitTask(source.readDevice());
+    const PackageFacts package = awaitTask(source.readPackage());
+
+    EXPECT_EQ(device.computerName, QSysInfo::machineHostName());
+    if (QFile::exists(QStringLiteral("/etc/os-release"))) {
+        EXPECT_EQ(device.productName, QSysInfo::prettyProductName());
+    }
+    EXPECT_EQ(package.version, QStringLiteral("2.0.1"));
+    EXPECT_EQ(package.buildNumber, QStringLiteral("88"));
 }
 
 }  // namespace
