@@ -315,7 +315,8 @@ QCoro::Task<void> CatalogPageModel::runStockLoad(quint64 generation, Json query)
     std::optional<Json> answer;
     std::optional<QString> failure;
     try {
-        answer = co_await session->apiClient().getJson(QStringLiteral("products"), std::move(query));
+        auto load = session->apiClient().getJson(QStringLiteral("products"), std::move(query));
+        answer = co_await std::move(load);
     } catch (const std::exception& e) {
         failure = errorText(e);
     }

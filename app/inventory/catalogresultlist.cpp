@@ -9,7 +9,8 @@ QCoro::Task<Json> fetchPage(QPointer<ApiClient> api, QString path, Json query, i
         throw StateError(QStringLiteral("Oturum kapandı."));
     }
     query["offset"] = start;
-    co_return co_await api->getJson(std::move(path), std::move(query));
+    auto load = api->getJson(std::move(path), std::move(query));
+    co_return co_await std::move(load);
 }
 
 }  // namespace

@@ -210,7 +210,8 @@ QCoro::Task<void> ColumnLayoutModel::loadColumnLayout() {
     std::optional<QString> text;
     try {
         Reader reader = m_reader;
-        text = co_await reader();
+        auto read = reader();
+        text = co_await std::move(read);
     } catch (...) {
         co_return;  // an unreadable store leaves the defaults, silently
     }
@@ -235,25 +236,37 @@ void ColumnLayoutModel::setColumnWidth(const QString& key, double width) {
     Q_EMIT changed();
 }
 
+namespace {
+
+// One queued write; a failure is reported (while the model lives) and never breaks the chain.
+QCoro::Task<void> writeLayout(ColumnLayoutModel::Writer writer, QString text,
+                              QPointer<ColumnLayoutModel> model, std::function<void()> onFailed) {
+    if (!writer) {
+        co_return;
+    }
+    bool failed = false;
+    try {
+        auto write = writer(std::move(text));
+        co_await std::move(write);
+    } catch (...) {
+        failed = true;
+    }
+    if (failed && model && !model->disposed() && onFailed) {
+        onFailed();
+    }
+}
+
+}  // namespace
+
 QCoro::Task<void> ColumnLayoutModel::saveColumnLayout() {
     // The text is made at the call, so the last save called decides what is stored.
-    QString text = m_layout.storedText();
-    Writer writer = m_writer;
-    QPointer<ColumnLayoutModel> self(this);
-    co_await m_saves.run<void>([writer, text, self]() -> QCoro::Task<void> {
-        if (!writer) {
-            co_return;
-        }
-        bool failed = false;
-        try {
-            co_await writer(text);
-        } catch (...) {
-            failed = true;
-        }
-        if (failed && self && !self->m_disposed && self->m_onSaveFailed) {
-            self->m_onSaveFailed();
-        }
-    });
+    std::function<QCoro::Task<void>()> step = [writer = m_writer, text = m_layout.storedText(),
+                                               model = QPointer<ColumnLayoutModel>(this),
+                                               onFailed = m_onSaveFailed] {
+        return writeLayout(writer, text, model, onFailed);
+    };
+    auto queued = m_saves.run<void>(std::move(step));
+    co_await std::move(queued);
 }
 
 void ColumnLayoutModel::save() {
@@ -277,7 +290,8 @@ QCoro::Task<void> ColumnLayoutModel::applyEditsAndSave(ColumnLayout edited) {
     ++m_revision;
     m_layout = std::move(edited);
     Q_EMIT changed();
-    co_await saveColumnLayout();
+    auto save = saveColumnLayout();
+    co_await std::move(save);
 }
 
 void ColumnLayoutModel::dispose() {

@@ -82,7 +82,8 @@ QCoro::Task<void> PagedRowCache::resetRowCache(Loader loader) {
     if (!m_disposed) {
         Q_EMIT changed();
     }
-    co_await loadCatalogPage(0, m_generation);
+    auto first = loadCatalogPage(0, m_generation);
+    co_await std::move(first);
 }
 
 void PagedRowCache::dispose() {
@@ -115,7 +116,8 @@ QCoro::Task<void> PagedRowCache::loadCatalogPage(int start, quint64 generation) 
     std::optional<Json> answer;
     try {
         Loader loader = m_loader;
-        answer = co_await loader(start);
+        auto load = loader(start);
+        answer = co_await std::move(load);
     } catch (const std::exception& e) {
         failure = errorText(e);
     } catch (...) {
