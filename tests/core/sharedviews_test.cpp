@@ -329,6 +329,42 @@ TEST(RecordFormDialogTest, ASecretFieldHidesItsText) {
     EXPECT_EQ((*result)["currentPASSWORD"], " ab ");
 }
 
+TEST(RecordFormDialogTest, PhoneKeysAreValidatedPhoneListsAndMoneyKeysAreFormatted) {
+    DialogFixture f;
+    int calls = 0;
+    auto task =
+        showRecordFormDialog(f.context, {QStringLiteral("Cari kartı oluştur"),
+                                         {{QStringLiteral("name"), QStringLiteral("Firma / kişi adı")},
+                                          {QStringLiteral("phone"), QStringLiteral("Telefon (isteğe bağlı)")},
+                                          {QStringLiteral("price"), QStringLiteral("Fiyat")}},
+                                         {QStringLiteral("price")},
+                                         {QStringLiteral("phone")},
+                                         [&calls](Json) -> QCoro::Task<void> {
+                                             ++calls;
+                                             co_return;
+                                         }});
+    ASSERT_TRUE(f.view.waitForItem(QStringLiteral("record-form-field-phone-number-0")));
+    f.view.typeInto(QStringLiteral("record-form-field-name"), QStringLiteral(" Kuzey Oto "));
+    f.view.typeInto(QStringLiteral("record-form-field-phone-number-0"), QStringLiteral("532123456"));
+    f.view.typeInto(QStringLiteral("record-form-field-price"), QStringLiteral("1234"));
+    EXPECT_EQ(f.view.text(QStringLiteral("record-form-field-price")), QStringLiteral("1.234,00"));
+
+    // Nine digits: the row says why and nothing is saved.
+    f.view.click(QStringLiteral("record-form-save"));
+    EXPECT_EQ(calls, 0);
+    ASSERT_TRUE(f.view.waitForItem(QStringLiteral("record-form-field-phone-error-0")));
+    EXPECT_EQ(f.view.text(QStringLiteral("record-form-field-phone-error-0")),
+              QStringLiteral("Telefon 10 rakam olmalıdır."));
+
+    f.view.typeInto(QStringLiteral("record-form-field-phone-number-0"), QStringLiteral("7"));
+    f.view.click(QStringLiteral("record-form-save"));
+    auto result = awaitTask(std::move(task));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(compactJson(*result),
+              QStringLiteral(R"({"name":"Kuzey Oto","phone":"+905321234567","price":"1.234,00"})"));
+}
+
 TEST(ConfirmDialogTest, AnswersByButtonAndATapOutsideIsNo) {
     struct Case {
         const char* action;

@@ -16,20 +16,9 @@ Dialog {
     focus: true
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    padding: 20
 
     onAboutToShow: dialog.answer = false
     onClosed: dialog.completed(dialog.answer)
-
-    header: Label {
-        text: dialog.title
-        font.pixelSize: 17
-        font.weight: Font.DemiBold
-        color: "#0F172A"
-        leftPadding: 20
-        rightPadding: 20
-        topPadding: 18
-    }
 
     contentItem: Item {
         implicitWidth: Math.min(420, Math.max(280, messageMetrics.advanceWidth + 2))

@@ -15,7 +15,6 @@ Dialog {
     focus: true
     anchors.centerIn: parent
     closePolicy: dialog.form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
-    padding: 20
 
     onClosed: dialog.form.markClosed()
 
@@ -24,19 +23,6 @@ Dialog {
         function onCloseRequested() {
             dialog.close();
         }
-    }
-
-    header: Label {
-        text: dialog.title
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font.pixelSize: 17
-        font.weight: Font.DemiBold
-        color: "#0F172A"
-        leftPadding: 20
-        rightPadding: 20
-        topPadding: 18
-        Accessible.name: text
     }
 
     contentItem: ScrollView {
@@ -55,34 +41,53 @@ Dialog {
             Repeater {
                 model: dialog.form.fields
 
-                delegate: ColumnLayout {
+                delegate: Loader {
                     id: fieldBox
                     required property var modelData
                     Layout.fillWidth: true
                     Layout.bottomMargin: 10
-                    spacing: 4
+                    sourceComponent: modelData.kind === "phone" ? phoneField
+                                     : (modelData.kind === "money" ? moneyField : textField)
 
-                    Label {
-                        text: fieldBox.modelData.label
-                        textFormat: Text.PlainText
-                        font.pixelSize: 12
-                        color: "#475569"
-                        Layout.fillWidth: true
-                        wrapMode: Text.Wrap
+                    Component {
+                        id: textField
+                        TextField {
+                            objectName: "record-form-field-" + fieldBox.modelData.key
+                            placeholderText: fieldBox.modelData.label
+                            enabled: !dialog.form.saving
+                            echoMode: fieldBox.modelData.secret ? TextInput.Password : TextInput.Normal
+                            passwordCharacter: "•"
+                            selectByMouse: true
+                            Accessible.name: fieldBox.modelData.label
+                            onTextChanged: dialog.form.setValue(fieldBox.modelData.key, text)
+                        }
                     }
-                    TextField {
-                        objectName: "record-form-field-" + fieldBox.modelData.key
-                        Layout.fillWidth: true
-                        enabled: !dialog.form.saving
-                        echoMode: fieldBox.modelData.secret ? TextInput.Password : TextInput.Normal
-                        passwordCharacter: "•"
-                        inputMethodHints: fieldBox.modelData.kind === "money"
-                                          ? Qt.ImhFormattedNumbersOnly
-                                          : (fieldBox.modelData.kind === "phone" ? Qt.ImhDialableCharactersOnly
-                                                                                : Qt.ImhNone)
-                        selectByMouse: true
-                        Accessible.name: fieldBox.modelData.label
-                        onTextChanged: dialog.form.setValue(fieldBox.modelData.key, text)
+                    Component {
+                        id: moneyField
+                        MoneyField {
+                            objectName: "record-form-field-" + fieldBox.modelData.key
+                            placeholderText: fieldBox.modelData.label
+                            enabled: !dialog.form.saving
+                            onTextChanged: dialog.form.setValue(fieldBox.modelData.key, text)
+                        }
+                    }
+                    Component {
+                        id: phoneField
+                        PhoneListField {
+                            id: phones
+                            objectName: "record-form-field-" + fieldBox.modelData.key
+                            label: fieldBox.modelData.label
+                            maxRows: 1
+                            enabled: !dialog.form.saving
+                            onTextChanged: dialog.form.setValue(fieldBox.modelData.key, text)
+
+                            Connections {
+                                target: dialog.form
+                                function onValidateRequested() {
+                                    dialog.form.setFieldValid(fieldBox.modelData.key, phones.validate());
+                                }
+                            }
+                        }
                     }
                 }
             }
@@ -93,7 +98,7 @@ Dialog {
                 text: dialog.form.error
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: "#B3261E"
+                color: Theme.error
                 Layout.fillWidth: true
                 Accessible.name: text
             }
@@ -110,6 +115,7 @@ Dialog {
             text: "Vazgeç"
             flat: true
             enabled: !dialog.form.saving
+            Layout.bottomMargin: 12
             Accessible.name: text
             onClicked: dialog.form.cancel()
         }
