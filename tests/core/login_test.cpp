@@ -267,6 +267,7 @@ TEST_F(LoginTest, TheGateShowsOnlyProgressWhileRestoringThenTheWorkspace) {
     t.store->values = {{QStringLiteral("norvik.endpoint"), server.origin()},
                        {QStringLiteral("norvik.device"), QStringLiteral("d-1")},
                        {QStringLiteral("norvik.session"), QStringLiteral(R"({"token":"token-1"})")}};
+    server.expectUnknown(true);  // the workspace may ask for its own pages' data
     SessionController session(&t.services);
     ViewHarness view;
     ASSERT_NE(showGate(view, &session), nullptr);
@@ -306,6 +307,7 @@ TEST_F(LoginTest, A401AtStartIsSilentButALater401ShowsTheExpiredText) {
     }
 
     server.clearRoutes();
+    server.expectUnknown(true);  // the workspace may ask for its own pages' data
     routeSignIn(server, "OWNER", {"catalog.read"});
     t.store->values.insert(QStringLiteral("norvik.session"), QStringLiteral(R"({"token":"token-1"})"));
     SessionController session(&t.services);
