@@ -4,10 +4,8 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
-#include <vector>
 
-#include <QCoro/QCoroTask>
-
+#include "core/asyncloader.h"
 #include "core/json.h"
 #include "core/sessioncontroller.h"
 
@@ -21,43 +19,29 @@ struct StockMovementLine {
 };
 
 [[nodiscard]] StockMovementLine stockMovementLine(const Json& movement);
+// The lines of a list of movements, for the view: {title, description, detail} each.
+[[nodiscard]] QVariantList stockMovementLines(const Json& movements);
 
-// The read-only list of posted stock movements, in the server's order. It loads once when the page
-// is built and again only on retry.
+// The read-only list of posted stock movements, in the server's order. Its loader runs once when the
+// page is built and again only on retry.
 class StockMovementsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool hasValue READ hasValue NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+    Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)
 public:
-    explicit StockMovementsModel(QObject* parent = nullptr) : QObject(parent) {}
+    explicit StockMovementsModel(QObject* parent = nullptr);
 
     [[nodiscard]] SessionController* session() const { return m_session; }
     void setSession(SessionController* session);
-    [[nodiscard]] bool loading() const { return m_loading; }
-    [[nodiscard]] bool hasValue() const { return m_hasValue; }
-    [[nodiscard]] QString error() const { return m_error; }
-    [[nodiscard]] QVariantList lines() const { return m_lines; }
-
-    // Starts a load; what is shown stays until the new outcome arrives.
-    Q_INVOKABLE void load();
+    [[nodiscard]] AsyncLoader* loader() const { return m_loader; }
 
 Q_SIGNALS:
     void sessionChanged();
-    void changed();
 
 private:
-    QCoro::Task<> run(int generation);
-
     QPointer<SessionController> m_session;
-    bool m_loading = false;
-    bool m_hasValue = false;
-    QString m_error;
-    QVariantList m_lines;
-    int m_generation = 0;
+    AsyncLoader* m_loader;
 };
 
 }  // namespace pelvoran::inventory

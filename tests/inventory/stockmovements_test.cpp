@@ -122,12 +122,11 @@ TEST(StockMovementsPageTest, AFailedLoadOffersARetryThatAsksAgain) {
     MessageHost messages;
     ViewHarness view;
     ASSERT_NE(loadPage(view, signedIn, messages), nullptr);
-    ASSERT_TRUE(
-        view.waitFor([&] { return view.find(QStringLiteral("stock-movements-error"), true) != nullptr; }));
-    EXPECT_EQ(view.text(QStringLiteral("stock-movements-error")), QStringLiteral("Hareketler okunamadı."));
+    ASSERT_TRUE(view.waitFor([&] { return view.find(QStringLiteral("async-error-text"), true) != nullptr; }));
+    EXPECT_EQ(view.text(QStringLiteral("async-error-text")), QStringLiteral("Hareketler okunamadı."));
 
     server.on("GET", "stock/movements", FakeResponse::json(Json::array({movement(1, kRack, nullptr)})));
-    view.click(QStringLiteral("stock-movements-retry"));
+    view.click(QStringLiteral("async-retry"));
     ASSERT_TRUE(view.waitForItem(QStringLiteral("stock-movement-0")));
     EXPECT_EQ(server.count("GET", "stock/movements"), 2u);
 }
@@ -138,10 +137,9 @@ TEST(StockMovementsPageTest, AnAnswerThatIsNotAListFails) {
     server.on("GET", "stock/movements", FakeResponse::json({{"items", Json::array()}}));
     StockMovementsModel model;
     model.setSession(signedIn.session.get());
-    model.load();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }));
-    EXPECT_FALSE(model.hasValue());
-    EXPECT_EQ(model.error(), QStringLiteral("Sunucu yanıtı beklenen biçimde değil."));
+    model.loader()->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.loader()->hasError(); }));
+    EXPECT_EQ(model.loader()->error(), QStringLiteral("Sunucu yanıtı beklenen biçimde değil."));
 }
 
 TEST(StockMovementsPageTest, IsTheMovementsSectionsPage) {

@@ -21,8 +21,6 @@ Dialog {
     padding: 20
     topPadding: 8
     title: dialog.operation.title
-    Accessible.name: title
-    Accessible.role: Accessible.Dialog
 
     Connections {
         target: dialog.operation
