@@ -3,8 +3,7 @@
 #include <QStringList>
 
 #include "core/errors.h"
-#include "core/pageregistry.h"
-#include "inventory/catalogtext.h"
+#include "core/formatters.h"
 #include "inventory/productgroup.h"
 #include "inventory/records.h"
 
@@ -285,10 +284,6 @@ void CatalogPageModel::openStockRow(int index) {
     if (m_stockValue && index >= 0 && index < m_stockRows.size()) {
         openProductDetail(m_stockRows.at(index).toMap().value(QStringLiteral("record")).toMap());
     }
-}
-
-QUrl CatalogPageModel::productDetailUrl() const {
-    return registeredDialog(QStringLiteral("product-detail")).value_or(QUrl());
 }
 
 ColumnLayoutEditor* CatalogPageModel::editColumns() {

@@ -62,7 +62,6 @@ class CatalogPageModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString pagerText READ pagerText NOTIFY stockChanged)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stockChanged)
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY stockChanged)
-    Q_PROPERTY(QUrl productDetailUrl READ productDetailUrl CONSTANT)
 public:
     static constexpr int kSearchDelayMs = 250;
     static constexpr int kStockPageSize = 50;
@@ -107,7 +106,6 @@ public:
     void setDetailOpening(bool opening);
     [[nodiscard]] ColumnLayoutModel* layout() const { return m_layout; }
     [[nodiscard]] CatalogResultList* results() const { return m_results; }
-    [[nodiscard]] QUrl productDetailUrl() const;
 
     [[nodiscard]] bool stockShowsProgress() const { return !m_stockValue && !m_stockError; }
     [[nodiscard]] bool stockHasError() const { return m_stockError.has_value(); }

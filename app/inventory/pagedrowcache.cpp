@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "core/errors.h"
-#include "inventory/catalogtext.h"
+#include "core/formatters.h"
 
 namespace pelvoran::inventory {
 

@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "inventory/catalogtext.h"
+#include "core/formatters.h"
 #include "inventory/records.h"
 
 namespace pelvoran::inventory {

@@ -2,27 +2,11 @@
 
 #include <QMap>
 
+#include "core/formatters.h"
+
 namespace pelvoran::inventory {
 
 namespace {
-
-// Lenient integer: an integer as it is, else its text read as an integer, else 0 (12.0 gives 0).
-qint64 intOrZero(const Json& value) {
-    if (value.is_number_integer()) {
-        return value.get<qint64>();
-    }
-    QString text;
-    if (value.is_string()) {
-        text = fromStd(value.get<std::string>());
-    } else if (value.is_number_float()) {
-        return 0;
-    } else {
-        text = fromStd(value.dump());
-    }
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? n : 0;
-}
 
 const Json& member(const Json& object, const char* key) {
     static const Json kNull;
@@ -85,7 +69,7 @@ Rack Rack::fromJson(const Json& value) {
     if (w.is_object()) {
         r.warehouse = WarehouseRef{jsonText(member(w, "id")), jsonText(member(w, "name"))};
     }
-    r.stockQuantity = intOrZero(member(value, "stockQuantity"));
+    r.stockQuantity = parseIntOrZero(member(value, "stockQuantity"));
     r.raw = value.is_object() ? value : Json::object();
     return r;
 }
@@ -130,8 +114,8 @@ StockBalance StockBalance::fromJson(const Json& value) {
     if (b.rack.id.isEmpty()) {
         b.rack.id = b.rackId;
     }
-    b.quantity = intOrZero(member(value, "quantity"));
-    b.version = intOrZero(member(value, "version"));
+    b.quantity = parseIntOrZero(member(value, "quantity"));
+    b.version = parseIntOrZero(member(value, "version"));
     return b;
 }
 
@@ -223,7 +207,7 @@ ProductVariant ProductVariant::fromJson(const Json& value) {
     }
     const Json& price = member(value, "listPriceKurus");
     if (!price.is_null()) {
-        p.listPriceKurus = intOrZero(price);
+        p.listPriceKurus = parseIntOrZero(price);
     }
     const Json& conflict = member(value, "priceConflict");
     p.priceConflict = conflict.is_boolean() && conflict.get<bool>();
