@@ -1,0 +1,220 @@
+// The server client's own cost: sequential GETs of a 50-item page over one keep-alive HTTPS connection,
+// beside a bare QNetworkAccessManager loop that decodes the same way, and journalled POSTs with a
+// journal already holding 200 entries. Prints "name: value" lines.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTask>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/apiclient.h"
+#include "core/operationjournal.h"
+#include "core/pendingmediastore.h"
+#include "core/serialchain.h"
+#include "support/fakeserver.h"
+#include "support/memorysecurestore.h"
+
+using namespace pelvoran;
+using namespace pelvoran::test;
+
+namespace {
+
+constexpr int kGets = 2000;
+constexpr int kPosts = 1000;
+constexpr int kRounds = 3;
+
+Json page() {
+    Json items = Json::array();
+    for (int i = 0; i < 50; ++i) {
+        items.push_back({{"id", "v-" + std::to_string(1000 + i)},
+                         {"sku", "CAM-" + std::to_string(4000 + i)},
+                         {"name", "Ön cam " + std::to_string(i) + " yeşil bantlı"},
+                         {"brand", "Şişecam"},
+                         {"price", 1250.5 + i},
+                         {"stock", i % 7},
+                         {"rack", "A-" + std::to_string(i % 12)},
+                         {"active", i % 5 != 0}});
+    }
+    return Json{{"items", items}, {"total", 1234}};
+}
+
+// Runs one coroutine to its end on a real event loop (no polling sleeps).
+void run(QCoro::Task<void> task) {
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr failure;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    }();
+    if (!done) {
+        loop.exec();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> clientLoop(ApiClient& api, int count, size_t& items) {
+    const QString path = QStringLiteral("products");
+    const Json query{{"page", 1}, {"limit", 50}, {"search", "ön cam"}};
+    for (int i = 0; i < count; ++i) {
+        QCoro::Task<Json> request = api.getJson(path, query);
+        const Json body = co_await std::move(request);
+        items += body["items"].size();
+    }
+}
+
+QCoro::Task<void> bareLoop(QNetworkAccessManager& http, const NetworkOptions& options, const QString& origin,
+                           int count, size_t& items) {
+    QUrl url(origin + QStringLiteral("/api/products"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
+    query.addQueryItem(QStringLiteral("search"), QString::fromLatin1(QUrl::toPercentEncoding("ön cam")));
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(options.caCertificates);
+    request.setSslConfiguration(ssl);
+    request.setRawHeader("Authorization", "Bearer bench-token");
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    for (int i = 0; i < count; ++i) {
+        QNetworkReply* reply = http.get(request);
+        co_await reply;
+        const QByteArray raw = reply->readAll();
+        reply->deleteLater();
+        const auto body = parseJson(raw);
+        if (!body || !body->is_object()) {
+            throw std::runtime_error("bad page");
+        }
+        items += (*body)["items"].size();
+    }
+}
+
+QCoro::Task<void> postLoop(ApiClient& api, int count) {
+    const QString method = QStringLiteral("POST");
+    const QString path = QStringLiteral("sales");
+    for (int i = 0; i < count; ++i) {
+        const Json body{{"operationId", toStd(ApiClient::newOperationId())},
+                        {"customerFileId", "f-" + std::to_string(i)},
+                        {"lines", {{{"variantId", "v-1001"}, {"quantity", 1}, {"unitPrice", 1250.5}}}}};
+        QCoro::Task<Json> request = api.apiRequest(method, path, body);
+        co_await std::move(request);
+    }
+}
+
+void print(const char* name, double value) {
+    std::printf("%s: %.4f\n", name, value);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    FakeServer server;
+    const std::string body = page().dump();
+    server.on("GET", "products",
+              [&body](const RecordedRequest&) { return FakeResponse::text(body, 200, "application/json"); });
+    server.on("POST", "sales", FakeResponse::text(R"({"id":"s-1"})", 200, "application/vnd.norvik+json"));
+
+    AppServices services;
+    auto store = std::make_shared<MemorySecureStore>();
+    services.setSecureStore(store);
+    services.setDefaultServerUrl(server.origin());
+    NetworkOptions options;
+    options.caCertificates = server.caCertificates();
+    services.setNetworkOptions(options);
+
+    ApiClient api(services);
+    api.setToken(QStringLiteral("bench-token"));
+    QNetworkAccessManager bare;
+    bare.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+
+    size_t items = 0;
+    // Warm up both: connections open, TLS sessions made, code paged in.
+    run(clientLoop(api, 100, items));
+    run(bareLoop(bare, options, server.origin(), 100, items));
+
+    qint64 clientNs = 0;
+    qint64 bareNs = 0;
+    QElapsedTimer clock;
+    for (int round = 0; round < kRounds; ++round) {
+        server.clearRequests();
+        clock.start();
+        run(clientLoop(api, kGets, items));
+        clientNs += clock.nsecsElapsed();
+        server.clearRequests();
+        clock.start();
+        run(bareLoop(bare, options, server.origin(), kGets, items));
+        bareNs += clock.nsecsElapsed();
+    }
+    const double rounds = kRounds;
+    print("apiclient get ms", clientNs / 1e6 / rounds / kGets);
+    print("bare get ms", bareNs / 1e6 / rounds / kGets);
+    print("ratio", static_cast<double>(clientNs) / static_cast<double>(bareNs));
+
+    // The journal of the current server and user already holds 200 uncertain writes.
+    QTemporaryDir dir;
+    SerialChain chain;
+    PendingMediaStore media(*store, [&] { return dir.path(); });
+    const QString key = OperationJournal::storageKey(api.baseUrl(), "u-1");
+    OperationJournal journal(*store, media, chain, [&] { return key; });
+    Json held = Json::array();
+    for (int i = 0; i < 200; ++i) {
+        held.push_back(JournalEntry::make(
+            QStringLiteral("POST"), QStringLiteral("sales"),
+            Json{{"operationId", toStd(ApiClient::newOperationId())},
+                 {"customerFileId", "f-" + std::to_string(i)},
+                 {"lines", {{{"variantId", "v-1001"}, {"quantity", 1}, {"unitPrice", 1250.5}}}}},
+            false));
+    }
+    store->write(key, compactJson(held));
+    Json display;
+    journal.onCurrentEntries = [&](Json entries) {
+        display = std::move(entries);
+    };
+
+    run(postLoop(api, 50));  // without journal hooks: the plain POST for comparison
+    clock.start();
+    run(postLoop(api, kPosts));
+    const double plainMs = clock.nsecsElapsed() / 1e6 / kPosts;
+
+    api.onJournalAdd = [&](QString path, Json payload, QString method) {
+        return journal.add(std::move(path), std::move(payload), std::move(method));
+    };
+    api.onJournalRemove = [&](QString operationId) {
+        return journal.remove(std::move(operationId));
+    };
+    clock.start();
+    run(postLoop(api, kPosts));
+    const double journalledMs = clock.nsecsElapsed() / 1e6 / kPosts;
+    if (journal.readJournalEntries(key).size() != 200 || display.size() != 200) {
+        std::fprintf(stderr, "bench_api: the journal does not hold its 200 entries\n");
+        return 1;
+    }
+    print("plain post ms", plainMs);
+    print("journalled post ms", journalledMs);
+    print("journal cost per post ms", journalledMs - plainMs);
+    if (items == 0) {
+        return 1;
+    }
+    return 0;
+}
