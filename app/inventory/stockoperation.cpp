@@ -248,6 +248,7 @@ void StockOperation::setTarget(const QVariant& rackId, const QString& warehouseK
 void StockOperation::setError(const QString& error) {
     m_error = error;
     Q_EMIT changed();
+    Q_EMIT errorChanged();
 }
 
 void StockOperation::submit() {
@@ -271,6 +272,7 @@ QCoro::Task<void> StockOperation::submitStockOperation() {
     m_saving = true;
     m_error.clear();
     Q_EMIT changed();
+    Q_EMIT errorChanged();
     QString failure;
     try {
         const QString method = QStringLiteral("POST");

@@ -72,7 +72,7 @@ class StockOperation : public QObject {
     Q_PROPERTY(bool showsTargetVariant READ showsTargetVariant NOTIFY changed)
     Q_PROPERTY(bool showsTarget READ showsTarget NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
 public:
     StockOperation(SessionController* session, Json product, Json racks, Json variants, Json warehouses,
@@ -114,6 +114,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void errorChanged();
     // Saved: the dialog closes.
     void closeRequested();
 

@@ -185,7 +185,10 @@ struct DetailPage {
         if (!actions->openProductDetail(Json{{"id", "p-1"}})) {
             return false;
         }
-        return view.waitForItem(QStringLiteral("product-detail-dialog"));
+        return view.waitFor([this] {
+            QObject* dialog = view.find(QStringLiteral("product-detail-dialog"), true);
+            return dialog && dialog->property("opened").toBool();
+        });
     }
 
     bool shown(const char* name) { return view.find(QString::fromLatin1(name), true) != nullptr; }
@@ -230,7 +233,8 @@ TEST(ProductDetailDialogTest, AFailedLoadIsShownAndTheNextTapLoadsAgain) {
 TEST(ProductDetailDialogTest, ShowsTheLoadedRecordAndClosesWithoutAnAction) {
     DetailPage page({"catalog.read", "sale.create", "catalog.manage", "stock.adjust"});
     ASSERT_TRUE(page.openDetail());
-    EXPECT_EQ(page.view.text(QStringLiteral("product-detail-title")), QStringLiteral("000568 · BEYAZ"));
+    EXPECT_EQ(page.view.property(QStringLiteral("product-detail-dialog"), "title").toString(),
+              QStringLiteral("000568 · BEYAZ"));
     EXPECT_EQ(page.view.text(QStringLiteral("product-detail-price")),
               QStringLiteral("Liste fiyatı: 2.500,00 ₺"));
     EXPECT_EQ(page.view.text(QStringLiteral("product-detail-balance-0")),

@@ -2,9 +2,14 @@
 // server with one operation identifier per opening.
 #include <gtest/gtest.h>
 #include <QSignalSpy>
+#include <chrono>
+#include <thread>
 
+#include "core/messagehost.h"
+#include "inventory/productdetail.h"
 #include "inventory/stockoperation.h"
 #include "support/sessionfixture.h"
+#include "support/viewharness.h"
 
 using namespace pelvoran;
 using namespace pelvoran::inventory;
@@ -277,4 +282,197 @@ TEST(StockOperationServerTest, EachOpeningHasItsOwnIdentifier) {
     auto second = s.open();
     EXPECT_NE(first->operationId(), second->operationId());
     EXPECT_EQ(first->operationId().size(), 36);
+}
+
+TEST(StockOperationServerTest, AfterAnUncertainOutcomeOnlyTheSameBodyMayBeSentAgain) {
+    StockServer s;
+    s.server.on("POST", "stock/change", FakeResponse::json({{"message", "Sunucu hatası."}}, 500));
+    auto op = s.open();
+
+    awaitTask(op->submitStockOperation());
+    EXPECT_EQ(op->error(), QStringLiteral("Sunucu hatası."));
+    ASSERT_EQ(s.signedIn.session->pendingOperations().size(), 1u);
+    EXPECT_EQ(s.signedIn.session->pendingOperations()[0]["payload"]["operationId"],
+              op->operationId().toStdString());
+
+    // A corrected body under the same identifier is refused before anything is sent.
+    op->setQuantityText(QStringLiteral("6"));
+    awaitTask(op->submitStockOperation());
+    EXPECT_EQ(op->error(),
+              QStringLiteral("Aynı işlem kimliğiyle farklı veri gönderilemez. Önce bekleyen işlemi çözün."));
+    EXPECT_FALSE(op->saving());
+    EXPECT_EQ(s.server.count("POST", "stock/change"), 1u);
+
+    // The same inputs again are the same write: sent once more, and removed from the journal on success.
+    s.server.on("POST", "stock/change", FakeResponse::json(Json::object()));
+    op->setQuantityText(QStringLiteral("5"));
+    QSignalSpy closing(op.get(), &StockOperation::closeRequested);
+    awaitTask(op->submitStockOperation());
+    const auto posts = s.server.requestsTo("POST", "stock/change");
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[1].body, posts[0].body);
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_TRUE(s.signedIn.session->pendingOperations().empty());
+}
+
+namespace {
+
+// A page owning the product actions, with the three lists the stock dialog loads.
+struct StockPage {
+    StockPage() {
+        server.on("GET", "products/p-1", FakeResponse::json(kProduct));
+        server.on("GET", "racks", FakeResponse::json(kRacks));
+        server.on("GET", "products/p-1/variants", FakeResponse::json(kVariants));
+        server.on("GET", "warehouses", FakeResponse::json(kWarehouses));
+        root = view.loadInline(R"(
+import QtQuick
+import Pelvoran.Core
+import Pelvoran.Inventory
+Item {
+    id: host
+    property SessionController session
+    property MessageHost messages
+    property int reloads: 0
+    ProductActions {
+        session: host.session
+        messages: host.messages
+        onReloadRequested: host.reloads++
+    }
+})",
+                               {{QStringLiteral("session"), QVariant::fromValue(signedIn.session.get())},
+                                {QStringLiteral("messages"), QVariant::fromValue(&messages)}});
+        actions = root ? root->findChild<ProductActions*>() : nullptr;
+    }
+
+    int reloads() const { return root->property("reloads").toInt(); }
+
+    // Opens the detail and presses "Stok işlemi".
+    void pressStockOperation() {
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(actions->openProductDetail(Json{{"id", "p-1"}}));
+        ASSERT_TRUE(view.waitForItem(QStringLiteral("product-detail-stock")));
+        view.click(QStringLiteral("product-detail-stock"));
+    }
+
+    StockOperation* operation() const {
+        QObject* dialog = view.find(QStringLiteral("stock-operation-dialog"));
+        return dialog ? dialog->property("operation").value<StockOperation*>() : nullptr;
+    }
+
+    void choose(const QString& field, const QString& item) {
+        view.click(field);
+        ASSERT_TRUE(view.waitForItem(item)) << item.toStdString();
+        view.click(item);
+        ASSERT_TRUE(view.waitForGone(item)) << item.toStdString();
+    }
+
+    FakeServer server;
+    SignedInSession signedIn{server, "OWNER", {"catalog.read", "stock.adjust"}};
+    MessageHost messages;
+    ViewHarness view{{1280, 800}};
+    QObject* root = nullptr;
+    ProductActions* actions = nullptr;
+};
+
+}  // namespace
+
+TEST(StockOperationDialogTest, AReceiptIsPostedEndToEndAndTheCatalogueReloads) {
+    StockPage page;
+    page.server.on("POST", "stock/change", FakeResponse::json(Json::object()));
+    page.pressStockOperation();
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-operation-dialog")));
+    EXPECT_FALSE(page.view.find(QStringLiteral("product-detail-dialog"), true));
+    EXPECT_EQ(page.view.property(QStringLiteral("stock-operation-dialog"), "title").toString(),
+              QStringLiteral("Stok · 000568"));
+    EXPECT_FALSE(page.view.find(QStringLiteral("stock-target-picker"), true));
+
+    page.choose(QStringLiteral("stock-source-warehouse"), QStringLiteral("stock-source-warehouse-item-w-1"));
+    page.choose(QStringLiteral("stock-source-rack-w-1-null"), QStringLiteral("stock-source-rack-item-r-1"));
+    page.view.typeInto(QStringLiteral("stock-quantity"), QStringLiteral("5"));
+    page.view.typeInto(QStringLiteral("stock-reason"), QStringLiteral("İrsaliye 12"));
+    page.view.screenshot(QStringLiteral("stock-operation"));
+    const QString operationId = page.operation()->operationId();
+
+    page.view.click(QStringLiteral("stock-save"));
+    ASSERT_TRUE(page.view.waitForGone(QStringLiteral("stock-operation-dialog")));
+    ASSERT_TRUE(page.view.waitFor([&] { return page.reloads() == 1; }));
+    const auto posts = page.server.requestsTo("POST", "stock/change");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].body,
+              R"({"operationId":")" + operationId.toStdString() +
+                  R"(","productVariantId":"p-1","rackId":"r-1","warehouseId":"w-1","quantity":5,)"
+                  R"("kind":"RECEIPT","note":"İrsaliye 12"})");
+}
+
+TEST(StockOperationDialogTest, AMoveShowsTheTargetAndIncompleteInputIsRefusedInTheDialog) {
+    StockPage page;
+    page.pressStockOperation();
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-operation-dialog")));
+    page.choose(QStringLiteral("stock-kind"), QStringLiteral("stock-kind-item-RECLASSIFY"));
+    EXPECT_TRUE(page.view.find(QStringLiteral("stock-target-picker"), true));
+    EXPECT_TRUE(page.view.find(QStringLiteral("stock-target-variant"), true));
+    EXPECT_EQ(page.view.property(QStringLiteral("stock-target-variant"), "displayText").toString(),
+              QStringLiteral("Sensörlü"));
+    page.view.click(QStringLiteral("stock-save"));
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-error")));
+    EXPECT_EQ(page.view.text(QStringLiteral("stock-error")),
+              QStringLiteral("Ambar, raf, adet ve gerekçe alanlarını tamamlayın."));
+    page.view.screenshot(QStringLiteral("stock-operation-reclassify"));
+
+    page.choose(QStringLiteral("stock-kind"), QStringLiteral("stock-kind-item-COUNT_ADJUSTMENT"));
+    EXPECT_FALSE(page.view.find(QStringLiteral("stock-target-picker"), true));
+    EXPECT_EQ(page.view.property(QStringLiteral("stock-quantity"), "placeholderText").toString(),
+              QStringLiteral("Rafta sayılan toplam adet"));
+
+    page.view.click(QStringLiteral("stock-cancel"));
+    ASSERT_TRUE(page.view.waitForGone(QStringLiteral("stock-operation-dialog")));
+    ASSERT_TRUE(page.view.waitFor([&] { return page.reloads() == 1; }));
+    EXPECT_EQ(page.server.count("POST", "stock/reclassify"), 0u);
+}
+
+TEST(StockOperationDialogTest, TheThreeListsLoadTogether) {
+    StockPage page;
+    // Each list answers only once the other two have been asked for.
+    auto together = [&page](Json answer) {
+        return [&page, answer](const RecordedRequest&) {
+            for (int i = 0; i < 200; ++i) {
+                if (page.server.count("GET", "racks") && page.server.count("GET", "products/p-1/variants") &&
+                    page.server.count("GET", "warehouses")) {
+                    return FakeResponse::json(answer);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return FakeResponse::json({{"message", "Sırayla istendi."}}, 500);
+        };
+    };
+    page.server.on("GET", "racks", together(kRacks));
+    page.server.on("GET", "products/p-1/variants", together(kVariants));
+    page.server.on("GET", "warehouses", together(kWarehouses));
+    page.pressStockOperation();
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-operation-dialog")));
+    EXPECT_EQ(page.operation()->kinds().size(), 6);
+}
+
+TEST(StockOperationDialogTest, WithoutRacksOrAfterAFailedLoadNoDialogOpens) {
+    struct Case {
+        FakeResponse racks;
+        FakeResponse variants;
+        QString message;
+    };
+    const Case cases[] = {
+        {FakeResponse::json(Json::array()), FakeResponse::json(kVariants),
+         QStringLiteral("Önce Depo ve Raflar bölümünden ambar ve o ambara raf oluşturun.")},
+        {FakeResponse::json(kRacks), FakeResponse::json({{"message", "Varyantlar okunamadı."}}, 500),
+         QStringLiteral("Varyantlar okunamadı.")},
+    };
+    for (const Case& c : cases) {
+        StockPage page;
+        page.server.on("GET", "racks", c.racks);
+        page.server.on("GET", "products/p-1/variants", c.variants);
+        page.pressStockOperation();
+        ASSERT_TRUE(page.view.waitFor([&] { return page.messages.showing(); }));
+        EXPECT_EQ(page.messages.current(), c.message);
+        EXPECT_FALSE(page.view.find(QStringLiteral("stock-operation-dialog"), true));
+        EXPECT_EQ(page.reloads(), 0);
+    }
 }

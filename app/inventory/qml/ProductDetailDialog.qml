@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Inventory
@@ -24,20 +23,7 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(540, parent ? parent.width - 32 : 540)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
-    padding: 20
-    topPadding: 12
     title: dialog.detail.title
-
-    header: Label {
-        objectName: "product-detail-title"
-        text: dialog.title
-        padding: 20
-        bottomPadding: 4
-        font.pixelSize: 20
-        font.weight: Font.Bold
-        elide: Text.ElideRight
-        Accessible.name: text
-    }
 
     contentItem: Flickable {
         implicitHeight: body.implicitHeight
@@ -55,8 +41,9 @@ Dialog {
                 objectName: "product-detail-description"
                 Layout.fillWidth: true
                 text: dialog.detail.description
-                font.pixelSize: 16
-                font.weight: Font.Medium
+                font.pixelSize: Density.metrics.titleMedium.size
+                font.weight: Density.metrics.titleMedium.weight
+                color: Theme.onSurface
                 wrapMode: Text.Wrap
                 Accessible.name: text
             }
@@ -64,7 +51,7 @@ Dialog {
                 objectName: "product-detail-info"
                 Layout.fillWidth: true
                 text: dialog.detail.infoLine
-                color: "#475569"
+                color: Theme.onSurfaceVariant
                 wrapMode: Text.Wrap
                 Accessible.name: text
             }
@@ -73,7 +60,7 @@ Dialog {
                 Layout.fillWidth: true
                 visible: dialog.detail.variantLabel.length > 0
                 text: dialog.detail.variantLabel
-                color: "#475569"
+                color: Theme.onSurfaceVariant
                 wrapMode: Text.Wrap
                 Accessible.name: text
             }
@@ -82,7 +69,7 @@ Dialog {
                 Layout.fillWidth: true
                 Layout.topMargin: 6
                 text: dialog.detail.priceLine
-                color: dialog.detail.priceConflict ? "#B45309" : "#0F172A"
+                color: dialog.detail.priceConflict ? Theme.error : Theme.onSurface
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
@@ -107,7 +94,7 @@ Dialog {
                 Layout.fillWidth: true
                 visible: dialog.detail.balanceLines.length === 0
                 text: "Raf atanmadı · stok yok"
-                color: "#64748B"
+                color: Theme.onSurfaceVariant
                 Accessible.name: text
             }
             Repeater {
@@ -127,10 +114,11 @@ Dialog {
 
     footer: Flow {
         id: actions
-        spacing: 6
-        padding: 16
-        topPadding: 8
-        layoutDirection: Qt.LeftToRight
+        spacing: 4
+        leftPadding: Density.metrics.dialogActionsLeft
+        rightPadding: Density.metrics.dialogActionsRight
+        topPadding: Density.metrics.dialogActionsTop
+        bottomPadding: Density.metrics.dialogActionsBottom
 
         Button {
             objectName: "product-detail-close"
@@ -176,7 +164,6 @@ Dialog {
             text: dialog.detail.saleLabel
             enabled: dialog.detail.saleEnabled
             highlighted: true
-            Material.background: Theme.primary
             Accessible.name: text
             onClicked: dialog.choose("sale")
         }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Inventory
@@ -18,8 +17,6 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 32 : 440)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
-    padding: 20
-    topPadding: 8
     title: dialog.operation.title
 
     Connections {
@@ -27,20 +24,21 @@ Dialog {
         function onCloseRequested() {
             dialog.close();
         }
-    }
-
-    header: Label {
-        objectName: "stock-operation-title"
-        text: dialog.title
-        padding: 20
-        bottomPadding: 4
-        font.pixelSize: 20
-        font.weight: Font.Bold
-        elide: Text.ElideRight
-        Accessible.name: text
+        function onErrorChanged() {
+            scroller.showError();
+        }
     }
 
     contentItem: Flickable {
+        id: scroller
+
+        // The error line is the last of the form: bring it into view.
+        function showError() {
+            if (dialog.operation.error.length > 0)
+                contentY = Math.max(0, contentHeight - height);
+        }
+
+        onContentHeightChanged: showError()
         implicitHeight: form.implicitHeight
         contentHeight: form.implicitHeight
         clip: true
@@ -71,7 +69,7 @@ Dialog {
                 Label {
                     text: "İşlem türü"
                     font.pixelSize: 12
-                    color: "#5F6673"
+                    color: Theme.onSurfaceVariant
                     Accessible.ignored: true
                 }
                 ComboBox {
@@ -107,7 +105,7 @@ Dialog {
                 Label {
                     text: "Hedef fiziksel varyant"
                     font.pixelSize: 12
-                    color: "#5F6673"
+                    color: Theme.onSurfaceVariant
                     Accessible.ignored: true
                 }
                 ComboBox {
@@ -150,44 +148,25 @@ Dialog {
                 onPicked: (rackId, warehouseKey) => dialog.operation.setTarget(rackId, warehouseKey)
             }
 
-            ColumnLayout {
+            TextField {
+                objectName: "stock-quantity"
                 Layout.fillWidth: true
-                spacing: 0
-                Label {
-                    objectName: "stock-quantity-label"
-                    text: dialog.operation.quantityLabel
-                    font.pixelSize: 12
-                    color: "#5F6673"
-                    Accessible.ignored: true
-                }
-                TextField {
-                    objectName: "stock-quantity"
-                    Layout.fillWidth: true
-                    enabled: !dialog.operation.saving
-                    inputMethodHints: Qt.ImhDigitsOnly
-                    text: dialog.operation.quantityText
-                    Accessible.name: dialog.operation.quantityLabel
-                    onTextEdited: dialog.operation.quantityText = text
-                }
+                enabled: !dialog.operation.saving
+                placeholderText: dialog.operation.quantityLabel
+                inputMethodHints: Qt.ImhDigitsOnly
+                text: dialog.operation.quantityText
+                Accessible.name: dialog.operation.quantityLabel
+                onTextEdited: dialog.operation.quantityText = text
             }
 
-            ColumnLayout {
+            TextField {
+                objectName: "stock-reason"
                 Layout.fillWidth: true
-                spacing: 0
-                Label {
-                    text: "Gerekçe / belge notu"
-                    font.pixelSize: 12
-                    color: "#5F6673"
-                    Accessible.ignored: true
-                }
-                TextField {
-                    objectName: "stock-reason"
-                    Layout.fillWidth: true
-                    enabled: !dialog.operation.saving
-                    text: dialog.operation.reasonText
-                    Accessible.name: "Gerekçe / belge notu"
-                    onTextEdited: dialog.operation.reasonText = text
-                }
+                enabled: !dialog.operation.saving
+                placeholderText: "Gerekçe / belge notu"
+                text: dialog.operation.reasonText
+                Accessible.name: "Gerekçe / belge notu"
+                onTextEdited: dialog.operation.reasonText = text
             }
 
             Label {
@@ -195,34 +174,31 @@ Dialog {
                 Layout.fillWidth: true
                 visible: dialog.operation.error.length > 0
                 text: dialog.operation.error
-                color: Material.color(Material.Red, Material.Shade700)
+                color: Theme.error
                 wrapMode: Text.Wrap
                 Accessible.name: text
             }
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item {
-            Layout.fillWidth: true
-        }
+    footer: DialogButtonBox {
+        alignment: Qt.AlignRight
         Button {
             objectName: "stock-cancel"
-            Layout.bottomMargin: 12
             text: "Vazgeç"
             flat: true
             enabled: !dialog.operation.saving
+            DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
             Accessible.name: text
             onClicked: dialog.close()
         }
         Button {
             objectName: "stock-save"
-            Layout.bottomMargin: 12
-            Layout.rightMargin: 16
             text: dialog.operation.saveLabel
-            enabled: !dialog.operation.saving
+            flat: false
             highlighted: true
+            enabled: !dialog.operation.saving
+            DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
             Accessible.name: text
             onClicked: dialog.operation.submit()
         }
