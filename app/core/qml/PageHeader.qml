@@ -9,7 +9,7 @@ Item {
     property string title
     property string subtitle
     property list<Item> actions
-    readonly property real textScale: Theme.textScale !== undefined ? Theme.textScale : 1.0
+    readonly property real textScale: Theme.textScale
 
     implicitHeight: body.implicitHeight + 10
     implicitWidth: 320

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelvoran.Core
+
+// A section row of the mobile menu sheet; the current section is highlighted.
+ItemDelegate {
+    id: row
+    property var entry: ({})
+    property bool current
+    property real textScale: 1
+    signal chosen
+
+    objectName: "menu-" + entry.key
+    implicitHeight: Math.max(48, content.implicitHeight + 12)
+    leftPadding: 20
+    rightPadding: 16
+    Accessible.name: entry.label
+    Accessible.selectable: true
+    Accessible.selected: current
+    onClicked: row.chosen()
+
+    background: Rectangle {
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        radius: 10
+        color: row.current ? "#EEF2FF" : (row.down ? "#F1F5F9" : "transparent")
+    }
+
+    contentItem: RowLayout {
+        id: content
+        spacing: 14
+        Icon {
+            name: row.entry.icon || ""
+            size: 22
+            color: row.current ? "#4338CA" : "#475569"
+        }
+        Label {
+            Layout.fillWidth: true
+            text: row.entry.label || ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Math.round(14 * row.textScale)
+            font.weight: row.current ? Font.DemiBold : Font.Normal
+            color: row.current ? "#312E81" : "#0F172A"
+        }
+        Icon {
+            name: "chevron_right"
+            size: 20
+            color: "#94A3B8"
+        }
+    }
+}
