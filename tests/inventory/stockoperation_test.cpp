@@ -388,12 +388,12 @@ TEST(StockOperationDialogTest, AReceiptIsPostedEndToEndAndTheCatalogueReloads) {
 
     page.choose(QStringLiteral("stock-source-warehouse"), QStringLiteral("stock-source-warehouse-item-w-1"));
     page.choose(QStringLiteral("stock-source-rack-w-1-null"), QStringLiteral("stock-source-rack-item-r-1"));
-    page.view.typeInto(QStringLiteral("stock-quantity"), QStringLiteral("5"));
-    page.view.typeInto(QStringLiteral("stock-reason"), QStringLiteral("İrsaliye 12"));
+    page.view.typeInto(QStringLiteral("stock-operation-quantity"), QStringLiteral("5"));
+    page.view.typeInto(QStringLiteral("stock-operation-reason"), QStringLiteral("İrsaliye 12"));
     page.view.screenshot(QStringLiteral("stock-operation"));
     const QString operationId = page.operation()->operationId();
 
-    page.view.click(QStringLiteral("stock-save"));
+    page.view.click(QStringLiteral("stock-operation-save"));
     ASSERT_TRUE(page.view.waitForGone(QStringLiteral("stock-operation-dialog")));
     ASSERT_TRUE(page.view.waitFor([&] { return page.reloads() == 1; }));
     const auto posts = page.server.requestsTo("POST", "stock/change");
@@ -408,23 +408,23 @@ TEST(StockOperationDialogTest, AMoveShowsTheTargetAndIncompleteInputIsRefusedInT
     StockPage page;
     page.pressStockOperation();
     ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-operation-dialog")));
-    page.choose(QStringLiteral("stock-kind"), QStringLiteral("stock-kind-item-RECLASSIFY"));
+    page.choose(QStringLiteral("stock-operation-kind"), QStringLiteral("stock-operation-kind-item-RECLASSIFY"));
     EXPECT_TRUE(page.view.find(QStringLiteral("stock-target-picker"), true));
-    EXPECT_TRUE(page.view.find(QStringLiteral("stock-target-variant"), true));
-    EXPECT_EQ(page.view.property(QStringLiteral("stock-target-variant"), "displayText").toString(),
+    EXPECT_TRUE(page.view.find(QStringLiteral("stock-operation-target-variant"), true));
+    EXPECT_EQ(page.view.property(QStringLiteral("stock-operation-target-variant"), "displayText").toString(),
               QStringLiteral("Sensörlü"));
-    page.view.click(QStringLiteral("stock-save"));
-    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-error")));
-    EXPECT_EQ(page.view.text(QStringLiteral("stock-error")),
+    page.view.click(QStringLiteral("stock-operation-save"));
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-operation-error")));
+    EXPECT_EQ(page.view.text(QStringLiteral("stock-operation-error")),
               QStringLiteral("Ambar, raf, adet ve gerekçe alanlarını tamamlayın."));
     page.view.screenshot(QStringLiteral("stock-operation-reclassify"));
 
-    page.choose(QStringLiteral("stock-kind"), QStringLiteral("stock-kind-item-COUNT_ADJUSTMENT"));
+    page.choose(QStringLiteral("stock-operation-kind"), QStringLiteral("stock-operation-kind-item-COUNT_ADJUSTMENT"));
     EXPECT_FALSE(page.view.find(QStringLiteral("stock-target-picker"), true));
-    EXPECT_EQ(page.view.property(QStringLiteral("stock-quantity"), "placeholderText").toString(),
+    EXPECT_EQ(page.view.property(QStringLiteral("stock-operation-quantity"), "placeholderText").toString(),
               QStringLiteral("Rafta sayılan toplam adet"));
 
-    page.view.click(QStringLiteral("stock-cancel"));
+    page.view.click(QStringLiteral("stock-operation-cancel"));
     ASSERT_TRUE(page.view.waitForGone(QStringLiteral("stock-operation-dialog")));
     ASSERT_TRUE(page.view.waitFor([&] { return page.reloads() == 1; }));
     EXPECT_EQ(page.server.count("POST", "stock/reclassify"), 0u);

@@ -74,7 +74,7 @@ Dialog {
                 }
                 ComboBox {
                     id: kindField
-                    objectName: "stock-kind"
+                    objectName: "stock-operation-kind"
                     Layout.fillWidth: true
                     enabled: !dialog.operation.saving
                     model: dialog.operation.kinds
@@ -85,7 +85,7 @@ Dialog {
                     delegate: ItemDelegate {
                         required property var modelData
                         required property int index
-                        objectName: "stock-kind-item-" + modelData.value
+                        objectName: "stock-operation-kind-item-" + modelData.value
                         width: ListView.view ? ListView.view.width : implicitWidth
                         text: modelData.text
                         highlighted: kindField.highlightedIndex === index
@@ -110,7 +110,7 @@ Dialog {
                 }
                 ComboBox {
                     id: variantField
-                    objectName: "stock-target-variant"
+                    objectName: "stock-operation-target-variant"
                     Layout.fillWidth: true
                     enabled: !dialog.operation.saving
                     model: dialog.operation.siblings
@@ -121,7 +121,7 @@ Dialog {
                     delegate: ItemDelegate {
                         required property var modelData
                         required property int index
-                        objectName: "stock-target-variant-item-" + modelData.value
+                        objectName: "stock-operation-target-variant-item-" + modelData.value
                         width: ListView.view ? ListView.view.width : implicitWidth
                         text: modelData.text
                         highlighted: variantField.highlightedIndex === index
@@ -149,7 +149,7 @@ Dialog {
             }
 
             TextField {
-                objectName: "stock-quantity"
+                objectName: "stock-operation-quantity"
                 Layout.fillWidth: true
                 enabled: !dialog.operation.saving
                 placeholderText: dialog.operation.quantityLabel
@@ -160,7 +160,7 @@ Dialog {
             }
 
             TextField {
-                objectName: "stock-reason"
+                objectName: "stock-operation-reason"
                 Layout.fillWidth: true
                 enabled: !dialog.operation.saving
                 placeholderText: "Gerekçe / belge notu"
@@ -170,7 +170,7 @@ Dialog {
             }
 
             Label {
-                objectName: "stock-error"
+                objectName: "stock-operation-error"
                 Layout.fillWidth: true
                 visible: dialog.operation.error.length > 0
                 text: dialog.operation.error
@@ -184,7 +184,7 @@ Dialog {
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
         Button {
-            objectName: "stock-cancel"
+            objectName: "stock-operation-cancel"
             text: "Vazgeç"
             flat: true
             enabled: !dialog.operation.saving
@@ -193,7 +193,7 @@ Dialog {
             onClicked: dialog.close()
         }
         Button {
-            objectName: "stock-save"
+            objectName: "stock-operation-save"
             text: dialog.operation.saveLabel
             flat: false
             highlighted: true
