@@ -299,6 +299,12 @@ void CatalogPageModel::applyColumns(ColumnLayoutEditor* editor) {
     }
 }
 
+void CatalogPageModel::discardColumns(ColumnLayoutEditor* editor) {
+    if (editor) {
+        editor->deleteLater();
+    }
+}
+
 void CatalogPageModel::loadStock() {
     const quint64 generation = ++m_stockGeneration;
     runStockLoad(generation, listQuery());

@@ -136,6 +136,8 @@ public:
     Q_INVOKABLE void openStockRow(int index);
     Q_INVOKABLE pelvoran::inventory::ColumnLayoutEditor* editColumns();
     Q_INVOKABLE void applyColumns(pelvoran::inventory::ColumnLayoutEditor* editor);
+    // The dialog dismissed or "Vazgeç": every edit made in it is dropped.
+    Q_INVOKABLE void discardColumns(pelvoran::inventory::ColumnLayoutEditor* editor);
 
     static const QString kSaveFailedText;
 

@@ -171,7 +171,8 @@ ColumnLayoutModel::ColumnLayoutModel(Reader reader, Writer writer, std::function
     : QObject(parent),
       m_reader(std::move(reader)),
       m_writer(std::move(writer)),
-      m_onSaveFailed(std::move(onSaveFailed)) {}
+      m_onSaveFailed(std::move(onSaveFailed)),
+      m_columns(new VisibleColumnsModel(this)) {}
 
 std::vector<const CatalogColumn*> ColumnLayoutModel::visibleDefinitions() const {
     std::vector<const CatalogColumn*> result;
@@ -296,6 +297,55 @@ QCoro::Task<void> ColumnLayoutModel::applyEditsAndSave(ColumnLayout edited) {
 
 void ColumnLayoutModel::dispose() {
     m_disposed = true;
+}
+
+VisibleColumnsModel::VisibleColumnsModel(ColumnLayoutModel* layout)
+    : QAbstractListModel(layout), m_layout(layout), m_keys(layout->layout().visibleKeys()) {
+    connect(layout, &ColumnLayoutModel::changed, this, &VisibleColumnsModel::sync);
+}
+
+void VisibleColumnsModel::sync() {
+    const QStringList keys = m_layout->layout().visibleKeys();
+    if (keys != m_keys) {
+        beginResetModel();
+        m_keys = keys;
+        endResetModel();
+    } else if (!m_keys.isEmpty()) {
+        Q_EMIT dataChanged(index(0), index(static_cast<int>(m_keys.size()) - 1), {WidthRole});
+    }
+}
+
+int VisibleColumnsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_keys.size());
+}
+
+QVariant VisibleColumnsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_keys.size()) {
+        return {};
+    }
+    const CatalogColumn* c = catalogColumn(m_keys.at(index.row()));
+    switch (role) {
+        case KeyRole:
+            return c->key;
+        case LabelRole:
+            return c->label;
+        case WidthRole:
+            return m_layout->width(c->key);
+        case DefaultWidthRole:
+            return c->defaultWidth;
+        case PriceRole:
+            return c->price;
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> VisibleColumnsModel::roleNames() const {
+    return {{KeyRole, "key"},
+            {LabelRole, "label"},
+            {WidthRole, "columnWidth"},
+            {DefaultWidthRole, "defaultWidth"},
+            {PriceRole, "price"}};
 }
 
 ColumnLayoutEditor::ColumnLayoutEditor(ColumnLayout layout, QObject* parent)

@@ -49,6 +49,26 @@ struct ColumnLayout {
 };
 
 class ColumnLayoutEditor;
+class ColumnLayoutModel;
+
+// The shown columns for the header: a width change updates its rows in place (a drag in progress
+// keeps its handle); only a change of which columns show, or their order, rebuilds them.
+class VisibleColumnsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("part of the column layout")
+public:
+    enum Role { KeyRole = Qt::UserRole + 1, LabelRole, WidthRole, DefaultWidthRole, PriceRole };
+    explicit VisibleColumnsModel(ColumnLayoutModel* layout);
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+private:
+    void sync();
+    ColumnLayoutModel* m_layout;
+    QStringList m_keys;
+};
 
 // The catalogue's column arrangement: loaded once from protected storage, saved on its own chain
 // after every change the user finishes (a dialog applied, a column edge released or reset).
@@ -59,6 +79,7 @@ class ColumnLayoutModel : public QObject {
     Q_PROPERTY(QVariantList visibleColumns READ visibleColumns NOTIFY changed)
     Q_PROPERTY(double totalWidth READ totalWidth NOTIFY changed)
     Q_PROPERTY(int revision READ revision NOTIFY changed)
+    Q_PROPERTY(pelvoran::inventory::VisibleColumnsModel* columns READ columns CONSTANT)
 public:
     using Reader = std::function<QCoro::Task<std::optional<QString>>()>;
     using Writer = std::function<QCoro::Task<void>(QString text)>;
@@ -73,6 +94,7 @@ public:
     [[nodiscard]] std::vector<const CatalogColumn*> visibleDefinitions() const;
     [[nodiscard]] QVariantList visibleColumns() const;
     [[nodiscard]] double totalWidth() const;
+    [[nodiscard]] VisibleColumnsModel* columns() const { return m_columns; }
     Q_INVOKABLE [[nodiscard]] double width(const QString& key) const { return m_layout.widths.value(key); }
 
     // Reads and applies the stored layout, unless the user changed something meanwhile. Never fails.
@@ -101,6 +123,7 @@ private:
     int m_revision = 0;
     bool m_disposed = false;
     SerialChain m_saves;
+    VisibleColumnsModel* m_columns;
 };
 
 // The column dialog's working state: one entry per key of the working order.

@@ -5,6 +5,10 @@
 namespace pelvoran::inventory {
 
 void registerInventoryPages() {
+    const QUrl catalog(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/CatalogPage.qml"));
+    registerPage(QStringLiteral("catalog"), {catalog, {{QStringLiteral("mode"), QStringLiteral("catalog")}}});
+    registerPage(QStringLiteral("stock"), {catalog, {{QStringLiteral("mode"), QStringLiteral("stock")}}});
+    registerPage(QStringLiteral("best"), {catalog, {{QStringLiteral("mode"), QStringLiteral("best")}}});
     registerPage(QStringLiteral("movements"),
                  {QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/StockMovementsPage.qml")), {}});
     registerDialog(QStringLiteral("product-detail"),

@@ -1,0 +1,308 @@
+import QtQuick
+import QtQuick.Controls
+import Pelvoran.Core
+import Pelvoran.Inventory
+
+// The catalogue as a spreadsheet: a fixed header that sorts and resizes, rows drawn from the row
+// cache (only those in view), one horizontal scroll for header and rows, both scroll bars always on.
+Item {
+    id: table
+
+    required property CatalogSheetModel model
+    required property ColumnLayoutModel layout
+    property string sortKey
+    property bool ascending: true
+    property bool sortable: false
+
+    // A tap on a price cell opens its colour's variant; anywhere else the row's primary variant.
+    signal recordTapped(var record)
+    signal sortTapped(string columnKey)
+
+    readonly property real textSize: 14 * (Theme.textScale > 0 ? Theme.textScale : 1)
+    readonly property real rowHeight: textSize + 14
+    readonly property real headerHeight: textSize + 16
+    readonly property alias view: body
+
+    function cellAt(scenePosition) {
+        const p = body.contentItem.mapFromItem(null, scenePosition.x, scenePosition.y);
+        return body.cellAtPosition(Qt.point(p.x, p.y), true);
+    }
+
+    function resetScroll() {
+        body.contentX = 0;
+        body.contentY = 0;
+    }
+
+    Connections {
+        target: table.layout
+        function onChanged() {
+            body.forceLayout();
+        }
+    }
+
+    Rectangle {
+        id: headerArea
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: table.headerHeight
+        color: "#F1F5F9"
+        clip: true
+
+        Row {
+            x: -body.contentX
+            height: parent.height
+
+            Repeater {
+                model: table.layout.columns
+
+                delegate: Item {
+                    id: headerCell
+                    required property string key
+                    required property string label
+                    required property real columnWidth
+                    required property real defaultWidth
+                    required property bool price
+                    readonly property real handleWidth: Math.max(0, Math.min(columnWidth, 12))
+                    readonly property bool sorted: table.sortable && table.sortKey === key
+                    objectName: "catalog-column-" + key
+                    width: columnWidth
+                    height: headerArea.height
+
+                    Item {
+                        id: labelArea
+                        objectName: "catalog-sort-" + headerCell.key
+                        width: Math.max(0, headerCell.width - headerCell.handleWidth)
+                        height: parent.height
+                        clip: true
+                        visible: width > 0
+                        Accessible.name: headerCell.label
+                        Accessible.role: Accessible.ColumnHeader
+
+                        Row {
+                            id: labelRow
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: headerCell.price ? Math.max(4, labelArea.width - width - 4) : 4
+                            spacing: 2
+                            Text {
+                                id: headerLabel
+                                width: Math.min(implicitWidth, Math.max(0, labelArea.width - 8 - (arrow.visible ? 14 : 0)))
+                                text: headerCell.label
+                                elide: Text.ElideRight
+                                font.pointSize: 8.625  // 11.5 px at 96 dpi
+                                font.weight: Font.DemiBold
+                                color: "#334155"
+                            }
+                            Icon {
+                                id: arrow
+                                objectName: "catalog-sort-arrow-" + headerCell.key
+                                visible: headerCell.sorted && headerCell.width >= 40
+                                name: table.ascending ? "arrow_upward" : "arrow_downward"
+                                size: 12
+                                color: "#334155"
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                        TapHandler {
+                            onTapped: {
+                                if (table.sortable)
+                                    table.sortTapped(headerCell.key);
+                            }
+                        }
+                        HoverHandler {
+                            id: headerHover
+                        }
+                        ToolTip.visible: headerHover.hovered
+                        ToolTip.delay: 600
+                        ToolTip.text: headerCell.label
+                    }
+
+                    ColumnResizeHandle {
+                        x: headerCell.width - headerCell.handleWidth
+                        width: headerCell.handleWidth
+                        height: parent.height
+                        visible: headerCell.handleWidth > 0
+                        columnKey: headerCell.key
+                        label: headerCell.label
+                        columnWidth: headerCell.columnWidth
+                        defaultWidth: headerCell.defaultWidth
+                        onWidthChanging: width => table.layout.setColumnWidth(columnKey, width)
+                        onFinished: table.layout.save()
+                    }
+
+                    Rectangle {
+                        anchors.right: parent.right
+                        width: 1
+                        height: parent.height
+                        color: "#E2E8F0"
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: "#CBD5E1"
+        }
+    }
+
+    TableView {
+        id: body
+        objectName: "catalog-sheet-body"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: headerArea.bottom
+        anchors.bottom: parent.bottom
+        clip: true
+        model: table.model
+        reuseItems: true
+        boundsBehavior: Flickable.StopAtBounds
+        columnWidthProvider: column => table.model.columnWidth(column)
+        rowHeightProvider: () => table.rowHeight
+        bottomMargin: 14
+
+        ScrollBar.horizontal: ScrollBar {
+            id: hbar
+            objectName: "catalog-horizontal-scrollbar"
+            policy: ScrollBar.AlwaysOn
+            orientation: Qt.Horizontal
+            height: 10
+            padding: 0
+            contentItem: Rectangle {
+                implicitHeight: 10
+                radius: 5
+                color: hbar.pressed ? "#64748B" : "#94A3B8"
+            }
+            background: Rectangle {
+                radius: 5
+                color: "#E2E8F0"
+            }
+            Accessible.name: "Yatay kaydırma"
+        }
+        ScrollBar.vertical: ScrollBar {
+            id: vbar
+            objectName: "catalog-vertical-scrollbar"
+            policy: ScrollBar.AlwaysOn
+            bottomInset: 14
+            bottomPadding: 14
+            Accessible.name: "Dikey kaydırma"
+        }
+
+        delegate: Rectangle {
+            id: cell
+            required property int row
+            required property int column
+            required property string cellText
+            required property int rowState
+            required property bool price
+            required property bool opens
+            required property bool bold
+            required property bool odd
+            required property string placeholder
+
+            objectName: "catalog-cell-" + row + "-" + column
+            implicitHeight: table.rowHeight
+            color: odd ? "#F8FAFC" : "#FFFFFF"
+            // The first cell of a row not yet loaded carries the row's note across its neighbours.
+            z: placeholder.length > 0 ? 1 : 0
+            clip: placeholder.length === 0
+
+            Text {
+                anchors.fill: parent
+                leftPadding: 4
+                rightPadding: 5
+                visible: cell.rowState === 0
+                text: cell.cellText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: cell.price ? Text.AlignRight : Text.AlignLeft
+                font.family: Theme.fontFamily
+                font.pointSize: 8.625  // 11.5 px at 96 dpi
+                font.weight: cell.bold ? Font.DemiBold : Font.Normal
+                lineHeight: 1.2
+                color: cell.opens ? "#312E81" : "#0F172A"
+            }
+            Text {
+                x: 8
+                anchors.verticalCenter: parent.verticalCenter
+                visible: cell.rowState === 1 && cell.placeholder.length > 0
+                text: cell.placeholder
+                font.pointSize: 8.625  // 11.5 px at 96 dpi
+                color: "#64748B"
+            }
+            Button {
+                objectName: "catalog-retry-row-" + cell.row
+                x: 8
+                anchors.verticalCenter: parent.verticalCenter
+                visible: cell.rowState === 2 && cell.placeholder.length > 0
+                flat: true
+                height: table.rowHeight - 2
+                topInset: 0
+                bottomInset: 0
+                topPadding: 0
+                bottomPadding: 0
+                text: cell.placeholder
+                font.pixelSize: 12
+                onClicked: table.model.retry(cell.row)
+                Accessible.name: text
+            }
+            Rectangle {
+                anchors.right: parent.right
+                width: 1
+                height: parent.height
+                color: "#EEF2F6"
+                visible: cell.rowState === 0
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: "#E2E8F0"
+            }
+        }
+
+        TapHandler {
+            onTapped: point => {
+                const at = table.cellAt(point.scenePosition);
+                if (at.x < 0 || at.y < 0)
+                    return;
+                const record = table.model.recordAt(at.y, at.x);
+                if (record.id !== undefined)
+                    table.recordTapped(record);
+            }
+        }
+        HoverHandler {
+            onPointChanged: tip.follow(point.scenePosition)
+            onHoveredChanged: {
+                if (!hovered)
+                    tip.close();
+            }
+        }
+    }
+
+    // One tooltip for every cell, so cut texts can be read in full.
+    ToolTip {
+        id: tip
+        delay: 700
+        property point cell: Qt.point(-1, -1)
+        function follow(scenePosition) {
+            const at = table.cellAt(scenePosition);
+            if (at.x === cell.x && at.y === cell.y)
+                return;
+            cell = at;
+            const item = at.x >= 0 && at.y >= 0 ? body.itemAtCell(at) : null;
+            if (!item || item.rowState !== 0) {
+                close();
+                return;
+            }
+            const pos = item.mapToItem(table, 0, item.height + 2);
+            x = pos.x;
+            y = pos.y;
+            text = item.cellText;
+            open();
+        }
+    }
+}

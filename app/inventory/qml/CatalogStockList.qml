@@ -1,0 +1,213 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelvoran.Core
+import Pelvoran.Inventory
+
+// The stock view's own list: one card per variant with its racks, a page of 50 with a pager.
+Item {
+    id: stock
+
+    required property CatalogPageModel page
+
+    ProgressRing {
+        objectName: "stock-progress"
+        anchors.centerIn: parent
+        width: 32
+        height: 32
+        color: Theme.primary
+        visible: stock.page.stockShowsProgress
+    }
+
+    ColumnLayout {
+        objectName: "stock-error"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 520)
+        visible: stock.page.stockHasError
+        spacing: 12
+        Icon {
+            name: "cloud_off"
+            size: 36
+            color: "#64748B"
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Label {
+            objectName: "stock-error-text"
+            text: stock.page.stockError
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+            Accessible.name: text
+        }
+        Button {
+            objectName: "stock-retry"
+            text: "Yeniden dene"
+            Layout.alignment: Qt.AlignHCenter
+            onClicked: stock.page.retryStock()
+            Accessible.name: text
+        }
+    }
+
+    EmptyStateText {
+        objectName: "stock-empty"
+        anchors.fill: parent
+        visible: stock.page.stockEmpty && !stock.page.stockHasError
+        text: stock.page.emptyText
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+        visible: !stock.page.stockHasError && !stock.page.stockEmpty && !stock.page.stockShowsProgress
+
+        ListView {
+            id: rows
+            objectName: "stock-list"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 6
+            model: stock.page.stockRows
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            readonly property bool wide: (stock.Window.width > 0 ? stock.Window.width : stock.width) >= 600
+                                         && (Theme.textScale > 0 ? Theme.textScale : 1) <= 1.5
+
+            delegate: Card {
+                id: row
+                required property var modelData
+                required property int index
+                objectName: "stock-row-" + index
+                width: ListView.view ? ListView.view.width - 10 : 0
+                padding: 12
+                Accessible.name: modelData.olimpiaCode + " " + modelData.colorKey
+                Accessible.role: Accessible.Button
+
+                TapHandler {
+                    onTapped: stock.page.openStockRow(row.index)
+                }
+
+                contentItem: Item {
+                    implicitHeight: rows.wide ? wideContent.implicitHeight : narrowContent.implicitHeight
+                    RowLayout {
+                        id: wideContent
+                        visible: rows.wide
+                        width: parent.width
+                        spacing: 12
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                Layout.fillWidth: true
+                                textFormat: Text.StyledText
+                                text: "<b>" + escaped(row.modelData.olimpiaCode) + "</b>  " + escaped(row.modelData.colorKey)
+                                font.pixelSize: 14
+                                elide: Text.ElideRight
+                                function escaped(t) {
+                                    return String(t).replace(/&/g, "&amp;").replace(/</g, "&lt;");
+                                }
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: [row.modelData.description, row.modelData.infoLine, row.modelData.variantLine, row.modelData.rackLine].join("\n")
+                                maximumLineCount: 4
+                                elide: Text.ElideRight
+                                font.pixelSize: 12
+                                color: "#475569"
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.preferredWidth: 125
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 2
+                            Label {
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignRight
+                                text: row.modelData.priceText
+                                font.weight: Font.Bold
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignRight
+                                text: row.modelData.quantityText
+                                color: row.modelData.lowStock ? "#DC2626" : "#059669"
+                            }
+                        }
+                    }
+                    ColumnLayout {
+                        id: narrowContent
+                        visible: !rows.wide
+                        width: parent.width
+                        spacing: 2
+                        Label {
+                            Layout.fillWidth: true
+                            text: row.modelData.olimpiaCode + " · " + row.modelData.colorKey
+                            font.weight: Font.Bold
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: [row.modelData.description, row.modelData.infoLine, row.modelData.variantLine].join("\n")
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
+                            font.pixelSize: 12
+                            color: "#475569"
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            visible: row.modelData.rackLine.length > 0
+                            text: row.modelData.rackLine
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 12
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 8
+                            Label {
+                                Layout.fillWidth: true
+                                text: row.modelData.priceText
+                                font.weight: Font.Bold
+                            }
+                            Label {
+                                text: row.modelData.quantityText
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                objectName: "stock-pager-text"
+                Layout.fillWidth: true
+                text: stock.page.pagerText
+                elide: Text.ElideRight
+                color: "#475569"
+                font.pixelSize: 12
+                ToolTip.visible: pagerHover.hovered
+                ToolTip.text: text
+                HoverHandler {
+                    id: pagerHover
+                }
+                Accessible.name: text
+            }
+            IconButton {
+                objectName: "stock-previous-page"
+                iconName: "chevron_left"
+                toolTipText: "Önceki sayfa"
+                enabled: stock.page.canGoBack
+                onClicked: stock.page.previousPage()
+            }
+            IconButton {
+                objectName: "stock-next-page"
+                iconName: "chevron_right"
+                toolTipText: "Sonraki sayfa"
+                enabled: stock.page.canGoForward
+                onClicked: stock.page.nextPage()
+            }
+        }
+    }
+}

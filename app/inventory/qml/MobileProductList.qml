@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelvoran.Core
+import Pelvoran.Inventory
+
+// The catalogue on a compact screen: one card per catalogue entry, one price button per colour,
+// drawn from the same row cache as the sheet table.
+ListView {
+    id: list
+
+    required property CatalogCardModel cards
+
+    signal recordTapped(var record)
+
+    objectName: "mobile-catalog-list"
+    model: cards
+    clip: true
+    cacheBuffer: 300
+    spacing: 0
+    boundsBehavior: Flickable.StopAtBounds
+    reuseItems: true
+    onMovementStarted: Qt.inputMethod.hide()
+    ScrollBar.vertical: ScrollBar {}
+
+    delegate: Item {
+        id: slot
+        required property int index
+        required property int rowState
+        required property bool emptyGroup
+        required property string badge
+        required property string vehicles
+        required property string detail
+        required property var priceButtons
+
+        width: ListView.view ? ListView.view.width : 0
+        height: rowState !== 0 ? 92 : emptyGroup ? 0 : card.implicitHeight + 8
+        visible: height > 0
+
+        ProgressRing {
+            anchors.centerIn: parent
+            width: 20
+            height: 20
+            color: Theme.primary
+            visible: slot.rowState === 1
+        }
+        Button {
+            objectName: "mobile-retry-" + slot.index
+            anchors.centerIn: parent
+            visible: slot.rowState === 2
+            flat: true
+            text: "Satırı yeniden yükle"
+            contentItem: Row {
+                spacing: 6
+                Icon {
+                    name: "refresh"
+                    size: 18
+                    color: Theme.primary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Label {
+                    text: "Satırı yeniden yükle"
+                    color: Theme.primary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            onClicked: list.cards.retry(slot.index)
+            Accessible.name: text
+        }
+
+        Card {
+            id: card
+            objectName: "mobile-product-" + slot.index
+            visible: slot.rowState === 0 && !slot.emptyGroup
+            x: 8
+            y: 4
+            width: slot.width - 16
+            padding: 12
+            Accessible.name: slot.badge + " " + slot.vehicles
+            Accessible.role: Accessible.Button
+
+            TapHandler {
+                onTapped: list.recordTapped(list.cards.recordAt(slot.index, -1))
+            }
+
+            contentItem: ColumnLayout {
+                spacing: 6
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Rectangle {
+                        Layout.alignment: Qt.AlignTop
+                        radius: 6
+                        color: Theme.primaryContainer
+                        implicitWidth: badgeText.implicitWidth + 12
+                        implicitHeight: badgeText.implicitHeight + 6
+                        Label {
+                            id: badgeText
+                            anchors.centerIn: parent
+                            text: slot.badge
+                            font.pixelSize: 13
+                            font.weight: Font.ExtraBold
+                            color: Theme.onPrimaryContainer
+                        }
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: slot.vehicles
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        color: "#0F172A"
+                    }
+                    Icon {
+                        Layout.alignment: Qt.AlignVCenter
+                        name: "chevron_right"
+                        size: 20
+                        color: "#94A3B8"
+                    }
+                }
+                Label {
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: slot.detail
+                    font.pixelSize: 12
+                    color: "#64748B"
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        model: slot.priceButtons
+                        delegate: Button {
+                            required property string modelData
+                            required property int index
+                            objectName: "mobile-price-" + slot.index + "-" + index
+                            text: modelData
+                            font.pixelSize: 12
+                            topInset: 0
+                            bottomInset: 0
+                            topPadding: 6
+                            bottomPadding: 6
+                            leftPadding: 10
+                            rightPadding: 10
+                            onClicked: list.recordTapped(list.cards.recordAt(slot.index, index))
+                            Accessible.name: text
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

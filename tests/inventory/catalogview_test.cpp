@@ -1,0 +1,247 @@
+// The catalogue page as a user drives it: sorting from the header, price cells opening their colour,
+// column edges dragged and reset, the column dialog, and the mobile list from the same rows.
+#include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QStyleHints>
+#include <QTest>
+
+#include "core/messagehost.h"
+#include "inventory/catalogpagemodel.h"
+#include "support/sessionfixture.h"
+#include "support/viewharness.h"
+
+using namespace pelvoran;
+using namespace pelvoran::inventory;
+using namespace pelvoran::test;
+
+namespace {
+
+const char* kVehicles[] = {"Fiat Egea",    "Renault Clio 5", "Peugeot 301", "Toyota Corolla",
+                           "Ford Focus 4", "VW Passat B8",   "Hyundai i20", "Dacia Duster",
+                           "Opel Astra K", "Honda Civic FC5"};
+const char* kPositions[] = {"Ön cam", "Arka cam", "Sağ ön kapı", "Sol arka kapı", "Sağ kelebek"};
+const char* kFeatures[] = {"Sensörlü", "Isıtmalı", "", "Kameralı", "Akustik"};
+
+Json group(int i) {
+    const std::string code = std::to_string(100000 + i * 7);
+    const std::string vehicle = kVehicles[i % 10];
+    Json base = {{"olimpiaCode", code},
+                 {"description", vehicle + " " + kPositions[i % 5]},
+                 {"vehicleNames", Json::array({vehicle, std::string(kVehicles[(i + 3) % 10])})},
+                 {"position", kPositions[i % 5]},
+                 {"model", std::to_string(2012 + i % 12) + "-"},
+                 {"features", kFeatures[i % 5]},
+                 {"variantLabel", ""},
+                 {"attributes",
+                  {{"euroCode", std::to_string(8000 + i) + "AGN"},
+                   {"uy", i % 2 ? "ÜY" : "ÖY"},
+                   {"hole", std::to_string(i % 3)},
+                   {"thickness", i % 4 ? "4" : "5"},
+                   {"width", std::to_string(1200 + i % 300)},
+                   {"height", std::to_string(700 + i % 150)}}}};
+    Json variants = Json::array();
+    const char* colors[] = {"BEYAZ", "RENKLİ", "ÇİFT RENK", "K.YEŞİL K.GRİ"};
+    for (int c = 0; c < 4; ++c) {
+        if (c == 2 && i % 3 == 0) {
+            continue;  // not every entry has every colour
+        }
+        Json v = base;
+        v["id"] = "g" + std::to_string(i) + "-" + std::to_string(c);
+        v["colorKey"] = colors[c];
+        v["listPriceKurus"] = 150000 + i * 1375 + c * 12500;
+        v["priceConflict"] = (c == 3 && i % 7 == 2);
+        variants.push_back(v);
+    }
+    return {{"variants", variants}};
+}
+
+FakeHandler catalogue(int total) {
+    return [total](const RecordedRequest& r) {
+        const int offset = std::stoi(r.param("offset"));
+        Json items = Json::array();
+        for (int i = offset; i < std::min(total, offset + 50); ++i) {
+            items.push_back(group(i));
+        }
+        return FakeResponse::json({{"items", items}, {"total", total}});
+    };
+}
+
+struct CatalogView {
+    CatalogView(FakeServer& server, QSize size, const QString& mode = QStringLiteral("catalog"))
+        : signedIn(server, "OWNER", {"catalog.read", "stock.read"}), view(size) {
+        server.expectUnknown(true);  // the product detail may load what it opens
+        messages.setClock(&signedIn.services.clock);
+        root = view.load(QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/CatalogPage.qml")),
+                         {{"session", QVariant::fromValue(signedIn.session.get())},
+                          {"messages", QVariant::fromValue(&messages)},
+                          {"mode", mode}});
+        if (root) {
+            page = qvariant_cast<CatalogPageModel*>(root->property("pageModel"));
+        }
+    }
+    QString layoutKey(FakeServer& server) const {
+        return QStringLiteral("norvik.ui.") + server.origin() + QStringLiteral(".u-1.catalog.columns");
+    }
+    SignedInSession signedIn;
+    MessageHost messages;
+    ViewHarness view;
+    QObject* root = nullptr;
+    CatalogPageModel* page = nullptr;
+};
+
+int columnIndex(const QString& key) {
+    return static_cast<int>(ColumnLayout::defaults().visibleKeys().indexOf(key));
+}
+
+}  // namespace
+
+TEST(CatalogViewTest, SortingFromTheHeader) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(120));
+    CatalogView c(server, {1280, 720});
+    ASSERT_NE(c.page, nullptr);
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-sort-model")));
+    ASSERT_TRUE(
+        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-0-0"), true) != nullptr; }));
+    EXPECT_NE(c.view.find(QStringLiteral("catalog-sort-arrow-olimpiaCode"), true), nullptr);
+
+    c.view.click(QStringLiteral("catalog-sort-model"));
+    ASSERT_TRUE(c.view.waitFor([&] { return server.count("GET", "products") >= 2; }));
+    EXPECT_EQ(server.requestsTo("GET", "products").back().query,
+              "q=&inStock=false&view=sheet&sort=model&order=asc&offset=0");
+    ASSERT_TRUE(
+        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-sort-arrow-model"), true); }));
+    EXPECT_EQ(c.view.find(QStringLiteral("catalog-sort-arrow-olimpiaCode"), true), nullptr);
+
+    c.view.click(QStringLiteral("catalog-sort-model"));
+    ASSERT_TRUE(c.view.waitFor([&] { return server.count("GET", "products") >= 3; }));
+    EXPECT_EQ(server.requestsTo("GET", "products").back().param("order"), "desc");
+    EXPECT_EQ(c.view.property(QStringLiteral("catalog-sort-arrow-model"), "name").toString(),
+              QStringLiteral("arrow_downward"));
+}
+
+TEST(CatalogViewTest, BestSellerHeadersDoNotReact) {
+    FakeServer server;
+    server.on("GET", "best-sellers", catalogue(20));
+    CatalogView c(server, {1280, 720}, QStringLiteral("best"));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-sort-model")));
+    ASSERT_TRUE(
+        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-0-0"), true) != nullptr; }));
+    c.view.click(QStringLiteral("catalog-sort-model"));
+    QTest::qWait(50);
+    EXPECT_EQ(server.count("GET", "best-sellers"), 1u);
+    EXPECT_EQ(c.view.text(QStringLiteral("page-header-title")), QStringLiteral("Çok satan camlar"));
+}
+
+TEST(CatalogViewTest, APriceCellOpensItsColourAndOtherCellsThePrimary) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(120));
+    CatalogView c(server, {2000, 720});  // every price column in view
+    QSignalSpy opened(c.page, &CatalogPageModel::productDetailRequested);
+    const QString white = QStringLiteral("catalog-cell-0-%1").arg(columnIndex(QStringLiteral("white")));
+    const QString twoTone = QStringLiteral("catalog-cell-0-%1").arg(columnIndex(QStringLiteral("twoTone")));
+    ASSERT_TRUE(c.view.waitFor([&] { return c.view.find(white, true) != nullptr; }));
+    EXPECT_EQ(c.view.property(white, "cellText").toString(), QStringLiteral("1.500,00 ₺"));
+    EXPECT_EQ(c.view.property(twoTone, "cellText").toString(),
+              QStringLiteral("—"));  // group 0 has no two-tone
+
+    c.view.click(white);
+    ASSERT_TRUE(c.view.waitFor([&] { return opened.count() == 1; }));
+    EXPECT_EQ(opened.at(0).at(0).toMap().value("id").toString(), QStringLiteral("g0-0"));
+
+    c.page->setDetailOpening(false);
+    c.view.click(twoTone);  // no variant of its own: the row's primary, the tinted one
+    ASSERT_TRUE(c.view.waitFor([&] { return opened.count() == 2; }));
+    EXPECT_EQ(opened.at(1).at(0).toMap().value("id").toString(), QStringLiteral("g0-1"));
+}
+
+TEST(CatalogViewTest, AColumnEdgeDraggedAndResetByADoubleTap) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(120));
+    CatalogView c(server, {1280, 720});
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("column-resize-uy")));
+    ColumnLayoutModel* layout = c.page->layout();
+    QQuickItem* handle = c.view.item(QStringLiteral("column-resize-uy"));
+    const QPointF middle(handle->width() / 2, handle->height() / 2);
+
+    c.view.drag(handle, middle, middle + QPointF(60, 0));
+    EXPECT_EQ(layout->width(QStringLiteral("uy")), 106);
+    const QString stored = c.signedIn.services.store->values.value(c.layoutKey(server));
+    EXPECT_TRUE(stored.contains(QStringLiteral(R"("uy":106)"))) << stored.toStdString();
+    EXPECT_EQ(c.view.item(QStringLiteral("catalog-column-uy"))->width(), 106);
+
+    handle = c.view.item(QStringLiteral("column-resize-uy"));
+    c.view.drag(handle, middle, middle + QPointF(-200, 0), 10);
+    EXPECT_EQ(layout->width(QStringLiteral("uy")), 0);  // never below 0, and no label area left
+    EXPECT_EQ(c.view.find(QStringLiteral("catalog-sort-uy"), true), nullptr);
+
+    layout->setColumnWidth(QStringLiteral("uy"), 90);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);  // a fresh click sequence
+    c.view.doubleClick(c.view.item(QStringLiteral("column-resize-uy")));
+    EXPECT_EQ(layout->width(QStringLiteral("uy")), 46);
+    EXPECT_TRUE(
+        c.signedIn.services.store->values.value(c.layoutKey(server)).contains(QStringLiteral(R"("uy":46)")));
+}
+
+TEST(CatalogViewTest, TheColumnDialogApplied) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(120));
+    CatalogView c(server, {1280, 720});
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-column-euroCode")));
+    c.view.click(QStringLiteral("catalog-columns"));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("column-visible-euroCode")));
+    EXPECT_FALSE(c.view.property(QStringLiteral("column-visible-olimpiaCode"), "enabled").toBool());
+    c.view.screenshot(QStringLiteral("catalog-columns-dialog"));
+
+    c.view.click(QStringLiteral("column-visible-euroCode"));
+    c.view.typeInto(QStringLiteral("column-width-uy-46.0"), QStringLiteral("0"));  // "460"
+    EXPECT_EQ(c.page->layout()->width(QStringLiteral("uy")), 46);                  // nothing applied yet
+    c.view.click(QStringLiteral("column-apply"));
+    ASSERT_TRUE(c.view.waitForGone(QStringLiteral("catalog-column-euroCode")));
+    EXPECT_EQ(c.page->layout()->width(QStringLiteral("uy")), 460);
+    const QString stored = c.signedIn.services.store->values.value(c.layoutKey(server));
+    EXPECT_FALSE(stored.contains(QStringLiteral(R"("visible":["olimpiaCode","euroCode")")));
+    EXPECT_TRUE(stored.contains(QStringLiteral(R"("uy":460)")));
+
+    // Dismissed edits are dropped.
+    ASSERT_TRUE(c.view.waitForGone(QStringLiteral("column-dialog")));
+    c.view.click(QStringLiteral("catalog-columns"));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("column-visible-model")));
+    c.view.click(QStringLiteral("column-visible-model"));
+    c.view.click(QStringLiteral("column-cancel"));
+    ASSERT_TRUE(c.view.waitForGone(QStringLiteral("column-visible-model")));
+    EXPECT_NE(c.view.find(QStringLiteral("catalog-column-model"), true), nullptr);
+}
+
+TEST(CatalogViewTest, SheetScreenshot) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(1240));
+    CatalogView c(server, {1280, 720});
+    ASSERT_TRUE(
+        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-3-0"), true) != nullptr; }));
+    EXPECT_EQ(c.view.text(QStringLiteral("catalog-row-count")), QStringLiteral("1240 satır"));
+    QTest::qWait(100);
+    c.view.screenshot(QStringLiteral("catalog-sheet-1280x720"));
+}
+
+TEST(CatalogViewTest, MobileListFromTheSameRows) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(120));
+    CatalogView c(server, {400, 760});
+    QSignalSpy opened(c.page, &CatalogPageModel::productDetailRequested);
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("mobile-product-0")));
+    EXPECT_EQ(c.view.find(QStringLiteral("catalog-columns"), true), nullptr);
+    QTest::qWait(100);
+    c.view.screenshot(QStringLiteral("catalog-mobile-400"));
+
+    c.view.click(QStringLiteral("mobile-price-0-0"));
+    ASSERT_TRUE(c.view.waitFor([&] { return opened.count() == 1; }));
+    EXPECT_EQ(opened.at(0).at(0).toMap().value("id").toString(), QStringLiteral("g0-0"));
+
+    c.view.click(QStringLiteral("catalog-view-switch"));  // to the table: nothing loads again
+    ASSERT_TRUE(
+        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-0-0"), true) != nullptr; }));
+    EXPECT_NE(c.view.find(QStringLiteral("catalog-columns"), true), nullptr);
+    EXPECT_EQ(server.count("GET", "products"), 1u);
+}
