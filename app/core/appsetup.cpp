@@ -17,12 +17,7 @@ void setUpApplication(QGuiApplication& app) {
     // for every control it does not restyle.
     QQuickStyle::setStyle(QStringLiteral("Pelvoran.Style"));
     QQuickStyle::setFallbackStyle(QStringLiteral("Material"));
-    // Material's own colours for the controls it still draws, in any window (not only RootApp's).
     const Theme theme;
-    qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Light");
-    qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", theme.primary().name().toLatin1());
-    qputenv("QT_QUICK_CONTROLS_MATERIAL_ACCENT", theme.primary().name().toLatin1());
-    qputenv("QT_QUICK_CONTROLS_MATERIAL_FOREGROUND", theme.onSurface().name().toLatin1());
 
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     for (const char* name : {"qtbase_tr", "qtdeclarative_tr"}) {
@@ -33,9 +28,23 @@ void setUpApplication(QGuiApplication& app) {
             delete translator;
         }
     }
-    for (const char* font :
-         {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSans-Italic.ttf", "MaterialIcons-Regular.ttf"}) {
-        QFontDatabase::addApplicationFont(QStringLiteral(":/pelvoran/") + QString::fromLatin1(font));
+    // The bundled faces make every platform look the same (Windows has neither family); where the
+    // system already has a face, registering the copy would only cost start-up time.
+    static const struct {
+        const char* file;
+        const char* family;
+        const char* style;
+    } kFonts[] = {
+        {"NotoSans-Regular.ttf", "Noto Sans", "Regular"},
+        {"NotoSans-Bold.ttf", "Noto Sans", "Bold"},
+        {"NotoSans-Italic.ttf", "Noto Sans", "Italic"},
+        {"MaterialIcons-Regular.ttf", "Material Icons", "Regular"},
+    };
+    for (const auto& font : kFonts) {
+        const QString family = QString::fromLatin1(font.family);
+        if (!QFontDatabase::styles(family).contains(QString::fromLatin1(font.style))) {
+            QFontDatabase::addApplicationFont(QStringLiteral(":/pelvoran/") + QString::fromLatin1(font.file));
+        }
     }
     QFont base(theme.fontFamily());
     base.setPixelSize(13);

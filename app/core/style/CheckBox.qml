@@ -8,7 +8,12 @@ M.CheckBox {
     id: control
 
     readonly property ThemeMetrics __metrics: Density.metrics
+    // Material's parts drawn here (box, cursor) take the accent; as a fallback style Material reads no
+    // global settings, so a window without RootApp's colours would show its default pink.
+    M.Material.accent: Theme.primary
 
+    // The touch area sets the height; a label taller than the box does not add to it.
+    implicitHeight: Math.max(__metrics.checkSize, implicitContentHeight + 8) + topInset + bottomInset
     padding: (__metrics.checkSize - 18) / 2
     verticalPadding: (__metrics.checkSize - 18) / 2
     leftPadding: Math.min(8, (__metrics.checkSize - 18) / 2)

@@ -1,0 +1,116 @@
+// Start-up benchmark: time from starting a process to the first frame of its window, for the app's
+// root view and for a bare Qt Quick window with one text, several runs of each, alternating.
+// Prints the medians and their quotient. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds from spawning program to its "frame" line, or nothing when it failed or took over 60 s.
+std::optional<double> timeToFirstFrame(const std::vector<std::string>& command) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    std::vector<char*> argv;
+    for (const std::string& part : command) {
+        argv.push_back(const_cast<char*>(part.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return std::nullopt;
+    }
+    std::optional<double> elapsed;
+    std::string seen;
+    pollfd reader{pipeEnds[0], POLLIN, 0};
+    while (poll(&reader, 1, 60'000) > 0) {
+        char buffer[256];
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        seen.append(buffer, static_cast<size_t>(n));
+        if (seen.find("frame\n") != std::string::npos) {
+            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            break;
+        }
+    }
+    close(pipeEnds[0]);
+    if (!elapsed) {
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return elapsed;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 9;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0) {
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        }
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    const std::vector<std::string> bare{BENCH_BARE};
+    const std::vector<std::string> app{BENCH_APP, BENCH_APP_MODULE};
+    // One run of each first, so both find the file system and the QML disk cache warm.
+    if (!timeToFirstFrame(bare) || !timeToFirstFrame(app)) {
+        std::fprintf(stderr, "bench_startup: a program did not show its first frame\n");
+        return 1;
+    }
+    std::vector<double> bareTimes, appTimes;
+    for (int i = 0; i < runs; ++i) {
+        const auto b = timeToFirstFrame(bare);
+        const auto a = timeToFirstFrame(app);
+        if (!b || !a) {
+            std::fprintf(stderr, "bench_startup: a program did not show its first frame\n");
+            return 1;
+        }
+        bareTimes.push_back(*b);
+        appTimes.push_back(*a);
+    }
+    const double bareMedian = median(bareTimes);
+    const double appMedian = median(appTimes);
+    std::printf("runs: %d\n", runs);
+    std::printf("bare_window_first_frame_ms: %.1f\n", bareMedian);
+    std::printf("app_root_first_frame_ms: %.1f\n", appMedian);
+    std::printf("ratio: %.2f\n", appMedian / bareMedian);
+    return 0;
+}
