@@ -1,5 +1,6 @@
 #include "core/apiclient.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -97,6 +98,12 @@ public:
           m_receiveMs(receiveTimeoutMs) {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, reply, [this, reply] {
+            // Progress only moves the start of the quiet time; the timer catches up here.
+            const qint64 left = m_limitMs - m_since.elapsed();
+            if (left > 0) {
+                m_timer.start(static_cast<int>(left));
+                return;
+            }
             m_expired = true;
             reply->abort();
         });
@@ -128,14 +135,10 @@ public:
             }
         });
         // Any part of the answer (even an early one) moves on to receiving and restarts its limit.
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-            if (m_phase != Phase::Done) {
-                enter(Phase::Receive);
-            }
-        });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-            if (received > 0 && m_phase != Phase::Done) {
-                enter(Phase::Receive);
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { received(); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 bytes, qint64) {
+            if (bytes > 0) {
+                received();
             }
         });
         connect(reply, &QNetworkReply::finished, this, [this] {
@@ -153,10 +156,22 @@ private:
             return;  // abort() itself emits progress
         }
         m_phase = phase;
-        m_timer.start(phase == Phase::Connect ? m_connectMs : phase == Phase::Send ? m_sendMs : m_receiveMs);
+        m_limitMs = phase == Phase::Connect ? m_connectMs : phase == Phase::Send ? m_sendMs : m_receiveMs;
+        m_since.start();
+        m_timer.start(m_limitMs);
+    }
+
+    void received() {
+        if (m_phase == Phase::Receive) {
+            m_since.start();
+        } else if (m_phase != Phase::Done) {
+            enter(Phase::Receive);
+        }
     }
 
     QTimer m_timer;
+    QElapsedTimer m_since;
+    int m_limitMs = 0;
     Phase m_phase = Phase::Connect;
     bool m_expired = false;
     int m_connectMs;
@@ -227,6 +242,11 @@ ApiClient::ApiClient(const AppServices& services, QObject* parent)
     m_http->setCookieJar(new NoCookies(m_http));
     m_http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_http->setTransferTimeout(0);
+    if (!m_options.caCertificates.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setCaCertificates(m_options.caCertificates);
+        m_ssl = std::make_unique<QSslConfiguration>(std::move(ssl));
+    }
 }
 
 ApiClient::~ApiClient() = default;
@@ -294,10 +314,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QString method, QString origin,
     // Plain HTTP/1.1 keep-alive, whose request and connection signals the phase timer follows.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(0);
-    if (!m_options.caCertificates.isEmpty()) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setCaCertificates(m_options.caCertificates);
-        request.setSslConfiguration(ssl);
+    if (m_ssl) {
+        request.setSslConfiguration(*m_ssl);
     }
     if (token) {
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());

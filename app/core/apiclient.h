@@ -16,6 +16,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QSslConfiguration;
 
 namespace pelvoran {
 
@@ -69,6 +70,7 @@ private:
                                      Json query);
 
     NetworkOptions m_options;
+    std::unique_ptr<QSslConfiguration> m_ssl;  // only the given roots, when there are any
     QNetworkAccessManager* m_http = nullptr;
     // Insertion order is eviction order; at most thumbnailCacheLimit entries.
     std::vector<std::pair<QString, std::shared_ptr<SharedDownload>>> m_thumbnailCache;

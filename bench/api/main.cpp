@@ -15,8 +15,10 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "core/apiclient.h"
 #include "core/operationjournal.h"
@@ -32,7 +34,7 @@ namespace {
 
 constexpr int kGets = 2000;
 constexpr int kPosts = 1000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 Json page() {
     Json items = Json::array();
@@ -120,6 +122,11 @@ QCoro::Task<void> postLoop(ApiClient& api, int count) {
     }
 }
 
+double median(std::vector<qint64> values) {
+    std::sort(values.begin(), values.end());
+    return static_cast<double>(values[values.size() / 2]);
+}
+
 void print(const char* name, double value) {
     std::printf("%s: %.4f\n", name, value);
     std::fflush(stdout);
@@ -131,8 +138,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     FakeServer server;
     const std::string body = page().dump();
-    server.on("GET", "products",
-              [&body](const RecordedRequest&) { return FakeResponse::text(body, 200, "application/json"); });
+    // A JSON type the test server does not compress: its brotli would cost more than both clients.
+    server.on("GET", "products", [&body](const RecordedRequest&) {
+        return FakeResponse::text(body, 200, "application/vnd.norvik+json");
+    });
     server.on("POST", "sales", FakeResponse::text(R"({"id":"s-1"})", 200, "application/vnd.norvik+json"));
 
     AppServices services;
@@ -153,23 +162,26 @@ int main(int argc, char** argv) {
     run(clientLoop(api, 100, items));
     run(bareLoop(bare, options, server.origin(), 100, items));
 
-    qint64 clientNs = 0;
-    qint64 bareNs = 0;
+    // Alternating rounds; the median of each side, so a burst of load elsewhere on the machine does not
+    // decide the comparison.
+    std::vector<qint64> clientNs;
+    std::vector<qint64> bareNs;
     QElapsedTimer clock;
     for (int round = 0; round < kRounds; ++round) {
         server.clearRequests();
         clock.start();
         run(clientLoop(api, kGets, items));
-        clientNs += clock.nsecsElapsed();
+        clientNs.push_back(clock.nsecsElapsed());
         server.clearRequests();
         clock.start();
         run(bareLoop(bare, options, server.origin(), kGets, items));
-        bareNs += clock.nsecsElapsed();
+        bareNs.push_back(clock.nsecsElapsed());
     }
-    const double rounds = kRounds;
-    print("apiclient get ms", clientNs / 1e6 / rounds / kGets);
-    print("bare get ms", bareNs / 1e6 / rounds / kGets);
-    print("ratio", static_cast<double>(clientNs) / static_cast<double>(bareNs));
+    const double client = median(clientNs);
+    const double plain = median(bareNs);
+    print("apiclient get ms", client / 1e6 / kGets);
+    print("bare get ms", plain / 1e6 / kGets);
+    print("ratio", client / plain);
 
     // The journal of the current server and user already holds 200 uncertain writes.
     QTemporaryDir dir;
