@@ -319,7 +319,11 @@ TEST(ThemeScreenshotTest, SamplePage) {
                                 spacing: 12
                                 Layout.fillWidth: true
                                 TextField { placeholderText: "Not (isteğe bağlı)"; Layout.fillWidth: true }
-                                ComboBox { model: ["Nakit", "Kart", "Havale"]; Layout.preferredWidth: 160 }
+                                ComboBox {
+                                    model: ["Nakit", "Kart", "Havale"]
+                                    Layout.preferredWidth: 160
+                                    Layout.alignment: Qt.AlignBottom
+                                }
                             }
                             PhoneListField {
                                 Layout.fillWidth: true
@@ -349,5 +353,48 @@ TEST(ThemeScreenshotTest, SamplePage) {
         })qml");
     ASSERT_NE(root, nullptr);
     view.screenshot(QStringLiteral("theme-sample-page"));
+}
+
+TEST(ThemeScreenshotTest, SampleDialog) {
+    ViewHarness view({960, 660});
+    QObject* root = view.loadInline(R"qml(
+        import QtQuick
+        import QtQuick.Controls
+        import QtQuick.Layouts
+        import Pelvoran.Core
+        Rectangle {
+            color: Theme.pageBackground
+            WorkspaceDensityTheme {
+                anchors.fill: parent
+                Dialog {
+                    objectName: "sample-dialog"
+                    parent: Overlay.overlay
+                    anchors.centerIn: parent
+                    modal: true
+                    visible: true
+                    title: "Tahsilat al"
+                    width: 420
+                    ColumnLayout {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        spacing: 12
+                        Label {
+                            text: "Kalan borç: 2.500,00 ₺"
+                            color: Theme.onSurfaceVariant
+                        }
+                        MoneyField { placeholderText: "Alınan tutar (TL)"; text: "1.500,50"; Layout.fillWidth: true }
+                        ComboBox { model: ["Nakit", "Kart", "Havale"]; Layout.fillWidth: true }
+                        TextField { placeholderText: "Açıklama / belge referansı"; Layout.fillWidth: true }
+                    }
+                    footer: DialogButtonBox {
+                        Button { text: "Vazgeç"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+                        Button { text: "Kaydet"; highlighted: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+                    }
+                }
+            }
+        })qml");
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("sample-dialog")));
+    view.screenshot(QStringLiteral("theme-sample-dialog"));
 }
 // clang-format on

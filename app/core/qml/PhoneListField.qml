@@ -46,6 +46,7 @@ ColumnLayout {
 
             ColumnLayout {
                 Layout.preferredWidth: 72
+                Layout.fillWidth: false
                 Layout.alignment: Qt.AlignTop
                 spacing: 2
                 TextField {

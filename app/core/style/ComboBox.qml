@@ -12,6 +12,9 @@ M.ComboBox {
 
     readonly property ThemeMetrics __metrics: Density.metrics
 
+    // As high as a text field: the drop indicator fits inside the paddings.
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     topInset: 0
     bottomInset: 0
     padding: __metrics.fieldPaddingV
