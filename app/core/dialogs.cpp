@@ -49,12 +49,16 @@ QObject* openDialog(QObject* context, const char* url, const QVariantMap& proper
     }
     QVariantMap initial = properties;
     initial.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(root));
-    QObject* dialog = component.createWithInitialProperties(initial, engine->rootContext());
+    // Owned by context from the start, so it takes the sizes of where it was opened (the workspace's
+    // compact ones) before its bindings first run.
+    QObject* dialog = component.beginCreate(engine->rootContext());
     if (!dialog) {
         throw StateError(QStringLiteral("Pencere açılamadı: ") + component.errorString());
     }
-    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
     dialog->setParent(context);
+    component.setInitialProperties(dialog, initial);
+    component.completeCreate();
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
     QMetaObject::invokeMethod(dialog, "open");
     return dialog;
 }

@@ -147,6 +147,7 @@ TEST(AsyncSectionViewTest, ShowsTheErrorWithRetryThenTheContent) {
 
     gate.fail(QStringLiteral("<b>Sunucu</b> yanıt vermedi."));
     ASSERT_TRUE(view.waitForItem(QStringLiteral("async-error")));
+    view.screenshot(QStringLiteral("async-error"));
     EXPECT_EQ(view.text(QStringLiteral("async-error-text")), QStringLiteral("<b>Sunucu</b> yanıt vermedi."));
     EXPECT_EQ(view.property(QStringLiteral("async-error-text"), "textFormat").toInt(), Qt::PlainText);
 
@@ -215,10 +216,17 @@ TEST(RecordFormTest, AFieldThatFailsItsRulesStopsTheSave) {
 
 namespace {
 
+// Dialogs opened from a page inside the workspace.
 struct DialogFixture {
     ViewHarness view{{900, 700}};
     QQuickItem* context = nullptr;
-    DialogFixture() { context = qobject_cast<QQuickItem*>(view.loadInline("import QtQuick\nItem {}")); }
+    DialogFixture() {
+        QObject* root = view.loadInline(R"(
+            import QtQuick
+            import Pelvoran.Core
+            Item { WorkspaceDensityTheme { anchors.fill: parent; Item { objectName: "page" } } })");
+        context = root ? view.item(QStringLiteral("page")) : nullptr;
+    }
     void clickOutside() { view.click(view.window()->contentItem(), QPointF(8, 8)); }
 };
 
@@ -238,6 +246,8 @@ TEST(RecordFormDialogTest, SavesTheTypedValuesAndCompletesWithThem) {
                                                      co_return;
                                                  }});
     ASSERT_TRUE(f.view.waitForItem(QStringLiteral("record-form-dialog")));
+    // It takes the workspace's compact sizes from where it was opened.
+    EXPECT_LT(f.view.item(QStringLiteral("record-form-save"))->height(), 40);
     f.view.typeInto(QStringLiteral("record-form-field-name"), QStringLiteral("  Şube Deposu "));
     f.view.click(QStringLiteral("record-form-save"));
     auto result = awaitTask(std::move(task));
@@ -276,8 +286,10 @@ TEST(RecordFormDialogTest, WhileSavingNeitherEscapeNorATapOutsideCloseIt) {
     EXPECT_NE(f.view.find(QStringLiteral("record-form-dialog"), true), nullptr);
 
     // The save fails: the error line shows, the inputs come back with the typed text.
+    f.view.screenshot(QStringLiteral("record-form-saving"));
     gate.fail(QStringLiteral("Bu isimde bir cari zaten var."));
     ASSERT_TRUE(f.view.waitForItem(QStringLiteral("record-form-error")));
+    f.view.screenshot(QStringLiteral("record-form-error"));
     EXPECT_EQ(f.view.text(QStringLiteral("record-form-error")),
               QStringLiteral("Bu isimde bir cari zaten var."));
     EXPECT_TRUE(f.view.property(QStringLiteral("record-form-save"), "enabled").toBool());
@@ -347,6 +359,7 @@ TEST(RecordFormDialogTest, PhoneKeysAreValidatedPhoneListsAndMoneyKeysAreFormatt
     f.view.typeInto(QStringLiteral("record-form-field-name"), QStringLiteral(" Kuzey Oto "));
     f.view.typeInto(QStringLiteral("record-form-field-phone-number-0"), QStringLiteral("532123456"));
     f.view.typeInto(QStringLiteral("record-form-field-price"), QStringLiteral("1234"));
+    f.view.screenshot(QStringLiteral("record-form-dialog"));
     EXPECT_EQ(f.view.text(QStringLiteral("record-form-field-price")), QStringLiteral("1.234,00"));
 
     // Nine digits: the row says why and nothing is saved.
@@ -380,6 +393,7 @@ TEST(ConfirmDialogTest, AnswersByButtonAndATapOutsideIsNo) {
                   QStringLiteral("Bu rafı silmek istiyor musunuz?"));
         EXPECT_EQ(f.view.property(QStringLiteral("confirm-dialog"), "title").toString(),
                   QStringLiteral("İşlemi onayla"));
+        f.view.screenshot(QStringLiteral("confirm-dialog"));
         const QString action = QString::fromLatin1(c.action);
         if (action == QLatin1String("outside")) {
             f.clickOutside();

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pelvoran.Core
 
 // A yes/no question. A tap outside, Escape or "Vazgeç" is a no.
 Dialog {
@@ -40,31 +41,41 @@ Dialog {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item {
-            Layout.fillWidth: true
-        }
-        Button {
-            objectName: "confirm-no"
-            text: "Vazgeç"
-            flat: true
-            Accessible.name: text
-            onClicked: {
-                dialog.answer = false;
-                dialog.close();
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop
+                        + dialog.Density.metrics.dialogActionsBottom
+
+        RowLayout {
+            id: buttons
+            anchors.fill: parent
+            anchors.leftMargin: dialog.Density.metrics.dialogActionsLeft
+            anchors.rightMargin: dialog.Density.metrics.dialogActionsRight
+            anchors.topMargin: dialog.Density.metrics.dialogActionsTop
+            anchors.bottomMargin: dialog.Density.metrics.dialogActionsBottom
+            spacing: 8
+
+            Item {
+                Layout.fillWidth: true
             }
-        }
-        Button {
-            objectName: "confirm-yes"
-            text: "Onayla"
-            highlighted: true
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 12
-            Accessible.name: text
-            onClicked: {
-                dialog.answer = true;
-                dialog.close();
+            Button {
+                objectName: "confirm-no"
+                text: "Vazgeç"
+                flat: true
+                Accessible.name: text
+                onClicked: {
+                    dialog.answer = false;
+                    dialog.close();
+                }
+            }
+            Button {
+                objectName: "confirm-yes"
+                text: "Onayla"
+                highlighted: true
+                Accessible.name: text
+                onClicked: {
+                    dialog.answer = true;
+                    dialog.close();
+                }
             }
         }
     }

@@ -66,7 +66,7 @@ Item {
                                                                                       : page.width)
                                 implicitHeight: cardColumn.implicitHeight + 24
                                 height: implicitHeight
-                                radius: 12
+                                radius: Density.metrics.cardRadius
                                 color: Theme.cardBackground
                                 border.color: Theme.cardBorder
                                 border.width: 1
@@ -117,7 +117,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: 16
                         implicitHeight: routine.implicitHeight + 32
-                        radius: 12
+                        radius: Density.metrics.cardRadius
                         color: Theme.cardBackground
                         border.color: Theme.cardBorder
                         border.width: 1

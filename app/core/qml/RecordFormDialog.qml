@@ -105,29 +105,38 @@ Dialog {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item {
-            Layout.fillWidth: true
-        }
-        Button {
-            objectName: "record-form-cancel"
-            text: "Vazgeç"
-            flat: true
-            enabled: !dialog.form.saving
-            Layout.bottomMargin: 12
-            Accessible.name: text
-            onClicked: dialog.form.cancel()
-        }
-        Button {
-            objectName: "record-form-save"
-            text: dialog.form.saveLabel
-            highlighted: true
-            enabled: !dialog.form.saving
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 12
-            Accessible.name: text
-            onClicked: dialog.form.save()
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop
+                        + dialog.Density.metrics.dialogActionsBottom
+
+        RowLayout {
+            id: buttons
+            anchors.fill: parent
+            anchors.leftMargin: dialog.Density.metrics.dialogActionsLeft
+            anchors.rightMargin: dialog.Density.metrics.dialogActionsRight
+            anchors.topMargin: dialog.Density.metrics.dialogActionsTop
+            anchors.bottomMargin: dialog.Density.metrics.dialogActionsBottom
+            spacing: 8
+
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "record-form-cancel"
+                text: "Vazgeç"
+                flat: true
+                enabled: !dialog.form.saving
+                Accessible.name: text
+                onClicked: dialog.form.cancel()
+            }
+            Button {
+                objectName: "record-form-save"
+                text: dialog.form.saveLabel
+                highlighted: true
+                enabled: !dialog.form.saving
+                Accessible.name: text
+                onClicked: dialog.form.save()
+            }
         }
     }
 }

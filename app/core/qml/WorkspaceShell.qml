@@ -42,6 +42,11 @@ Item {
         value: bottomBar.item ? bottomBar.item.height : 0
     }
 
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.pageBackground
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
