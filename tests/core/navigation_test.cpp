@@ -336,3 +336,21 @@ TEST(WorkspaceViewTest, AnOverflowingStripShowsItsScrollbarAndCentresTheChosenBu
     QTest::qWait(300);
     EXPECT_DOUBLE_EQ(strip->property("contentX").toReal(), before);
 }
+
+TEST(WorkspaceViewTest, AChangedStripWidthBringsTheSelectedButtonBackIntoView) {
+    ShellView s("OWNER", kReads, {800, 600});
+    QQuickItem* strip = s.view.item(QStringLiteral("navbar-pages"));
+    ASSERT_TRUE(s.model()->selectPage(QStringLiteral("import")));
+    auto maxX = [&] {
+        return strip->property("contentWidth").toReal() - strip->width();
+    };
+    ASSERT_TRUE(
+        s.view.waitFor([&] { return std::abs(strip->property("contentX").toReal() - maxX()) < 1e-6; }));
+
+    // The user scrolls away; a new strip width scrolls the selected button back.
+    s.view.drag(strip, QPointF(60, strip->height() / 2), QPointF(strip->width() - 20, strip->height() / 2));
+    ASSERT_TRUE(s.view.waitFor([&] { return strip->property("contentX").toReal() < maxX() - 100; }));
+    s.view.resize({900, 600});
+    ASSERT_TRUE(
+        s.view.waitFor([&] { return std::abs(strip->property("contentX").toReal() - maxX()) < 1e-6; }));
+}
