@@ -451,3 +451,51 @@ TEST(SaleFromCatalogTest, ASavedSaleReloadsAndOpensItsCustomerFile) {
     page.view.click(QStringLiteral("test-customer-file-close"));
     ASSERT_TRUE(page.view.waitFor([&] { return page.reloads() == 2; }));
 }
+
+TEST(CatalogueDetailTest, ARowOpensTheDetailAndAStockOperationReloadsTheCatalogue) {
+    FakeServer server;
+    SignedInSession signedIn(server, "OWNER", {"catalog.read", "stock.read", "stock.adjust"});
+    server.on("GET", "products", FakeResponse::json({{"items", Json::array({product()})}, {"total", 1}}));
+    server.on("GET", "products/p-1", FakeResponse::json(product()));
+    server.on("GET", "racks",
+              FakeResponse::json(Json::array({{{"id", "r-1"}, {"code", "A-01"}, {"warehouseId", "w-1"}}})));
+    server.on("GET", "products/p-1/variants", FakeResponse::json(Json::array({{{"id", "p-1"}}})));
+    server.on("GET", "warehouses", FakeResponse::json(Json::array({{{"id", "w-1"}, {"name", "Merkez"}}})));
+    server.on("POST", "stock/change", FakeResponse::json(Json::object()));
+    MessageHost messages;
+    ViewHarness view({1280, 800});
+    const auto entry = registeredPage(QStringLiteral("stock"));
+    ASSERT_TRUE(entry.has_value());
+    QVariantMap properties = entry->properties;
+    properties.insert(QStringLiteral("session"), QVariant::fromValue(signedIn.session.get()));
+    properties.insert(QStringLiteral("messages"), QVariant::fromValue(&messages));
+    ASSERT_NE(view.load(entry->url, properties), nullptr);
+
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("stock-row-0")));
+    view.click(QStringLiteral("stock-row-0"));
+    ASSERT_TRUE(view.waitFor([&] {
+        QObject* dialog = view.find(QStringLiteral("product-detail-dialog"), true);
+        return dialog && dialog->property("opened").toBool();
+    }));
+    EXPECT_EQ(server.count("GET", "products/p-1"), 1u);
+
+    view.click(QStringLiteral("product-detail-stock"));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("stock-operation-dialog")));
+    view.click(QStringLiteral("stock-source-warehouse"));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("stock-source-warehouse-item-w-1")));
+    view.click(QStringLiteral("stock-source-warehouse-item-w-1"));
+    ASSERT_TRUE(view.waitForGone(QStringLiteral("stock-source-warehouse-item-w-1")));
+    view.click(QStringLiteral("stock-source-rack-w-1-null"));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("stock-source-rack-item-r-1")));
+    view.click(QStringLiteral("stock-source-rack-item-r-1"));
+    ASSERT_TRUE(view.waitForGone(QStringLiteral("stock-source-rack-item-r-1")));
+    view.typeInto(QStringLiteral("stock-operation-quantity"), QStringLiteral("2"));
+    view.typeInto(QStringLiteral("stock-operation-reason"), QStringLiteral("Sayım farkı"));
+    const size_t listLoads = server.count("GET", "products");
+
+    view.click(QStringLiteral("stock-operation-save"));
+    ASSERT_TRUE(view.waitForGone(QStringLiteral("stock-operation-dialog")));
+    ASSERT_TRUE(view.waitFor([&] { return server.count("GET", "products") == listLoads + 1; }));
+    ASSERT_EQ(server.count("POST", "stock/change"), 1u);
+    EXPECT_EQ(server.requestsTo("POST", "stock/change")[0].json()["quantity"], 2);
+}
