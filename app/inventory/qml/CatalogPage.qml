@@ -51,6 +51,49 @@ Item {
         }
     }
 
+    // The header's actions; the header places the ones it shows.
+    Item {
+        visible: false
+        IconButton {
+            id: viewSwitch
+            objectName: "catalog-view-switch"
+            visible: pageVm.showViewSwitch
+            iconName: pageVm.viewSwitchIcon
+            toolTipText: pageVm.viewSwitchText
+            onClicked: pageVm.toggleTableOnCompact()
+        }
+        Button {
+            id: columnsButton
+            objectName: "catalog-columns"
+            visible: pageVm.showColumnsButton
+            text: "Kolonlar"
+            onClicked: page.openColumnDialog()
+            contentItem: Row {
+                spacing: 6
+                Icon {
+                    name: "view_column"
+                    size: 18
+                    color: Theme.primary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Label {
+                    text: "Kolonlar"
+                    color: Theme.primary
+                    font.weight: Font.DemiBold
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            Accessible.name: text
+        }
+        IconButton {
+            id: refreshButton
+            objectName: "catalog-refresh"
+            iconName: "refresh"
+            toolTipText: "Yenile"
+            onClicked: pageVm.reloadCatalog()
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 12
@@ -60,43 +103,16 @@ Item {
             Layout.fillWidth: true
             title: pageVm.title
             subtitle: pageVm.subtitle
-            actions: [
-                IconButton {
-                    objectName: "catalog-view-switch"
-                    visible: pageVm.showViewSwitch
-                    iconName: pageVm.viewSwitchIcon
-                    toolTipText: pageVm.viewSwitchText
-                    onClicked: pageVm.toggleTableOnCompact()
-                },
-                Button {
-                    objectName: "catalog-columns"
-                    visible: pageVm.showColumnsButton
-                    text: "Kolonlar"
-                    onClicked: page.openColumnDialog()
-                    contentItem: Row {
-                        spacing: 6
-                        Icon {
-                            name: "view_column"
-                            size: 18
-                            color: Theme.primary
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Label {
-                            text: "Kolonlar"
-                            color: Theme.primary
-                            font.weight: Font.DemiBold
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                    }
-                    Accessible.name: text
-                },
-                IconButton {
-                    objectName: "catalog-refresh"
-                    iconName: "refresh"
-                    toolTipText: "Yenile"
-                    onClicked: pageVm.reloadCatalog()
-                }
-            ]
+            // Only the actions that apply now, so a narrow header keeps to one row.
+            actions: {
+                const list = [];
+                if (pageVm.showViewSwitch)
+                    list.push(viewSwitch);
+                if (pageVm.showColumnsButton)
+                    list.push(columnsButton);
+                list.push(refreshButton);
+                return list;
+            }
         }
 
         TextField {
