@@ -56,7 +56,7 @@ void run(QCoro::Task<void> task) {
     QEventLoop loop;
     bool done = false;
     std::exception_ptr failure;
-    auto runner = [&]() -> QCoro::Task<void> {
+    auto runnerBody = [&]() -> QCoro::Task<void> {
         try {
             co_await std::move(task);
         } catch (...) {
@@ -64,7 +64,8 @@ void run(QCoro::Task<void> task) {
         }
         done = true;
         loop.quit();
-    }();
+    };
+    auto runner = runnerBody();
     if (!done) {
         loop.exec();
     }

@@ -298,10 +298,11 @@ TEST(ApiClientTest, AWriteIsJournalledBeforeItIsSent) {
     const QString id = ApiClient::newOperationId();
     const Json body{{"operationId", toStd(id)}, {"name", "Ana"}};
     bool done = false;
-    auto task = [&]() -> QCoro::Task<void> {
+    auto taskBody = [&]() -> QCoro::Task<void> {
         co_await f.api->apiRequest(QStringLiteral("PATCH"), QStringLiteral("warehouses/w-1"), body);
         done = true;
-    }();
+    };
+    auto task = taskBody();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.count("PATCH", "warehouses/w-1") == 1; }, 5000));
     const Json stored = f.stored();
     ASSERT_EQ(stored.size(), 1u);
@@ -384,14 +385,15 @@ TEST(ApiClientTest, AnAnswerAfterTheTokenChangedLeavesTheRecordAndTheSession) {
         const QString id = ApiClient::newOperationId();
         std::optional<Failure> failure;
         bool finished = false;
-        auto runner = [&]() -> QCoro::Task<void> {
+        auto runnerBody = [&]() -> QCoro::Task<void> {
             try {
                 co_await f.api->apiRequest(QStringLiteral("POST"), QStringLiteral("sales"), write(id));
             } catch (const ApiError& e) {
                 failure = Failure{e.message(), e.statusCode()};
             }
             finished = true;
-        }();
+        };
+        auto runner = runnerBody();
         ASSERT_TRUE(QTest::qWaitFor([&] { return entriesWith(f.stored(), id) == 1; }, 5000));
         f.api->setToken(QStringLiteral("token-2"));  // signed out and in again meanwhile
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
@@ -434,14 +436,15 @@ TEST(ApiClientTest, AFailedRemovalReachesTheCallerAndKeepsTheRecord) {
     const QString id = ApiClient::newOperationId();
     bool finished = false;
     std::optional<QString> error;
-    auto runner = [&]() -> QCoro::Task<void> {
+    auto runnerBody = [&]() -> QCoro::Task<void> {
         try {
             co_await f.api->apiRequest(QStringLiteral("POST"), QStringLiteral("sales"), write(id));
         } catch (const std::exception& e) {
             error = errorText(e);
         }
         finished = true;
-    }();
+    };
+    auto runner = runnerBody();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.count("POST", "sales") == 1; }, 5000));
     f.services.store->failWrites.insert(f.key());
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
@@ -632,14 +635,15 @@ TEST(ApiClientTest, DownloadBytesHasItsOwnTexts) {
         f.api->setToken(QStringLiteral("token-1"));
         bool finished = false;
         std::optional<Failure> failure;
-        auto runner = [&]() -> QCoro::Task<void> {
+        auto runnerBody = [&]() -> QCoro::Task<void> {
             try {
                 co_await f.api->downloadBytes(QStringLiteral("file"));
             } catch (const ApiError& e) {
                 failure = Failure{e.message(), e.statusCode()};
             }
             finished = true;
-        }();
+        };
+        auto runner = runnerBody();
         f.api->setToken(std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
         ASSERT_TRUE(failure);
@@ -709,11 +713,12 @@ TEST(ApiClientTest, CallersOfOneThumbnailShareOneDownloadAndFailuresAreForgotten
     std::vector<QByteArray> results;
     int finished = 0;
     std::vector<QCoro::Task<void>> views;
+    auto view = [&]() -> QCoro::Task<void> {
+        results.push_back(co_await api.getBytes(QStringLiteral("customer-files/f-1/assets/p"), query));
+        ++finished;
+    };
     for (int i = 0; i < 3; ++i) {
-        views.push_back([&]() -> QCoro::Task<void> {
-            results.push_back(co_await api.getBytes(QStringLiteral("customer-files/f-1/assets/p"), query));
-            ++finished;
-        }());
+        views.push_back(view());
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 3; }, 5000));
     EXPECT_EQ(calls, 1);
@@ -723,17 +728,18 @@ TEST(ApiClientTest, CallersOfOneThumbnailShareOneDownloadAndFailuresAreForgotten
     status = 500;
     int failures = 0;
     finished = 0;
+    auto failingView = [&]() -> QCoro::Task<void> {
+        try {
+            co_await api.getBytes(QStringLiteral("customer-files/f-1/assets/p"), query);
+        } catch (const ApiError& e) {
+            EXPECT_EQ(e.message(), kDownloadFailed);
+            EXPECT_EQ(e.statusCode(), 500);
+            ++failures;
+        }
+        ++finished;
+    };
     for (int i = 0; i < 2; ++i) {
-        views.push_back([&]() -> QCoro::Task<void> {
-            try {
-                co_await api.getBytes(QStringLiteral("customer-files/f-1/assets/p"), query);
-            } catch (const ApiError& e) {
-                EXPECT_EQ(e.message(), kDownloadFailed);
-                EXPECT_EQ(e.statusCode(), 500);
-                ++failures;
-            }
-            ++finished;
-        }());
+        views.push_back(failingView());
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 2; }, 5000));
     EXPECT_EQ(failures, 2);

@@ -322,19 +322,21 @@ TEST(JournalTest, StepsRunInOrderOnTheKeyOfTheirQueueingAndAFailureBlocksNothing
     auto held = f.chain.run<void>(hold);
     bool addedOld = false;
     bool failed = false;
-    auto oldAdd = [&]() -> QCoro::Task<void> {
+    auto oldAddBody = [&]() -> QCoro::Task<void> {
         co_await f.journal->add(QStringLiteral("sales"), plainWrite(QStringLiteral("op-old")));
         addedOld = true;
-    }();
+    };
+    auto oldAdd = oldAddBody();
     f.services.store->failWrites.insert(OperationJournal::storageKey(f.api->baseUrl(), "u-3"));
     f.userId = "u-3";
-    auto failing = [&]() -> QCoro::Task<void> {
+    auto failingBody = [&]() -> QCoro::Task<void> {
         try {
             co_await f.journal->add(QStringLiteral("sales"), plainWrite(QStringLiteral("op-fails")));
         } catch (const StateError&) {
             failed = true;
         }
-    }();
+    };
+    auto failing = failingBody();
     f.userId = "u-2";
     auto newAdd = f.journal->add(QStringLiteral("sales"), plainWrite(QStringLiteral("op-new")));
     QTest::qWait(30);
@@ -525,6 +527,8 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
     PendingMediaStore media(*f.services.store, [&] { return f.dir.path(); });
     OperationJournal journal(*f.services.store, media, chain, [&] { return f.key(); });
     EXPECT_EQ(journal.loadJournal(f.key()), expectedDisplay);
+    // Generous limits here: the resends must all be answered, whatever the machine's load.
+    f.useTimeouts(5000, 5000, 5000);
     ApiClient api(f.services.services);
     api.setToken(QStringLiteral("token-2"));
     api.onJournalAdd = [&](QString path, Json payload, QString method) {
