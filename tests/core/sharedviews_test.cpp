@@ -477,3 +477,29 @@ TEST(PageHeaderLayoutTest, ArrangesTitleAndActionsForTheSpace) {
 }
 
 #include "sharedviews_test.moc"
+
+TEST(PageHeaderViewTest, TitleAndSubtitleTakeTheWidthWithoutActions) {
+    ViewHarness view({900, 300});
+    QObject* root = view.loadInline(R"(
+        import QtQuick
+        import QtQuick.Layouts
+        import Pelvoran.Core
+        Item {
+            ColumnLayout {
+                anchors.fill: parent
+                PageHeader {
+                    Layout.fillWidth: true
+                    title: "Stok hareketleri"
+                    subtitle: "Açılış, giriş, satış, fire, sayım ve raf hareketleri"
+                }
+                Item { Layout.fillHeight: true }
+            }
+        })");
+    ASSERT_NE(root, nullptr);
+    QQuickItem* title = view.item(QStringLiteral("page-header-title"));
+    QQuickItem* subtitle = view.item(QStringLiteral("page-header-subtitle"));
+    ASSERT_TRUE(title && subtitle);
+    EXPECT_GT(title->width(), 300);
+    EXPECT_GT(subtitle->width(), 300);
+    EXPECT_GT(subtitle->height(), 10);
+}

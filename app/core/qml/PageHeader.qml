@@ -60,7 +60,9 @@ Item {
             Layout.fillWidth: true
             spacing: 12
 
-            Column {
+            // A layout, not a Column: a Column whose children follow its width reports no width of
+            // its own, and the row then gives it none.
+            ColumnLayout {
                 id: titleBlock
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
@@ -68,7 +70,7 @@ Item {
 
                 Label {
                     objectName: "page-header-title"
-                    width: parent.width
+                    Layout.fillWidth: true
                     text: header.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -81,7 +83,7 @@ Item {
                 Label {
                     objectName: "page-header-subtitle"
                     visible: layout.showSubtitle
-                    width: parent.width
+                    Layout.fillWidth: true
                     text: header.subtitle
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
