@@ -38,7 +38,8 @@ void CatalogSheetModel::syncRows() {
         [this] { endInsertRows(); }, [this](int a, int b) { beginRemoveRows({}, a, b); },
         [this] { endRemoveRows(); });
     if (m_rows > 0 && !m_columns.isEmpty()) {
-        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, static_cast<int>(m_columns.size()) - 1));
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, static_cast<int>(m_columns.size()) - 1),
+                           {TextRole, Qt::DisplayRole, RowStateRole, OpensRole, PlaceholderRole, FlagsRole});
     }
 }
 
@@ -88,6 +89,16 @@ QVariant CatalogSheetModel::data(const QModelIndex& index, int role) const {
         return key == QLatin1String("olimpiaCode");
     }
     const Json* record = m_cache->rowAt(row);
+    if (role == FlagsRole) {
+        const CatalogColumn* c = catalogColumn(key);
+        int flags = (c && c->price ? kPriceFlag : 0) | (key == QLatin1String("olimpiaCode") ? kBoldFlag : 0) |
+                    (row % 2 == 1 ? kOddFlag : 0);
+        if (!record) {
+            m_cache->requestPage(row);
+            return flags | static_cast<int>(m_cache->pageErrorAt(row) ? RowState::Failed : RowState::Loading);
+        }
+        return flags | (ProductGroup(*record).cellVariant(key) ? kOpensFlag : 0);
+    }
     if (!record) {
         m_cache->requestPage(row);
         const bool failed = m_cache->pageErrorAt(row).has_value();
@@ -109,12 +120,14 @@ QVariant CatalogSheetModel::data(const QModelIndex& index, int role) const {
                 return {};
         }
     }
+    if (role == RowStateRole) {
+        return static_cast<int>(RowState::Loaded);
+    }
+    if (role == PlaceholderRole) {
+        return QString();
+    }
     const ProductGroup group(*record);
     switch (role) {
-        case RowStateRole:
-            return static_cast<int>(RowState::Loaded);
-        case PlaceholderRole:
-            return QString();
         case TextRole:
         case Qt::DisplayRole:
             return group.cellText(key);
@@ -133,7 +146,8 @@ QHash<int, QByteArray> CatalogSheetModel::roleNames() const {
             {OpensRole, "opens"},
             {BoldRole, "bold"},
             {OddRole, "odd"},
-            {PlaceholderRole, "placeholder"}};
+            {PlaceholderRole, "placeholder"},
+            {FlagsRole, "flags"}};
 }
 
 QVariantMap CatalogSheetModel::recordAt(int row, int column) const {

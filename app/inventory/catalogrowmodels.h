@@ -29,8 +29,15 @@ public:
         OpensRole,     // the cell opens its own variant
         BoldRole,      // the "olimpiaCode" column
         OddRole,
-        PlaceholderRole  // the first cell of a row not loaded: its text
+        PlaceholderRole,  // the first cell of a row not loaded: its text
+        // Everything a drawn cell needs but its text, in one value, so a reused cell reads three roles:
+        // RowState in bits 0–1, then price (4), bold (8), opens (16), odd (32).
+        FlagsRole
     };
+    static constexpr int kPriceFlag = 4;
+    static constexpr int kBoldFlag = 8;
+    static constexpr int kOpensFlag = 16;
+    static constexpr int kOddFlag = 32;
     Q_ENUM(Role)
 
     CatalogSheetModel(PagedRowCache* cache, ColumnLayoutModel* layout, QObject* parent = nullptr);

@@ -195,16 +195,15 @@ Item {
             required property int row
             required property int column
             required property string cellText
-            required property int rowState
-            required property bool price
-            required property bool opens
-            required property bool bold
-            required property bool odd
+            required property int flags
             required property string placeholder
+            readonly property int rowState: flags & 3
+            readonly property bool price: flags & 4
+            readonly property bool opens: flags & 16
 
             objectName: "catalog-cell-" + row + "-" + column
             implicitHeight: table.rowHeight
-            color: odd ? "#F8FAFC" : "#FFFFFF"
+            color: flags & 32 ? "#F8FAFC" : "#FFFFFF"
             // The first cell of a row not yet loaded carries the row's note across its neighbours.
             z: placeholder.length > 0 ? 1 : 0
             clip: placeholder.length === 0
@@ -221,40 +220,45 @@ Item {
                 horizontalAlignment: cell.price ? Text.AlignRight : Text.AlignLeft
                 font.family: Theme.fontFamily
                 font.pointSize: 8.625  // 11.5 px at 96 dpi
-                font.weight: cell.bold ? Font.DemiBold : Font.Normal
+                font.weight: cell.flags & 8 ? Font.DemiBold : Font.Normal
                 lineHeight: 1.2
                 color: cell.opens ? "#312E81" : "#0F172A"
             }
-            Text {
+            Loader {
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
-                visible: cell.rowState === 1 && cell.placeholder.length > 0
-                text: cell.placeholder
-                font.pointSize: 8.625  // 11.5 px at 96 dpi
-                color: "#64748B"
+                active: cell.placeholder.length > 0
+                sourceComponent: cell.rowState === 2 ? retryNote : loadingNote
             }
-            Button {
-                objectName: "catalog-retry-row-" + cell.row
-                x: 8
-                anchors.verticalCenter: parent.verticalCenter
-                visible: cell.rowState === 2 && cell.placeholder.length > 0
-                flat: true
-                height: table.rowHeight - 2
-                topInset: 0
-                bottomInset: 0
-                topPadding: 0
-                bottomPadding: 0
-                text: cell.placeholder
-                font.pixelSize: 12
-                onClicked: table.model.retry(cell.row)
-                Accessible.name: text
+            Component {
+                id: loadingNote
+                Text {
+                    text: cell.placeholder
+                    font.pointSize: 8.625  // 11.5 px at 96 dpi
+                    color: "#64748B"
+                }
+            }
+            Component {
+                id: retryNote
+                Button {
+                    objectName: "catalog-retry-row-" + cell.row
+                    flat: true
+                    height: table.rowHeight - 2
+                    topInset: 0
+                    bottomInset: 0
+                    topPadding: 0
+                    bottomPadding: 0
+                    text: cell.placeholder
+                    font.pixelSize: 12
+                    onClicked: table.model.retry(cell.row)
+                    Accessible.name: text
+                }
             }
             Rectangle {
                 anchors.right: parent.right
                 width: 1
                 height: parent.height
                 color: "#EEF2F6"
-                visible: cell.rowState === 0
             }
             Rectangle {
                 anchors.bottom: parent.bottom
