@@ -151,13 +151,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double viewport = body->height();
-        const double end = kProducts * kRowHeight - viewport;
-        for (double y = 0; y <= end + kRowHeight * kRowsPerStep; y += kRowHeight * kRowsPerStep) {
+        const double pitch = body->property("contentHeight").toDouble() / kProducts;
+        const double end = body->property("contentHeight").toDouble() - viewport;
+        for (double y = 0; y <= end + pitch * kRowsPerStep; y += pitch * kRowsPerStep) {
             const double target = std::min(y, end);
             sheetMs.push_back(frame(view.window(), body, target));
             // Wait for the pages now in view, then draw them.
-            const int first = static_cast<int>(target / kRowHeight);
-            const int last = std::min(kProducts - 1, static_cast<int>((target + viewport) / kRowHeight));
+            const int first = static_cast<int>(target / pitch);
+            const int last = std::min(kProducts - 1, static_cast<int>((target + viewport) / pitch));
             bool waited = false;
             while (!(cache->isLoaded(PagedRowCache::pageStart(first)) &&
                      cache->isLoaded(PagedRowCache::pageStart(last)))) {

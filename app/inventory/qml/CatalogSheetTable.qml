@@ -52,6 +52,7 @@ Item {
         Row {
             x: -body.contentX
             height: parent.height
+            spacing: 1
 
             Repeater {
                 model: table.layout.columns
@@ -131,10 +132,10 @@ Item {
                     }
 
                     Rectangle {
-                        anchors.right: parent.right
+                        x: headerCell.width
                         width: 1
                         height: parent.height
-                        color: "#E2E8F0"
+                        color: "#CBD5E1"
                     }
                 }
             }
@@ -161,7 +162,17 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         columnWidthProvider: column => table.model.columnWidth(column)
         rowHeightProvider: () => table.rowHeight
+        // The grid lines are the gaps between cells, over the background below.
+        rowSpacing: 1
+        columnSpacing: 1
         bottomMargin: 14
+
+        Rectangle {
+            z: -1
+            width: body.contentWidth
+            height: body.contentHeight
+            color: "#E2E8F0"
+        }
 
         ScrollBar.horizontal: ScrollBar {
             id: hbar
@@ -253,18 +264,6 @@ Item {
                     onClicked: table.model.retry(cell.row)
                     Accessible.name: text
                 }
-            }
-            Rectangle {
-                anchors.right: parent.right
-                width: 1
-                height: parent.height
-                color: "#EEF2F6"
-            }
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: "#E2E8F0"
             }
         }
 
