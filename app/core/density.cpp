@@ -51,10 +51,18 @@ bool DensityAttached::compactAt(QObject* object) {
 
 DensityAttached::DensityAttached(QObject* owner) : QObject(owner), m_owner(owner) {
     findParent();
+    // Objects inside may have asked first (bindings run in no set order). A popup also collects
+    // those among the parentless, since it often gets its owner only after it is made.
+    if (m_parent || isPopup(owner)) {
+        adoptDescendants();
+    }
     if (auto* item = qobject_cast<QQuickItem*>(owner)) {
         connect(item, &QQuickItem::parentChanged, this, &DensityAttached::findParent);
     } else if (isPopup(owner)) {
         connect(owner, SIGNAL(parentChanged()), this, SLOT(findParent()));
+        // A popup made elsewhere and handed to its owner with setParent() gets no signal for that;
+        // by the time it opens it has its owner.
+        connect(owner, SIGNAL(aboutToShow()), this, SLOT(findParent()));
     }
 }
 

@@ -1,6 +1,7 @@
 // The light theme, the project's control style and the two workspace wrappers: colours from the seed,
 // compact sizes only inside the density wrapper (its dialogs included), and the minimum page size.
 #include <gtest/gtest.h>
+#include <QQmlComponent>
 #include <QQuickStyle>
 
 #include "core/density.h"
@@ -175,6 +176,35 @@ TEST(WorkspaceDensityTest, FollowsAControlMovedIntoTheWrapper) {
     button->setParentItem(root->property("wrapper").value<QQuickItem*>());
     QCoreApplication::processEvents();
     EXPECT_EQ(button->height(), 32);
+}
+
+TEST(WorkspaceDensityTest, FollowsADialogHandedToAnOwnerInside) {
+    ViewHarness view({600, 400});
+    QObject* root = view.loadInline(R"(
+        import QtQuick
+        import Pelvoran.Core
+        Item {
+            property alias inside: inside
+            WorkspaceDensityTheme { anchors.fill: parent; Item { id: inside } }
+        })");
+    ASSERT_NE(root, nullptr);
+    // Made with no owner, then owned by an item inside the wrapper (as dialogs opened from C++ are).
+    QQmlComponent component(&view.engine());
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Dialog { Button { objectName: "handed-button"; text: "Tamam" } })",
+                      QUrl(QStringLiteral("qrc:/test/Handed.qml")));
+    std::unique_ptr<QObject> dialog(component.create());
+    ASSERT_TRUE(dialog) << component.errorString().toStdString();
+    dialog->setProperty("parent", QVariant::fromValue(view.window()->contentItem()));
+    EXPECT_FALSE(DensityAttached::compactAt(dialog.get()));
+    dialog->setParent(root->property("inside").value<QObject*>());
+    QMetaObject::invokeMethod(dialog.get(), "open");
+    EXPECT_TRUE(DensityAttached::compactAt(dialog.get()));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("handed-button")));
+    EXPECT_EQ(height(view, "handed-button"), 32);
+    dialog->setParent(nullptr);
 }
 
 class WorkspaceMinimumSizeTest : public ::testing::Test {
