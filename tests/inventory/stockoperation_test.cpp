@@ -408,7 +408,8 @@ TEST(StockOperationDialogTest, AMoveShowsTheTargetAndIncompleteInputIsRefusedInT
     StockPage page;
     page.pressStockOperation();
     ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-operation-dialog")));
-    page.choose(QStringLiteral("stock-operation-kind"), QStringLiteral("stock-operation-kind-item-RECLASSIFY"));
+    page.choose(QStringLiteral("stock-operation-kind"),
+                QStringLiteral("stock-operation-kind-item-RECLASSIFY"));
     EXPECT_TRUE(page.view.find(QStringLiteral("stock-target-picker"), true));
     EXPECT_TRUE(page.view.find(QStringLiteral("stock-operation-target-variant"), true));
     EXPECT_EQ(page.view.property(QStringLiteral("stock-operation-target-variant"), "displayText").toString(),
@@ -419,7 +420,8 @@ TEST(StockOperationDialogTest, AMoveShowsTheTargetAndIncompleteInputIsRefusedInT
               QStringLiteral("Ambar, raf, adet ve gerekçe alanlarını tamamlayın."));
     page.view.screenshot(QStringLiteral("stock-operation-reclassify"));
 
-    page.choose(QStringLiteral("stock-operation-kind"), QStringLiteral("stock-operation-kind-item-COUNT_ADJUSTMENT"));
+    page.choose(QStringLiteral("stock-operation-kind"),
+                QStringLiteral("stock-operation-kind-item-COUNT_ADJUSTMENT"));
     EXPECT_FALSE(page.view.find(QStringLiteral("stock-target-picker"), true));
     EXPECT_EQ(page.view.property(QStringLiteral("stock-operation-quantity"), "placeholderText").toString(),
               QStringLiteral("Rafta sayılan toplam adet"));
