@@ -13,7 +13,6 @@
 #include "core/errors.h"
 
 namespace pelvoran {
-namespace {
 
 QQuickItem* windowRoot(QObject* context) {
     for (QObject* o = context; o; o = o->parent()) {
@@ -35,6 +34,8 @@ QQmlEngine* engineOf(QObject* context) {
     }
     return nullptr;
 }
+
+namespace {
 
 // Makes the dialog of url above the window of context, owned by context, and opens it.
 QObject* openDialog(QObject* context, const char* url, const QVariantMap& properties) {

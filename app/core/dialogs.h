@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <optional>
 
+class QQmlEngine;
+class QQuickItem;
+
 #include <QCoro/QCoroTask>
 
 #include "core/json.h"
@@ -18,6 +21,11 @@ struct RecordFormOptions {
     QStringList phoneKeys;
     RecordForm::SaveCallback onSave;
 };
+
+// The window content item and the QML engine that context belongs to (nullptr when it has none); where a
+// dialog made for context is placed and by which engine it is built.
+[[nodiscard]] QQuickItem* windowRoot(QObject* context);
+[[nodiscard]] QQmlEngine* engineOf(QObject* context);
 
 // Opens a RecordFormDialog above the whole window of context (a QML item, or an object made inside one)
 // and completes when it has closed: the saved values in label order, or nothing. The dialog goes with

@@ -10,7 +10,7 @@
 #include <QCoro/QCoroSignal>
 
 #include "core/apiclient.h"
-#include "core/dialogs.h"
+
 #include "core/errors.h"
 #include "core/formatters.h"
 #include "core/pageregistry.h"
@@ -21,27 +21,6 @@ namespace {
 
 const QString kNoSaleDialog = QStringLiteral("Satış ekranı bu sürümde henüz kullanılamıyor.");
 const QString kNoShipmentDialog = QStringLiteral("Sevk ekranı bu sürümde henüz kullanılamıyor.");
-
-QQuickItem* windowRoot(QObject* context) {
-    for (QObject* o = context; o; o = o->parent()) {
-        if (auto* item = qobject_cast<QQuickItem*>(o); item && item->window()) {
-            return item->window()->contentItem();
-        }
-        if (auto* window = qobject_cast<QQuickWindow*>(o)) {
-            return window->contentItem();
-        }
-    }
-    return nullptr;
-}
-
-QQmlEngine* engineOf(QObject* context) {
-    for (QObject* o = context; o; o = o->parent()) {
-        if (QQmlEngine* engine = qmlEngine(o)) {
-            return engine;
-        }
-    }
-    return nullptr;
-}
 
 // Makes a dialog over the window of context, owned by context (so it goes with the page), and opens it.
 QObject* openDialog(QObject* context, const QUrl& url, const QVariantMap& properties) {
@@ -324,18 +303,8 @@ QCoro::Task<void> ProductActions::runAction(QPointer<ProductDetail> detail, QStr
     }
 }
 
-QCoro::Task<void> ProductActions::verifyListPrice(QPointer<ProductDetail> detail) {
-    if (!detail || !m_session) {
-        co_return;
-    }
+QCoro::Task<void> ProductActions::runFormThenReload(RecordFormOptions options) {
     QPointer<ProductActions> self(this);
-    RecordFormOptions options;
-    options.title = QStringLiteral("Liste fiyatını doğrula");
-    options.labels = {{QStringLiteral("price"), QStringLiteral("Liste fiyatı (TL)")}};
-    options.moneyKeys = {QStringLiteral("price")};
-    options.onSave = [session = m_session, id = detail->productId()](Json values) {
-        return saveListPrice(session, id, std::move(values));
-    };
     std::exception_ptr failure;
     try {
         (void)co_await showRecordFormDialog(context(), std::move(options));
@@ -355,11 +324,24 @@ QCoro::Task<void> ProductActions::verifyListPrice(QPointer<ProductDetail> detail
     reloadCatalog();
 }
 
+QCoro::Task<void> ProductActions::verifyListPrice(QPointer<ProductDetail> detail) {
+    if (!detail || !m_session) {
+        co_return;
+    }
+    RecordFormOptions options;
+    options.title = QStringLiteral("Liste fiyatını doğrula");
+    options.labels = {{QStringLiteral("price"), QStringLiteral("Liste fiyatı (TL)")}};
+    options.moneyKeys = {QStringLiteral("price")};
+    options.onSave = [session = m_session, id = detail->productId()](Json values) {
+        return saveListPrice(session, id, std::move(values));
+    };
+    co_await runFormThenReload(std::move(options));
+}
+
 QCoro::Task<void> ProductActions::createSubVariant(QPointer<ProductDetail> detail) {
     if (!detail || !m_session) {
         co_return;
     }
-    QPointer<ProductActions> self(this);
     // One identifier for this opening of the form: a retry after a refusal or a lost answer is the
     // same write, rebuilt from what the form holds now.
     const QString operationId = ApiClient::newOperationId();
@@ -370,23 +352,7 @@ QCoro::Task<void> ProductActions::createSubVariant(QPointer<ProductDetail> detai
     options.onSave = [session = m_session, operationId, id = detail->productId()](Json values) {
         return saveSubVariant(session, operationId, id, std::move(values));
     };
-    std::exception_ptr failure;
-    try {
-        (void)co_await showRecordFormDialog(context(), std::move(options));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            showMessage(errorText(e));
-        }
-    }
-    reloadCatalog();
+    co_await runFormThenReload(std::move(options));
 }
 
 QCoro::Task<void> ProductActions::openStockOperation(QPointer<ProductDetail> detail) {

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/dialogs.h"
 #include "core/json.h"
 #include "core/messagehost.h"
 #include "core/sessioncontroller.h"
@@ -166,6 +167,8 @@ private:
     void showMessage(const QString& text);
     void reloadCatalog();
     QCoro::Task<void> runAction(QPointer<ProductDetail> detail, QString action);
+    // Shows a form; when it has closed, its failure (if any) as a message, then the catalogue reloads.
+    QCoro::Task<void> runFormThenReload(RecordFormOptions options);
 
     QPointer<SessionController> m_session;
     QPointer<MessageHost> m_messages;
