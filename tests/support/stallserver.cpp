@@ -1,5 +1,7 @@
 #include "stallserver.h"
 
+#include "testauthority.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
@@ -17,51 +19,10 @@
 #include <vector>
 
 namespace pelvoran::test {
-namespace {
-
-void addExt(X509* cert, X509* issuer, int nid, const char* value) {
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    if (!ext) {
-        throw std::runtime_error("extension failed");
-    }
-    X509_add_ext(cert, ext, -1);
-    X509_EXTENSION_free(ext);
-}
-
-X509* certificate(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, long serial) {
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24);
-    X509_set_pubkey(cert, key);
-    X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
-    X509_set_issuer_name(cert, X509_get_subject_name(issuer ? issuer : cert));
-    X509* signer = issuer ? issuer : cert;
-    if (!issuer) {
-        addExt(cert, signer, NID_basic_constraints, "critical,CA:TRUE");
-        addExt(cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
-    } else {
-        addExt(cert, signer, NID_basic_constraints, "critical,CA:FALSE");
-        addExt(cert, signer, NID_ext_key_usage, "serverAuth");
-        addExt(cert, signer, NID_subject_alt_name, "IP:127.0.0.1");
-    }
-    X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256());
-    return cert;
-}
-
-}  // namespace
 
 struct StallServer::Impl {
     Mode mode;
-    EVP_PKEY* caKey = EVP_EC_gen("P-256");
-    X509* caCert = certificate(caKey, "Stall Test CA", nullptr, nullptr, 1);
-    EVP_PKEY* leafKey = EVP_EC_gen("P-256");
-    X509* leafCert = certificate(leafKey, "127.0.0.1", caCert, caKey, 2);
+    TestAuthority authority{"Stall Test CA"};
     SSL_CTX* context = nullptr;
     int listener = -1;
     int port = 0;
@@ -99,8 +60,8 @@ StallServer::StallServer(Mode mode) : m_impl(std::make_unique<Impl>()) {
     auto& impl = *m_impl;
     impl.mode = mode;
     impl.context = SSL_CTX_new(TLS_server_method());
-    SSL_CTX_use_certificate(impl.context, impl.leafCert);
-    SSL_CTX_use_PrivateKey(impl.context, impl.leafKey);
+    SSL_CTX_use_certificate(impl.context, impl.authority.leafCert);
+    SSL_CTX_use_PrivateKey(impl.context, impl.authority.leafKey);
     impl.listener = ::socket(AF_INET, SOCK_STREAM, 0);
     // A small receive buffer (inherited by accepted sockets) makes an unread body stall quickly.
     int small = 4096;
@@ -130,10 +91,6 @@ StallServer::~StallServer() {
     }
     ::close(impl.listener);
     SSL_CTX_free(impl.context);
-    X509_free(impl.leafCert);
-    EVP_PKEY_free(impl.leafKey);
-    X509_free(impl.caCert);
-    EVP_PKEY_free(impl.caKey);
 }
 
 QString StallServer::origin() const {
@@ -141,13 +98,7 @@ QString StallServer::origin() const {
 }
 
 QList<QSslCertificate> StallServer::caCertificates() const {
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(bio, m_impl->caCert);
-    char* data = nullptr;
-    const long len = BIO_get_mem_data(bio, &data);
-    QList<QSslCertificate> certs = QSslCertificate::fromData(QByteArray(data, len), QSsl::Pem);
-    BIO_free(bio);
-    return certs;
+    return m_impl->authority.caCertificates();
 }
 
 int StallServer::connections() const {
