@@ -207,11 +207,13 @@ TEST(CatalogViewTest, TheColumnDialogApplied) {
     // Dismissed edits are dropped.
     ASSERT_TRUE(c.view.waitForGone(QStringLiteral("column-dialog")));
     c.view.click(QStringLiteral("catalog-columns"));
-    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("column-visible-model")));
-    c.view.click(QStringLiteral("column-visible-model"));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("column-visible-euroCode")));
+    EXPECT_FALSE(c.view.property(QStringLiteral("column-visible-euroCode"), "checked").toBool());
+    c.view.click(QStringLiteral("column-visible-euroCode"));
+    EXPECT_TRUE(c.view.property(QStringLiteral("column-visible-euroCode"), "checked").toBool());
     c.view.click(QStringLiteral("column-cancel"));
-    ASSERT_TRUE(c.view.waitForGone(QStringLiteral("column-visible-model")));
-    EXPECT_NE(c.view.find(QStringLiteral("catalog-column-model"), true), nullptr);
+    ASSERT_TRUE(c.view.waitForGone(QStringLiteral("column-visible-euroCode")));
+    EXPECT_EQ(c.view.find(QStringLiteral("catalog-column-euroCode"), true), nullptr);
 }
 
 TEST(CatalogViewTest, SheetScreenshot) {

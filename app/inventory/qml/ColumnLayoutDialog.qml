@@ -25,7 +25,7 @@ Dialog {
     padding: 12
 
     property bool confirmed: false
-    onOpened: confirmed = false
+    onAboutToShow: confirmed = false
     onClosed: closedWith(confirmed)
 
     contentItem: ListView {
