@@ -102,6 +102,15 @@ Json fromVariant(const QVariant& input) {
     }
 }
 
+const Json& memberOf(const Json& object, const char* key) {
+    static const Json kNull;
+    if (!object.is_object()) {
+        return kNull;
+    }
+    auto it = object.find(key);
+    return it == object.end() ? kNull : *it;
+}
+
 std::optional<QString> textOrNone(const Json& object, const char* key) {
     if (!object.is_object()) {
         return std::nullopt;

@@ -25,6 +25,9 @@ using Json = nlohmann::ordered_json;
 [[nodiscard]] QVariant toVariant(const Json& value);
 [[nodiscard]] Json fromVariant(const QVariant& value);
 
+// The value under key of an object; null when object is not an object or lacks key.
+[[nodiscard]] const Json& memberOf(const Json& object, const char* key);
+
 // "text or nothing": the string value of key when it is a string.
 [[nodiscard]] std::optional<QString> textOrNone(const Json& object, const char* key);
 

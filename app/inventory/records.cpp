@@ -8,22 +8,13 @@ namespace pelvoran::inventory {
 
 namespace {
 
-const Json& member(const Json& object, const char* key) {
-    static const Json kNull;
-    if (!object.is_object()) {
-        return kNull;
-    }
-    auto it = object.find(key);
-    return it == object.end() ? kNull : *it;
-}
-
 QString text(const Json& object, const char* key) {
-    const Json& v = member(object, key);
+    const Json& v = memberOf(object, key);
     return v.is_string() ? fromStd(v.get<std::string>()) : QString();
 }
 
 std::optional<QString> presentText(const Json& object, const char* key) {
-    const Json& v = member(object, key);
+    const Json& v = memberOf(object, key);
     if (v.is_null()) {
         return std::nullopt;
     }
@@ -62,14 +53,14 @@ QString VariantAttributes::size() const {
 
 Rack Rack::fromJson(const Json& value) {
     Rack r;
-    r.id = jsonText(member(value, "id"));
-    r.code = jsonText(member(value, "code"));
+    r.id = jsonText(memberOf(value, "id"));
+    r.code = jsonText(memberOf(value, "code"));
     r.warehouseId = presentText(value, "warehouseId");
-    const Json& w = member(value, "warehouse");
+    const Json& w = memberOf(value, "warehouse");
     if (w.is_object()) {
-        r.warehouse = WarehouseRef{jsonText(member(w, "id")), jsonText(member(w, "name"))};
+        r.warehouse = WarehouseRef{jsonText(memberOf(w, "id")), jsonText(memberOf(w, "name"))};
     }
-    r.stockQuantity = parseIntOrZero(member(value, "stockQuantity"));
+    r.stockQuantity = parseIntOrZero(memberOf(value, "stockQuantity"));
     r.raw = value.is_object() ? value : Json::object();
     return r;
 }
@@ -100,8 +91,8 @@ QString rackWarehouseKey(const Rack& rack) {
     if (rack.warehouseId) {
         return *rack.warehouseId;
     }
-    const Json& w = member(rack.raw, "warehouse");
-    if (w.is_object() && !member(w, "id").is_null()) {
+    const Json& w = memberOf(rack.raw, "warehouse");
+    if (w.is_object() && !memberOf(w, "id").is_null()) {
         return rack.warehouse->id;
     }
     return kLegacyWarehouseKey;
@@ -109,13 +100,13 @@ QString rackWarehouseKey(const Rack& rack) {
 
 StockBalance StockBalance::fromJson(const Json& value) {
     StockBalance b;
-    b.rackId = jsonText(member(value, "rackId"));
-    b.rack = Rack::fromJson(member(value, "rack"));
+    b.rackId = jsonText(memberOf(value, "rackId"));
+    b.rack = Rack::fromJson(memberOf(value, "rack"));
     if (b.rack.id.isEmpty()) {
         b.rack.id = b.rackId;
     }
-    b.quantity = parseIntOrZero(member(value, "quantity"));
-    b.version = parseIntOrZero(member(value, "version"));
+    b.quantity = parseIntOrZero(memberOf(value, "quantity"));
+    b.version = parseIntOrZero(memberOf(value, "version"));
     return b;
 }
 
@@ -132,10 +123,10 @@ std::vector<StockBalance> StockBalance::listFromJson(const Json& value) {
 
 Warehouse Warehouse::fromJson(const Json& value) {
     Warehouse w;
-    w.id = jsonText(member(value, "id"));
-    w.name = jsonText(member(value, "name"));
-    w.racks = Rack::listFromJson(member(value, "racks"));
-    const Json& q = member(value, "stockQuantity");
+    w.id = jsonText(memberOf(value, "id"));
+    w.name = jsonText(memberOf(value, "name"));
+    w.racks = Rack::listFromJson(memberOf(value, "racks"));
+    const Json& q = memberOf(value, "stockQuantity");
     if (q.is_number()) {
         w.stockQuantity = q;
     }
@@ -185,7 +176,7 @@ std::vector<WarehouseRef> warehousesFromRacks(const std::vector<Rack>& racks) {
 
 ProductVariant ProductVariant::fromJson(const Json& value) {
     ProductVariant p;
-    p.id = jsonText(member(value, "id"));
+    p.id = jsonText(memberOf(value, "id"));
     p.olimpiaCode = text(value, "olimpiaCode");
     p.colorKey = text(value, "colorKey");
     p.description = text(value, "description");
@@ -193,11 +184,11 @@ ProductVariant ProductVariant::fromJson(const Json& value) {
     p.model = text(value, "model");
     p.features = text(value, "features");
     p.variantLabel = text(value, "variantLabel");
-    const Json& attributes = member(value, "attributes");
+    const Json& attributes = memberOf(value, "attributes");
     if (attributes.is_object()) {
         p.attributes = VariantAttributes::fromJson(attributes);
     }
-    const Json& vehicles = member(value, "vehicleNames");
+    const Json& vehicles = memberOf(value, "vehicleNames");
     if (vehicles.is_array()) {
         for (const auto& v : vehicles) {
             if (v.is_string()) {
@@ -205,17 +196,17 @@ ProductVariant ProductVariant::fromJson(const Json& value) {
             }
         }
     }
-    const Json& price = member(value, "listPriceKurus");
+    const Json& price = memberOf(value, "listPriceKurus");
     if (!price.is_null()) {
         p.listPriceKurus = parseIntOrZero(price);
     }
-    const Json& conflict = member(value, "priceConflict");
+    const Json& conflict = memberOf(value, "priceConflict");
     p.priceConflict = conflict.is_boolean() && conflict.get<bool>();
-    const Json& parent = member(value, "parentCatalogKey");
+    const Json& parent = memberOf(value, "parentCatalogKey");
     if (!parent.is_null()) {
         p.parentCatalogKey = jsonText(parent);
     }
-    p.balances = StockBalance::listFromJson(member(value, "balances"));
+    p.balances = StockBalance::listFromJson(memberOf(value, "balances"));
     p.raw = value.is_object() ? value : Json::object();
     return p;
 }

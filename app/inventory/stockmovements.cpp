@@ -5,31 +5,18 @@
 #include "inventory/records.h"
 
 namespace pelvoran::inventory {
-namespace {
-
-const Json& member(const Json& object, const char* key) {
-    static const Json kNull;
-    if (!object.is_object()) {
-        return kNull;
-    }
-    auto it = object.find(key);
-    return it == object.end() ? kNull : *it;
-}
-
-}  // namespace
-
 StockMovementLine stockMovementLine(const Json& movement) {
-    const Json& variant = member(movement, "productVariant");
-    const Json& delta = member(movement, "quantityDelta");
-    const Json& rack = member(movement, "rack");
+    const Json& variant = memberOf(movement, "productVariant");
+    const Json& delta = memberOf(movement, "quantityDelta");
+    const Json& rack = memberOf(movement, "rack");
     const QString sign = parseIntOrZero(delta) > 0 ? QStringLiteral("+") : QString();
     StockMovementLine line;
-    line.title = jsonText(member(variant, "olimpiaCode")) + QStringLiteral(" · ") +
-                 jsonText(member(movement, "type")) + QStringLiteral(" · ") + sign + jsonText(delta) +
+    line.title = jsonText(memberOf(variant, "olimpiaCode")) + QStringLiteral(" · ") +
+                 jsonText(memberOf(movement, "type")) + QStringLiteral(" · ") + sign + jsonText(delta) +
                  QStringLiteral(" adet");
-    line.description = jsonText(member(variant, "description"));
+    line.description = jsonText(memberOf(variant, "description"));
     const QString rackText = rack.is_object() ? rackLabel(rack) : QStringLiteral("Raf —");
-    line.detail = rackText + QStringLiteral(" · ") + formatDateTime(member(movement, "createdAt"));
+    line.detail = rackText + QStringLiteral(" · ") + formatDateTime(memberOf(movement, "createdAt"));
     return line;
 }
 
