@@ -54,6 +54,21 @@ QCoro::Task<void> untilClosed(QPointer<QObject> dialog) {
     co_await qCoro(done, &DialogCompletion::done);
 }
 
+// Opens the dialog of url, waits until it has closed and returns the named properties it then holds
+// (nothing when it went with its context).
+QCoro::Task<QVariantMap> runDialog(QObject* context, QUrl url, QVariantMap properties, QStringList results) {
+    QPointer<QObject> dialog = openDialog(context, url, properties);
+    co_await untilClosed(dialog);
+    QVariantMap out;
+    if (dialog) {
+        for (const QString& name : results) {
+            out.insert(name, dialog->property(name.toUtf8().constData()));
+        }
+        dialog->deleteLater();
+    }
+    co_return out;
+}
+
 QCoro::Task<void> saveListPrice(QPointer<SessionController> session, QString productId, Json values) {
     const qint64 amount = listPriceFromEntry(fromStd(values.value("price", std::string())));
     if (!session) {
@@ -435,15 +450,13 @@ QCoro::Task<void> ProductActions::openShipmentFromCatalog(QPointer<ProductDetail
     bool dispatched = false;
     QString failure;
     try {
-        QPointer<QObject> dialog =
-            openDialog(context(), *url,
-                       {{QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
-                        {QStringLiteral("product"), detail->record()}});
-        co_await untilClosed(dialog);
-        dispatched = dialog && dialog->property("result").toBool();
-        if (dialog) {
-            dialog->deleteLater();
-        }
+        const QVariantMap properties{
+            {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
+            {QStringLiteral("product"), detail->record()}};
+        const QStringList wanted{QStringLiteral("result")};
+        auto shown = runDialog(context(), *url, properties, wanted);
+        const QVariantMap closed = co_await std::move(shown);
+        dispatched = closed.value(QStringLiteral("result")).toBool();
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
@@ -475,20 +488,18 @@ QCoro::Task<void> ProductActions::sellFromCatalog(QPointer<ProductDetail> detail
     Json answer;
     QString failure;
     try {
-        QPointer<QObject> dialog = openDialog(
-            context(), *url,
-            {{QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
-             {QStringLiteral("product"), detail->record()},
-             {QStringLiteral("customerFile"), QVariant()},
-             {QStringLiteral("collectLater"), m_session->hasPermission(QStringLiteral("sale.create"))},
-             {QStringLiteral("createsFile"), false},
-             {QStringLiteral("photo"), QVariant()}});
-        co_await untilClosed(dialog);
-        if (dialog) {
-            saved = dialog->property("result").toBool();
-            answer = fromVariant(dialog->property("answer"));
-            dialog->deleteLater();
-        }
+        const QVariantMap properties{
+            {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
+            {QStringLiteral("product"), detail->record()},
+            {QStringLiteral("customerFile"), QVariant()},
+            {QStringLiteral("collectLater"), m_session->hasPermission(QStringLiteral("sale.create"))},
+            {QStringLiteral("createsFile"), false},
+            {QStringLiteral("photo"), QVariant()}};
+        const QStringList wanted{QStringLiteral("result"), QStringLiteral("answer")};
+        auto shown = runDialog(context(), *url, properties, wanted);
+        const QVariantMap closed = co_await std::move(shown);
+        saved = closed.value(QStringLiteral("result")).toBool();
+        answer = fromVariant(closed.value(QStringLiteral("answer")));
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
@@ -510,14 +521,12 @@ QCoro::Task<void> ProductActions::sellFromCatalog(QPointer<ProductDetail> detail
         co_return;
     }
     try {
-        QPointer<QObject> dialog =
-            openDialog(context(), *fileUrl,
-                       {{QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
-                        {QStringLiteral("fileId"), *fileId}});
-        co_await untilClosed(dialog);
-        if (dialog) {
-            dialog->deleteLater();
-        }
+        const QVariantMap properties{
+            {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
+            {QStringLiteral("fileId"), *fileId}};
+        const QStringList wanted;
+        auto shown = runDialog(context(), *fileUrl, properties, wanted);
+        (void)co_await std::move(shown);
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
