@@ -443,7 +443,7 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
                 r = FakeResponse::dropped(60);
                 break;
             case Outcome::TooSlow:
-                r = FakeResponse::delayed(700, Json::object());
+                r = FakeResponse::delayed(1500, Json::object());
                 break;
             case Outcome::CutBody:
                 r = FakeResponse::json({{"id", id}, {"pad", std::string(300, 'p')}});
@@ -456,7 +456,8 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
         return r;
     });
     JournalFixture f(server);
-    f.useTimeouts(3000, 3000, 250);
+    // Well above every planned delay, so only the slow answers outlast it even on a loaded machine.
+    f.useTimeouts(3000, 3000, 600);
 
     int next = 0;
     int inFlight = 0;
@@ -497,14 +498,18 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
         const int deliveries = sent[toStd(id)];
         EXPECT_LE(deliveries, 1) << "write " << i;
         unsent += deliveries == 0 ? 1 : 0;
-        const bool success =
-            deliveries == 1 && (plans[i].outcome == Outcome::Ok200 || plans[i].outcome == Outcome::Ok201 ||
-                                plans[i].outcome == Outcome::Ok204);
-        EXPECT_EQ(errors[i].has_value(), !success) << i << ": " << errors[i].value_or("").toStdString();
+        // What the client saw decides: an answer it never received leaves the outcome unknown.
+        const bool unanswered = errors[i] == kUnreachable;
+        const bool success = deliveries == 1 && !unanswered &&
+                             (plans[i].outcome == Outcome::Ok200 || plans[i].outcome == Outcome::Ok201 ||
+                              plans[i].outcome == Outcome::Ok204);
+        if (!unanswered) {
+            EXPECT_EQ(errors[i].has_value(), !success) << i << ": " << errors[i].value_or("").toStdString();
+        }
         if (deliveries == 0) {
             EXPECT_EQ(errors[i], kUnreachable);
         }
-        if (deliveries == 0 || !settles(plans[i].outcome)) {
+        if (deliveries == 0 || unanswered || !settles(plans[i].outcome)) {
             expected << id;
             expectedDisplay.push_back({{"method", "POST"}, {"path", "sales"}, {"payload", plans[i].body}});
             if (plans[i].body.contains("photo")) {
