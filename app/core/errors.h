@@ -35,6 +35,12 @@ public:
     using AppError::AppError;
 };
 
+// A 2xx answer to a write whose body could not be read: the server applied the write.
+class AnswerUnreadableError : public FormatError {
+public:
+    using FormatError::FormatError;
+};
+
 // A broken local invariant.
 class StateError : public AppError {
 public:
