@@ -34,6 +34,7 @@ extern "C" Q_DECL_EXPORT int pelvoran_app_main(int argc, char** argv) {
 
     pelvoran::AppServices services;
     services.setSecureStore(pelvoran::hostSecureStore());
+    services.setFileDialogs(pelvoran::hostFileDialogs());
     pelvoran::SessionController session(&services);
 
     QQmlApplicationEngine engine;

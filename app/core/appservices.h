@@ -12,6 +12,7 @@
 namespace pelvoran {
 
 class DeviceFactsSource;
+class FileDialogs;
 
 // How the server client reaches the network. Tests shorten the timeouts and trust only their own CA.
 struct NetworkOptions {
@@ -55,6 +56,10 @@ public:
     [[nodiscard]] std::shared_ptr<DeviceFactsSource> deviceFacts() const { return m_deviceFacts; }
     void setDeviceFacts(std::shared_ptr<DeviceFactsSource> facts) { m_deviceFacts = std::move(facts); }
 
+    // The platform's file dialogs; nullptr when the host registered none.
+    [[nodiscard]] std::shared_ptr<FileDialogs> fileDialogs() const { return m_fileDialogs; }
+    void setFileDialogs(std::shared_ptr<FileDialogs> dialogs) { m_fileDialogs = std::move(dialogs); }
+
 private:
     Clock* m_clock = nullptr;
     std::unique_ptr<Clock> m_ownClock;
@@ -66,6 +71,7 @@ private:
     QString m_appVersion;
     QString m_buildNumber;
     std::shared_ptr<DeviceFactsSource> m_deviceFacts;
+    std::shared_ptr<FileDialogs> m_fileDialogs;
 };
 
 }  // namespace pelvoran

@@ -35,16 +35,13 @@ QQmlEngine* engineOf(QObject* context) {
     return nullptr;
 }
 
-namespace {
-
-// Makes the dialog of url above the window of context, owned by context, and opens it.
-QObject* openDialog(QObject* context, const char* url, const QVariantMap& properties) {
+QObject* openDialog(QObject* context, const QUrl& url, const QVariantMap& properties) {
     QQmlEngine* engine = engineOf(context);
     QQuickItem* root = windowRoot(context);
     if (!engine || !root) {
         throw StateError(QStringLiteral("Pencere açılamadı."));
     }
-    QQmlComponent component(engine, QUrl(QString::fromLatin1(url)));
+    QQmlComponent component(engine, url);
     if (!component.isReady()) {
         throw StateError(QStringLiteral("Pencere açılamadı: ") + component.errorString());
     }
@@ -64,7 +61,29 @@ QObject* openDialog(QObject* context, const char* url, const QVariantMap& proper
     return dialog;
 }
 
-}  // namespace
+QCoro::Task<void> untilClosed(QPointer<QObject> dialog) {
+    if (!dialog) {
+        co_return;
+    }
+    auto completion = std::make_unique<DialogCompletion>();
+    DialogCompletion* done = completion.get();
+    QObject::connect(dialog, SIGNAL(closed()), done, SLOT(finish()));
+    QObject::connect(dialog, &QObject::destroyed, done, &DialogCompletion::finish);
+    co_await qCoro(done, &DialogCompletion::done);
+}
+
+QCoro::Task<QVariantMap> runDialog(QObject* context, QUrl url, QVariantMap properties, QStringList results) {
+    QPointer<QObject> dialog = openDialog(context, url, properties);
+    co_await untilClosed(dialog);
+    QVariantMap out;
+    if (dialog) {
+        for (const QString& name : results) {
+            out.insert(name, dialog->property(name.toUtf8().constData()));
+        }
+        dialog->deleteLater();
+    }
+    co_return out;
+}
 
 QCoro::Task<std::optional<Json>> showRecordFormDialog(QObject* context, RecordFormOptions options) {
     auto completion = std::make_unique<DialogCompletion>();
@@ -76,7 +95,7 @@ QCoro::Task<std::optional<Json>> showRecordFormDialog(QObject* context, RecordFo
     form->setOnSave(std::move(options.onSave));
     QPointer<QObject> dialog;
     try {
-        dialog = openDialog(context, "qrc:/qt/qml/Pelvoran/Core/RecordFormDialog.qml",
+        dialog = openDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/RecordFormDialog.qml")),
                             {{QStringLiteral("form"), QVariant::fromValue<QObject*>(form)}});
     } catch (...) {
         delete form;
@@ -100,8 +119,9 @@ QCoro::Task<std::optional<Json>> showRecordFormDialog(QObject* context, RecordFo
 
 QCoro::Task<bool> confirmAction(QObject* context, QString message) {
     auto completion = std::make_unique<DialogCompletion>();
-    QPointer<QObject> dialog = openDialog(context, "qrc:/qt/qml/Pelvoran/Core/ConfirmDialog.qml",
-                                          {{QStringLiteral("message"), message}});
+    QPointer<QObject> dialog =
+        openDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/ConfirmDialog.qml")),
+                   {{QStringLiteral("message"), message}});
     DialogCompletion* done = completion.get();
     bool answer = false;
     QObject::connect(dialog, SIGNAL(completed(bool)), done, SLOT(finish()));

@@ -1,7 +1,10 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
 #include <optional>
 
 class QQmlEngine;
@@ -26,6 +29,16 @@ struct RecordFormOptions {
 // dialog made for context is placed and by which engine it is built.
 [[nodiscard]] QQuickItem* windowRoot(QObject* context);
 [[nodiscard]] QQmlEngine* engineOf(QObject* context);
+
+// Makes the dialog of url above the window of context, owned by context from before its bindings first
+// run (so it takes the sizes of where it was opened), and opens it. StateError when it cannot be made.
+QObject* openDialog(QObject* context, const QUrl& url, const QVariantMap& properties);
+// Completes when the dialog has emitted closed() (its closing transition included) or has gone.
+QCoro::Task<void> untilClosed(QPointer<QObject> dialog);
+// Opens the dialog of url, waits until it has closed and returns the named properties it then holds
+// (nothing when it went with its context); the dialog is released afterwards. A cross-area dialog
+// (pageregistry) is opened this way.
+QCoro::Task<QVariantMap> runDialog(QObject* context, QUrl url, QVariantMap properties, QStringList results);
 
 // Opens a RecordFormDialog above the whole window of context (a QML item, or an object made inside one)
 // and completes when it has closed: the saved values in label order, or nothing. The dialog goes with

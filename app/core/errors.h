@@ -6,6 +6,11 @@
 
 namespace pelvoran {
 
+// Texts several places show.
+inline const QString kBadAnswerText = QStringLiteral("Sunucu yanıtı beklenen biçimde değil.");
+inline const QString kSessionClosedText = QStringLiteral("Oturum kapandı.");
+inline const QString kUnexpectedErrorText = QStringLiteral("Beklenmeyen bir hata oluştu.");
+
 // Base of the app's own failures; what() is the UTF-8 of the Turkish text shown to the user.
 class AppError : public std::exception {
 public:

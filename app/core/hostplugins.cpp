@@ -26,11 +26,18 @@ private:
     QMap<QString, QString> m_values;
 };
 
+std::shared_ptr<FileDialogs>& registeredFileDialogs() {
+    static std::shared_ptr<FileDialogs> dialogs;
+    return dialogs;
+}
+
 }  // namespace
 
 void registerHostPlugin(const char* name, void* instance) {
     if (name && std::strcmp(name, "secure_storage") == 0 && instance) {
         registeredStore().reset(static_cast<SecureStore*>(instance));
+    } else if (name && std::strcmp(name, "file_dialogs") == 0 && instance) {
+        registeredFileDialogs().reset(static_cast<FileDialogs*>(instance));
     }
 }
 
@@ -39,6 +46,10 @@ std::shared_ptr<SecureStore> hostSecureStore() {
         registeredStore() = std::make_shared<VolatileStore>();
     }
     return registeredStore();
+}
+
+std::shared_ptr<FileDialogs> hostFileDialogs() {
+    return registeredFileDialogs();
 }
 
 }  // namespace pelvoran

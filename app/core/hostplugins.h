@@ -1,13 +1,17 @@
 #pragma once
 #include <memory>
 
+#include "core/filedialogs.h"
 #include "core/securestore.h"
 
 namespace pelvoran {
 
-// Native plugins that the host registers by name ("secure_storage": a SecureStore*, ownership passes).
+// Native plugins that the host registers by name, ownership passing to the app: "secure_storage" (a
+// SecureStore*) and "file_dialogs" (a FileDialogs*).
 void registerHostPlugin(const char* name, void* instance);
 // The registered protected storage; an empty in-memory store when the host registered none.
 [[nodiscard]] std::shared_ptr<SecureStore> hostSecureStore();
+// The registered file dialogs; nullptr when the host registered none.
+[[nodiscard]] std::shared_ptr<FileDialogs> hostFileDialogs();
 
 }  // namespace pelvoran

@@ -14,24 +14,24 @@ namespace pelvoran {
 // Why an awaited call failed, and the text to show for it.
 struct Failure {
     enum class Kind {
-        Api,           // the server refused or could not be reached (status when it answered)
-        Format,        // an answer of the wrong shape
-        Applied,       // a 2xx whose body could not be read: the write was applied
-        State,         // a broken local invariant
-        Unexpected,    // anything else
+        Api,         // the server refused or could not be reached (status when it answered)
+        Format,      // an answer of the wrong shape
+        Applied,     // a 2xx whose body could not be read: the write was applied
+        State,       // a broken local invariant
+        Unexpected,  // anything else
     };
     QString text;
     std::optional<int> status;
     Kind kind = Kind::Unexpected;
 
     // The server refused the write for good; a new attempt needs a new identifier.
-    [[nodiscard]] bool refused() const { return status && (*status == 400 || *status == 409 || *status == 422); }
+    [[nodiscard]] bool refused() const {
+        return status && (*status == 400 || *status == 409 || *status == 422);
+    }
     [[nodiscard]] bool applied() const { return kind == Kind::Applied; }
 
     [[nodiscard]] static Failure fromException(const std::exception& error);
 };
-
-inline const QString kUnexpectedErrorText = QStringLiteral("Beklenmeyen bir hata oluştu.");
 
 // The one result of an awaited call: its value, or a failure with its text. Never read success from
 // an empty text: ask ok().

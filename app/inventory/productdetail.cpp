@@ -10,6 +10,7 @@
 #include <QCoro/QCoroSignal>
 
 #include "core/apiclient.h"
+#include "core/dialogs.h"
 
 #include "core/errors.h"
 #include "core/formatters.h"
@@ -21,53 +22,6 @@ namespace {
 
 const QString kNoSaleDialog = QStringLiteral("Satış ekranı bu sürümde henüz kullanılamıyor.");
 const QString kNoShipmentDialog = QStringLiteral("Sevk ekranı bu sürümde henüz kullanılamıyor.");
-
-// Makes a dialog over the window of context, owned by context (so it goes with the page), and opens it.
-QObject* openDialog(QObject* context, const QUrl& url, const QVariantMap& properties) {
-    QQmlEngine* engine = engineOf(context);
-    QQuickItem* root = windowRoot(context);
-    if (!engine || !root) {
-        throw StateError(QStringLiteral("Pencere açılamadı."));
-    }
-    QQmlComponent component(engine, url);
-    QVariantMap initial = properties;
-    initial.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(root));
-    QObject* dialog = component.createWithInitialProperties(initial, engine->rootContext());
-    if (!dialog) {
-        throw StateError(QStringLiteral("Pencere açılamadı: ") + component.errorString());
-    }
-    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
-    dialog->setParent(context);
-    QMetaObject::invokeMethod(dialog, "open");
-    return dialog;
-}
-
-// Completes when the dialog has closed, its closing transition included, or has gone with its owner.
-QCoro::Task<void> untilClosed(QPointer<QObject> dialog) {
-    if (!dialog) {
-        co_return;
-    }
-    auto completion = std::make_unique<DialogCompletion>();
-    DialogCompletion* done = completion.get();
-    QObject::connect(dialog, SIGNAL(closed()), done, SLOT(finish()));
-    QObject::connect(dialog, &QObject::destroyed, done, &DialogCompletion::finish);
-    co_await qCoro(done, &DialogCompletion::done);
-}
-
-// Opens the dialog of url, waits until it has closed and returns the named properties it then holds
-// (nothing when it went with its context).
-QCoro::Task<QVariantMap> runDialog(QObject* context, QUrl url, QVariantMap properties, QStringList results) {
-    QPointer<QObject> dialog = openDialog(context, url, properties);
-    co_await untilClosed(dialog);
-    QVariantMap out;
-    if (dialog) {
-        for (const QString& name : results) {
-            out.insert(name, dialog->property(name.toUtf8().constData()));
-        }
-        dialog->deleteLater();
-    }
-    co_return out;
-}
 
 QCoro::Task<void> saveListPrice(QPointer<SessionController> session, QString productId, Json values) {
     const qint64 amount = listPriceFromEntry(fromStd(values.value("price", std::string())));

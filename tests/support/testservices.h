@@ -5,6 +5,7 @@
 #include "fakeclock.h"
 #include "fakeserver.h"
 #include "memorysecurestore.h"
+#include "scriptedfiledialogs.h"
 
 namespace pelvoran::test {
 
@@ -22,8 +23,10 @@ struct TestServices {
         services.setNetworkOptions(options);
         services.setSecureStore(store);
         services.setClock(&clock);
+        services.setFileDialogs(fileDialogs);
     }
     std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+    std::shared_ptr<ScriptedFileDialogs> fileDialogs = std::make_shared<ScriptedFileDialogs>();
     FakeClock clock;
     AppServices services;
 };
