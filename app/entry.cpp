@@ -1,51 +1,126 @@
-#include <QtQml/qqmlextensionplugin.h>
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
+// The app module's exports: the host interface of hostinterface.h over the ViewController.
+#include "hostinterface.h"
+#include "viewcontroller.h"
 
-#include <memory>
+#ifdef _WIN32
+#include <windows.h>
 
-#include "core/appservices.h"
-#include "core/appsetup.h"
-#include "core/hostplugins.h"
-#include "core/sessioncontroller.h"
-#include "inventory/inventorypages.h"
-#include "sales/salespages.h"
+#include <cstdio>
+#endif
 
-Q_IMPORT_QML_PLUGIN(Pelvoran_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Pelvoran_InventoryPlugin)
-Q_IMPORT_QML_PLUGIN(Pelvoran_SalesPlugin)
+using pelvoran::ViewController;
 
-// The host registers its native plugins by name before it starts the app.
-extern "C" Q_DECL_EXPORT void pelvoran_register_plugin(const char* name, void* instance) {
-    pelvoran::registerHostPlugin(name, instance);
+namespace {
+
+ViewController* controllerOf(void* handle) {
+    return static_cast<ViewController*>(handle);
 }
 
-// The app module's entry point. The arguments are the host's; the app does not read them.
-extern "C" Q_DECL_EXPORT int pelvoran_app_main(int argc, char** argv) {
-    static int qtArgc = 1;
-    static char programName[] = "norvik_shop";
-    static char* qtArgv[] = {programName, nullptr};
-    (void)argc;
-    (void)argv;
-    QGuiApplication app(qtArgc, qtArgv);
-    pelvoran::setUpApplication(app);
-    pelvoran::inventory::registerInventoryPages();
-    pelvoran::sales::registerSalesPages();
+}  // namespace
 
-    pelvoran::AppServices services;
-    services.setSecureStore(pelvoran::hostSecureStore());
-    services.setFileDialogs(pelvoran::hostFileDialogs());
-    pelvoran::SessionController session(&services);
+extern "C" {
 
-    QQmlApplicationEngine engine;
-    pelvoran::prepareEngine(engine);
-    engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(&services)},
-                                 {QStringLiteral("session"), QVariant::fromValue(&session)}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/RootApp.qml")));
-    if (engine.rootObjects().isEmpty()) {
-        return 1;
+PelvoranViewController* pelvoran_view_controller_create(int width, int height,
+                                                        const PelvoranProject* project) {
+    if (!project || width <= 0 || height <= 0) {
+        return nullptr;
     }
-    const int code = QGuiApplication::exec();
-    session.release();
-    return code;
+    return reinterpret_cast<PelvoranViewController*>(new ViewController(width, height, *project));
 }
+
+void pelvoran_view_controller_destroy(PelvoranViewController* controller) {
+    delete reinterpret_cast<ViewController*>(controller);
+}
+
+PelvoranEngine* pelvoran_view_controller_get_engine(PelvoranViewController* controller) {
+    return controller ? reinterpret_cast<ViewController*>(controller)->engineHandle() : nullptr;
+}
+
+PelvoranView* pelvoran_view_controller_get_view(PelvoranViewController* controller) {
+    return controller ? reinterpret_cast<ViewController*>(controller)->viewHandle() : nullptr;
+}
+
+int pelvoran_view_controller_handle_top_level_message(PelvoranViewController* controller, uintptr_t window,
+                                                      uint32_t message, uintptr_t wparam, intptr_t lparam,
+                                                      intptr_t* result) {
+    // Qt handles the messages of its own window; the host's frame needs nothing from it.
+    (void)controller;
+    (void)window;
+    (void)message;
+    (void)wparam;
+    (void)lparam;
+    (void)result;
+    return 0;
+}
+
+void pelvoran_view_controller_force_redraw(PelvoranViewController* controller) {
+    if (controller) {
+        reinterpret_cast<ViewController*>(controller)->forceRedraw();
+    }
+}
+
+void pelvoran_engine_reload_system_fonts(PelvoranEngine* engine) {
+    if (engine) {
+        controllerOf(engine)->reloadSystemFonts();
+    }
+}
+
+void pelvoran_engine_set_next_frame_callback(PelvoranEngine* engine, PelvoranFrameCallback callback,
+                                             void* user) {
+    if (engine) {
+        controllerOf(engine)->setNextFrameCallback(callback, user);
+    }
+}
+
+PelvoranPluginRegistrar* pelvoran_engine_get_plugin_registrar(PelvoranEngine* engine,
+                                                              const char* pluginName) {
+    return engine ? controllerOf(engine)->registrar(pluginName) : nullptr;
+}
+
+uintptr_t pelvoran_view_get_native_window(PelvoranView* view) {
+    return view ? controllerOf(view)->nativeWindow() : 0;
+}
+
+unsigned pelvoran_get_dpi_for_monitor(uintptr_t monitor) {
+#ifdef _WIN32
+    using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+        auto getDpi =
+            reinterpret_cast<GetDpi>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
+        UINT x = 0;
+        UINT y = 0;
+        const bool read = getDpi && SUCCEEDED(getDpi(reinterpret_cast<HMONITOR>(monitor), 0, &x, &y));
+        FreeLibrary(shcore);
+        if (read && x > 0) {
+            return x;
+        }
+    }
+#else
+    (void)monitor;
+#endif
+    return 96;
+}
+
+void pelvoran_resync_output_streams() {
+#ifdef _WIN32
+    // This module may have a C runtime of its own, whose streams still point at no console.
+    if (GetConsoleWindow()) {
+        FILE* unused = nullptr;
+        freopen_s(&unused, "CONOUT$", "w", stdout);
+        freopen_s(&unused, "CONOUT$", "w", stderr);
+    }
+#endif
+}
+
+void pelvoran_view_show(PelvoranView* view) {
+    if (view) {
+        controllerOf(view)->show();
+    }
+}
+
+int pelvoran_engine_run(PelvoranEngine* engine) {
+    (void)engine;
+    return ViewController::run();
+}
+
+}  // extern "C"

@@ -35,6 +35,19 @@ constexpr const char* kWriteFailed = "Güvenli depoya yazılamadı.";
 
 }  // namespace
 
+bool LinuxSecretStore::available() {
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    if (error) {
+        g_error_free(error);
+    }
+    if (!service) {
+        return false;
+    }
+    g_object_unref(service);
+    return true;
+}
+
 std::optional<QString> LinuxSecretStore::read(const QString& key) {
     GError* error = nullptr;
     const QByteArray name = key.toUtf8();

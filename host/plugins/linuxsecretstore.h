@@ -10,6 +10,9 @@ class LinuxSecretStore final : public SecureStore {
 public:
     static constexpr const char* schemaName = "norvik.shop.SecureStore";
 
+    // Whether a Secret Service answers on the session bus; without one nothing can be kept.
+    [[nodiscard]] static bool available();
+
     std::optional<QString> read(const QString& key) override;
     void write(const QString& key, const QString& value) override;
     void remove(const QString& key) override;

@@ -1,0 +1,119 @@
+/* The one interface between a host program and the app module: plain C, so a host (or a test
+ * engine standing in for the app module) can be built with another compiler and runtime. Texts are
+ * UTF-8 and NUL-terminated unless a length is given; every pointer a call receives is borrowed for
+ * the call only. */
+#ifndef PELVORAN_HOSTINTERFACE_H
+#define PELVORAN_HOSTINTERFACE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#define PELVORAN_EXPORT __declspec(dllexport)
+#else
+#define PELVORAN_EXPORT __attribute__((visibility("default")))
+#endif
+
+/* What the host tells the engine about the app it runs. */
+typedef struct PelvoranProject {
+    const char* assetFolder;
+    const char* appLibrary;
+    int argumentCount;
+    const char* const* arguments; /* without the program name */
+} PelvoranProject;
+
+typedef struct PelvoranViewController PelvoranViewController;
+typedef struct PelvoranEngine PelvoranEngine;
+typedef struct PelvoranView PelvoranView;
+
+/* Handed to a native plugin's registration function. The plugin gives the registrar its table:
+ * a PelvoranSecureStorage for "secure_storage", a PelvoranFileDialogs for "file_dialogs". From then
+ * on the app owns the table's context and calls its release once. */
+typedef struct PelvoranPluginRegistrar PelvoranPluginRegistrar;
+struct PelvoranPluginRegistrar {
+    const char* name;
+    void* engineData;
+    void (*registerPlugin)(PelvoranPluginRegistrar* self, const void* table);
+    /* The view's native window (HWND on Windows, the X11 window on Linux): the owner of dialogs. */
+    uintptr_t (*viewWindow)(PelvoranPluginRegistrar* self);
+};
+
+/* Gets one text (and its length in bytes) from a plugin call. */
+typedef void (*PelvoranTextSink)(void* user, const char* text, size_t length);
+/* Gets one key and its value from a plugin call. */
+typedef void (*PelvoranEntrySink)(void* user, const char* key, size_t keyLength, const char* value,
+                                  size_t valueLength);
+
+/* Protected key-value storage. Each call gives 0 on success and a non-zero value on failure. */
+typedef struct PelvoranSecureStorage {
+    void* context;
+    /* Calls found with the value, or not at all when there is none. */
+    int (*read)(void* context, const char* key, PelvoranTextSink found, void* user);
+    int (*write)(void* context, const char* key, const char* value, size_t valueLength);
+    int (*remove)(void* context, const char* key);
+    int (*readAll)(void* context, PelvoranEntrySink each, void* user);
+    void (*release)(void* context);
+} PelvoranSecureStorage;
+
+/* Ends a dialog: status 0 with the chosen paths (none on cancel), non-zero when the dialog failed.
+ * Called exactly once, during the call that opened the dialog or later on the same thread. */
+typedef void (*PelvoranDialogDone)(void* user, int status, const char* const* paths, size_t count);
+
+/* The platform's file dialogs. */
+typedef struct PelvoranFileDialogs {
+    void* context;
+    /* An open dialog for existing files, several allowed, with one filter (its name and patterns
+     * such as "*.xlsx"). */
+    void (*openFiles)(void* context, const char* title, const char* filterName, const char* const* patterns,
+                      size_t patternCount, PelvoranDialogDone done, void* user);
+    /* A save dialog with the proposed name filled in; it asks before replacing a file. */
+    void (*saveFile)(void* context, const char* title, const char* proposedName, const char* filterName,
+                     PelvoranDialogDone done, void* user);
+    void (*release)(void* context);
+} PelvoranFileDialogs;
+
+typedef void (*PelvoranFrameCallback)(void* user);
+
+/* Starts the engine with the app module for a view of width x height physical pixels; the view
+ * stays hidden. Null when nothing could be started. */
+PELVORAN_EXPORT PelvoranViewController* pelvoran_view_controller_create(int width, int height,
+                                                                        const PelvoranProject* project);
+/* Shuts the engine and its view down. */
+PELVORAN_EXPORT void pelvoran_view_controller_destroy(PelvoranViewController* controller);
+PELVORAN_EXPORT PelvoranEngine* pelvoran_view_controller_get_engine(PelvoranViewController* controller);
+PELVORAN_EXPORT PelvoranView* pelvoran_view_controller_get_view(PelvoranViewController* controller);
+/* A message of the top-level window: non-zero, with *result set, when the engine handled it. */
+PELVORAN_EXPORT int pelvoran_view_controller_handle_top_level_message(PelvoranViewController* controller,
+                                                                      uintptr_t window, uint32_t message,
+                                                                      uintptr_t wparam, intptr_t lparam,
+                                                                      intptr_t* result);
+PELVORAN_EXPORT void pelvoran_view_controller_force_redraw(PelvoranViewController* controller);
+PELVORAN_EXPORT void pelvoran_engine_reload_system_fonts(PelvoranEngine* engine);
+/* callback runs once, when the next frame is ready to show (also while the view is hidden). */
+PELVORAN_EXPORT void pelvoran_engine_set_next_frame_callback(PelvoranEngine* engine,
+                                                             PelvoranFrameCallback callback, void* user);
+/* Valid for the engine's lifetime. */
+PELVORAN_EXPORT PelvoranPluginRegistrar* pelvoran_engine_get_plugin_registrar(PelvoranEngine* engine,
+                                                                              const char* pluginName);
+PELVORAN_EXPORT uintptr_t pelvoran_view_get_native_window(PelvoranView* view);
+/* The DPI of a monitor (an HMONITOR on Windows); 96 when it cannot be read. */
+PELVORAN_EXPORT unsigned pelvoran_get_dpi_for_monitor(uintptr_t monitor);
+
+/* Reopens the engine's own standard streams after the host made a console. */
+PELVORAN_EXPORT void pelvoran_resync_output_streams(void);
+
+/* For hosts without a window system of their own (the Linux launcher): the view is then the
+ * top-level window itself. */
+PELVORAN_EXPORT void pelvoran_view_show(PelvoranView* view);
+/* Runs the engine's event loop until its last window is closed; gives the loop's exit code. */
+PELVORAN_EXPORT int pelvoran_engine_run(PelvoranEngine* engine);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,180 @@
+#include "viewcontroller.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "core/appservices.h"
+#include "core/appsetup.h"
+#include "core/hostplugins.h"
+#include "core/pluginfiledialogs.h"
+#include "core/pluginsecurestore.h"
+#include "core/sessioncontroller.h"
+#include "inventory/inventorypages.h"
+#include "sales/salespages.h"
+
+Q_IMPORT_QML_PLUGIN(Pelvoran_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Pelvoran_InventoryPlugin)
+Q_IMPORT_QML_PLUGIN(Pelvoran_SalesPlugin)
+
+namespace pelvoran {
+namespace {
+
+// Qt keeps the application's arguments for its lifetime; the host's are passed to the app module,
+// which does not read them, so Qt gets the program's name only.
+int qtArgc = 1;
+char programName[] = "norvik_shop";
+char* qtArgv[] = {programName, nullptr};
+
+void registerTable(PelvoranPluginRegistrar* self, const void* table) {
+    if (!table) {
+        return;
+    }
+    const std::string name = self->name;
+    if (name == "secure_storage") {
+        registerHostPlugin("secure_storage",
+                           new PluginSecureStore(*static_cast<const PelvoranSecureStorage*>(table)));
+    } else if (name == "file_dialogs") {
+        registerHostPlugin("file_dialogs",
+                           new PluginFileDialogs(*static_cast<const PelvoranFileDialogs*>(table)));
+    }
+}
+
+uintptr_t registrarViewWindow(PelvoranPluginRegistrar* self) {
+    return static_cast<ViewController*>(self->engineData)->nativeWindow();
+}
+
+}  // namespace
+
+ViewController::ViewController(int width, int height, const PelvoranProject& project) {
+    (void)project;  // the app's QML and assets are compiled into this module
+    if (!QGuiApplication::instance()) {
+        m_ownApp = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+    }
+    static QPointer<QCoreApplication> setUp;
+    if (setUp != QCoreApplication::instance()) {
+        setUp = QCoreApplication::instance();
+        setUpApplication(*qGuiApp);
+        inventory::registerInventoryPages();
+        sales::registerSalesPages();
+    }
+
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    prepareEngine(*m_engine);
+    m_component = std::make_unique<QQmlComponent>(
+        m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/RootApp.qml")));
+    QObject* root = m_component->isReady() ? m_component->beginCreate(m_engine->rootContext()) : nullptr;
+    m_window = qobject_cast<QQuickWindow*>(root);
+    if (!m_window) {
+        for (const QQmlError& error : m_component->errors()) {
+            qWarning("%s", qPrintable(error.toString()));
+        }
+        delete root;
+        return;
+    }
+    m_component->setInitialProperties(root, {{QStringLiteral("visible"), false}});
+    const qreal ratio = m_window->devicePixelRatio();
+    m_window->resize(qRound(width / ratio), qRound(height / ratio));
+    connect(m_window, &QQuickWindow::frameSwapped, this, &ViewController::deliverFrame);
+    QMetaObject::invokeMethod(this, &ViewController::start, Qt::QueuedConnection);
+}
+
+ViewController::~ViewController() {
+    if (m_session) {
+        m_session->release();
+    }
+    delete m_window.data();
+    m_component.reset();
+    m_engine.reset();
+    m_session.reset();
+    m_services.reset();
+}
+
+void ViewController::start() {
+    if (m_started || !m_window) {
+        return;
+    }
+    m_started = true;
+    m_services = std::make_unique<AppServices>();
+    m_services->setSecureStore(hostSecureStore());
+    m_services->setFileDialogs(hostFileDialogs());
+    m_session = std::make_unique<SessionController>(m_services.get());
+    m_component->setInitialProperties(m_window,
+                                      {{QStringLiteral("services"), QVariant::fromValue(m_services.get())},
+                                       {QStringLiteral("session"), QVariant::fromValue(m_session.get())}});
+    m_component->completeCreate();
+}
+
+uintptr_t ViewController::nativeWindow() const {
+    return m_window ? static_cast<uintptr_t>(m_window->winId()) : 0;
+}
+
+void ViewController::show() {
+    if (m_window) {
+        m_window->show();
+    }
+}
+
+void ViewController::forceRedraw() {
+    if (!m_window) {
+        return;
+    }
+    if (m_window->isExposed()) {
+        m_window->update();
+    } else {
+        // A hidden window draws nothing; its first frame is ready once the app has started.
+        QMetaObject::invokeMethod(this, &ViewController::deliverFrame, Qt::QueuedConnection);
+    }
+}
+
+void ViewController::setNextFrameCallback(PelvoranFrameCallback callback, void* user) {
+    m_frameCallback = callback;
+    m_frameUser = user;
+}
+
+void ViewController::deliverFrame() {
+    if (!m_started || !m_frameCallback) {
+        return;
+    }
+    const PelvoranFrameCallback callback = std::exchange(m_frameCallback, nullptr);
+    callback(std::exchange(m_frameUser, nullptr));
+}
+
+void ViewController::reloadSystemFonts() {
+    // Qt has no public call to re-read the system's font list; this is the notification it sends
+    // when the fonts change, and text items lay themselves out again on it.
+    QEvent changed(QEvent::ApplicationFontChange);
+    QCoreApplication::sendEvent(qGuiApp, &changed);
+}
+
+PelvoranPluginRegistrar* ViewController::registrar(const char* name) {
+    if (!name) {
+        return nullptr;
+    }
+    auto& slot = m_registrars[name];
+    if (!slot) {
+        slot = std::make_unique<PelvoranPluginRegistrar>();
+        slot->name = m_registrars.find(name)->first.c_str();
+        slot->engineData = this;
+        slot->registerPlugin = &registerTable;
+        slot->viewWindow = &registrarViewWindow;
+    }
+    return slot.get();
+}
+
+int ViewController::run() {
+    return QGuiApplication::exec();
+}
+
+PelvoranEngine* ViewController::engineHandle() {
+    return reinterpret_cast<PelvoranEngine*>(this);
+}
+
+PelvoranView* ViewController::viewHandle() {
+    return m_window ? reinterpret_cast<PelvoranView*>(this) : nullptr;
+}
+
+}  // namespace pelvoran

@@ -1,0 +1,60 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "hostinterface.h"
+
+class QGuiApplication;
+class QQmlApplicationEngine;
+class QQmlComponent;
+
+namespace pelvoran {
+
+class AppServices;
+class SessionController;
+
+// The engine behind the host interface: the app's QML engine and its root window, the view. The
+// window exists (hidden) from construction so the host can embed it; the app itself starts on the
+// event loop's first turn, after the host has registered its plugins.
+class ViewController : public QObject {
+    Q_OBJECT
+public:
+    ViewController(int width, int height, const PelvoranProject& project);
+    ~ViewController() override;
+
+    // Whether the root view could be made; without it there is nothing to show.
+    [[nodiscard]] bool hasView() const { return m_window != nullptr; }
+    [[nodiscard]] uintptr_t nativeWindow() const;
+    void show();
+    void forceRedraw();
+    void setNextFrameCallback(PelvoranFrameCallback callback, void* user);
+    void reloadSystemFonts();
+    [[nodiscard]] PelvoranPluginRegistrar* registrar(const char* name);
+    [[nodiscard]] static int run();
+
+    // The opaque handles the host holds.
+    PelvoranEngine* engineHandle();
+    PelvoranView* viewHandle();
+
+private:
+    void start();
+    void deliverFrame();
+
+    std::unique_ptr<QGuiApplication> m_ownApp;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<SessionController> m_session;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<QQmlComponent> m_component;
+    QPointer<QQuickWindow> m_window;
+    bool m_started = false;
+    PelvoranFrameCallback m_frameCallback = nullptr;
+    void* m_frameUser = nullptr;
+    std::map<std::string, std::unique_ptr<PelvoranPluginRegistrar>> m_registrars;
+};
+
+}  // namespace pelvoran

@@ -1,0 +1,152 @@
+#include "linuxfiledialogs.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QUrl>
+#include <QWindow>
+#include <functional>
+#include <vector>
+
+namespace pelvoran::host {
+namespace {
+
+// FileDialog's own values for its fileMode property.
+constexpr int kOpenFiles = 1;
+constexpr int kSaveFile = 2;
+
+// Qt's filter syntax: the name, then the patterns in parentheses separated by spaces.
+QString nameFilter(const QString& filterName, const QStringList& patterns) {
+    const qsizetype paren = filterName.indexOf(QLatin1Char('('));
+    const QString name = (paren < 0 ? filterName : filterName.left(paren)).trimmed();
+    return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+void finish(PelvoranDialogDone done, void* user, int status, const QStringList& paths) {
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+    for (const QString& path : paths) {
+        texts.push_back(path.toUtf8());
+    }
+    for (const QByteArray& text : texts) {
+        pointers.push_back(text.constData());
+    }
+    done(user, status, pointers.data(), pointers.size());
+}
+
+class DialogRelay : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    std::function<void(bool)> answer;
+
+public Q_SLOTS:
+    void onAccepted() { reply(true); }
+    void onRejected() { reply(false); }
+
+private:
+    void reply(bool accepted) {
+        if (auto once = std::exchange(answer, nullptr)) {
+            once(accepted);
+        }
+    }
+};
+
+}  // namespace
+
+LinuxFileDialogs::LinuxFileDialogs(uintptr_t viewWindow) : m_viewWindow(viewWindow) {}
+
+LinuxFileDialogs::~LinuxFileDialogs() = default;
+
+QWindow* LinuxFileDialogs::parentWindow() const {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (static_cast<uintptr_t>(window->winId()) == m_viewWindow) {
+            return window;
+        }
+    }
+    return QGuiApplication::focusWindow();
+}
+
+void LinuxFileDialogs::openFiles(const char* title, const char* filterName, const char* const* patterns,
+                                 size_t count, PelvoranDialogDone done, void* user) {
+    QStringList list;
+    for (size_t i = 0; i < count; ++i) {
+        list.append(QString::fromUtf8(patterns[i]));
+    }
+    open({{QStringLiteral("title"), QString::fromUtf8(title)},
+          {QStringLiteral("fileMode"), kOpenFiles},
+          {QStringLiteral("nameFilters"), QStringList{nameFilter(QString::fromUtf8(filterName), list)}}},
+         false, done, user);
+}
+
+void LinuxFileDialogs::saveFile(const char* title, const char* proposedName, const char* filterName,
+                                PelvoranDialogDone done, void* user) {
+    const QString folder = QDir::homePath();
+    open({{QStringLiteral("title"), QString::fromUtf8(title)},
+          {QStringLiteral("fileMode"), kSaveFile},
+          {QStringLiteral("nameFilters"), QStringList{QString::fromUtf8(filterName)}},
+          {QStringLiteral("currentFolder"), QUrl::fromLocalFile(folder)},
+          {QStringLiteral("selectedFile"),
+           QUrl::fromLocalFile(QDir(folder).filePath(QString::fromUtf8(proposedName)))}},
+         true, done, user);
+}
+
+void LinuxFileDialogs::open(const QVariantMap& properties, bool save, PelvoranDialogDone done, void* user) {
+    if (!m_engine) {
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));  // the app's style lives there
+    }
+    QQmlComponent component(m_engine.get());
+    component.setData("import QtQuick.Dialogs\nFileDialog {}\n", QUrl());
+    QVariantMap initial = properties;
+    if (QWindow* parent = parentWindow()) {
+        initial.insert(QStringLiteral("parentWindow"), QVariant::fromValue(parent));
+    }
+    QObject* dialog = component.isReady() ? component.createWithInitialProperties(initial) : nullptr;
+    if (!dialog) {
+        finish(done, user, 1, {});
+        return;
+    }
+    dialog->setParent(this);
+    // Exactly one answer: whichever of accepted and rejected comes first; then the dialog goes.
+    auto* relay = new DialogRelay(dialog);
+    relay->answer = [dialog, done, user, save](bool accepted) {
+        QStringList paths;
+        if (accepted) {
+            const QVariant chosen = dialog->property(save ? "selectedFile" : "selectedFiles");
+            const QList<QUrl> urls = save ? QList<QUrl>{chosen.toUrl()} : chosen.value<QList<QUrl>>();
+            for (const QUrl& url : urls) {
+                if (url.isLocalFile()) {
+                    paths.append(url.toLocalFile());
+                }
+            }
+        }
+        finish(done, user, 0, paths);
+        dialog->deleteLater();
+    };
+    QObject::connect(dialog, SIGNAL(accepted()), relay, SLOT(onAccepted()));
+    QObject::connect(dialog, SIGNAL(rejected()), relay, SLOT(onRejected()));
+    QMetaObject::invokeMethod(dialog, "open");
+}
+
+PelvoranFileDialogs LinuxFileDialogs::table(uintptr_t viewWindow) {
+    PelvoranFileDialogs table{};
+    table.context = new LinuxFileDialogs(viewWindow);
+    table.openFiles = [](void* context, const char* title, const char* filterName,
+                         const char* const* patterns, size_t count, PelvoranDialogDone done, void* user) {
+        static_cast<LinuxFileDialogs*>(context)->openFiles(title, filterName, patterns, count, done, user);
+    };
+    table.saveFile = [](void* context, const char* title, const char* proposedName, const char* filterName,
+                        PelvoranDialogDone done, void* user) {
+        static_cast<LinuxFileDialogs*>(context)->saveFile(title, proposedName, filterName, done, user);
+    };
+    table.release = [](void* context) {
+        delete static_cast<LinuxFileDialogs*>(context);
+    };
+    return table;
+}
+
+}  // namespace pelvoran::host
+
+#include "linuxfiledialogs.moc"

@@ -1,0 +1,24 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hostinterface.h"
+
+namespace pelvoran::host {
+
+// A plugin's protected storage in standard types; every failure is thrown as a std::exception.
+class NativeStore {
+public:
+    virtual ~NativeStore() = default;
+    [[nodiscard]] virtual std::optional<std::string> read(const std::string& key) = 0;
+    virtual void write(const std::string& key, const std::string& value) = 0;
+    virtual void remove(const std::string& key) = 0;
+    [[nodiscard]] virtual std::map<std::string, std::string> readAll() = 0;
+};
+
+// The C table of store, which the table then owns (its release deletes it). No exception leaves it.
+[[nodiscard]] PelvoranSecureStorage storageTable(std::unique_ptr<NativeStore> store);
+
+}  // namespace pelvoran::host
