@@ -1,0 +1,133 @@
+// The app module as the Linux launcher drives it: through its exported host interface only, loaded
+// with dlopen from "data" like the launcher does (so this test links none of the app itself).
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "hostinterface.h"
+
+namespace {
+
+// A storage table that keeps its values in memory and records what the app asked.
+struct RecordingStorage {
+    std::map<std::string, std::string> values;
+    std::vector<std::string> calls;
+    bool released = false;
+
+    PelvoranSecureStorage table() {
+        PelvoranSecureStorage t{};
+        t.context = this;
+        t.read = [](void* c, const char* key, PelvoranTextSink found, void* user) {
+            auto* self = static_cast<RecordingStorage*>(c);
+            self->calls.push_back(std::string("read ") + key);
+            if (auto it = self->values.find(key); it != self->values.end()) {
+                found(user, it->second.data(), it->second.size());
+            }
+            return 0;
+        };
+        t.write = [](void* c, const char* key, const char* value, size_t n) {
+            auto* self = static_cast<RecordingStorage*>(c);
+            self->calls.push_back(std::string("write ") + key);
+            self->values[key] = std::string(value, n);
+            return 0;
+        };
+        t.remove = [](void* c, const char* key) {
+            static_cast<RecordingStorage*>(c)->calls.push_back(std::string("remove ") + key);
+            return 0;
+        };
+        t.readAll = [](void* c, PelvoranEntrySink, void*) {
+            static_cast<RecordingStorage*>(c)->calls.push_back("readAll");
+            return 0;
+        };
+        t.release = [](void* c) {
+            static_cast<RecordingStorage*>(c)->released = true;
+        };
+        return t;
+    }
+};
+
+template <class F>
+F symbol(void* module, const char* name) {
+    return reinterpret_cast<F>(dlsym(module, name));
+}
+
+}  // namespace
+
+TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
+    void* module = dlopen(PELVORAN_APP_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto create =
+        symbol<decltype(&pelvoran_view_controller_create)>(module, "pelvoran_view_controller_create");
+    auto destroy =
+        symbol<decltype(&pelvoran_view_controller_destroy)>(module, "pelvoran_view_controller_destroy");
+    auto engineOf =
+        symbol<decltype(&pelvoran_view_controller_get_engine)>(module, "pelvoran_view_controller_get_engine");
+    auto viewOf =
+        symbol<decltype(&pelvoran_view_controller_get_view)>(module, "pelvoran_view_controller_get_view");
+    auto window =
+        symbol<decltype(&pelvoran_view_get_native_window)>(module, "pelvoran_view_get_native_window");
+    auto registrar = symbol<decltype(&pelvoran_engine_get_plugin_registrar)>(
+        module, "pelvoran_engine_get_plugin_registrar");
+    auto nextFrame = symbol<decltype(&pelvoran_engine_set_next_frame_callback)>(
+        module, "pelvoran_engine_set_next_frame_callback");
+    auto redraw = symbol<decltype(&pelvoran_view_controller_force_redraw)>(
+        module, "pelvoran_view_controller_force_redraw");
+    auto fonts =
+        symbol<decltype(&pelvoran_engine_reload_system_fonts)>(module, "pelvoran_engine_reload_system_fonts");
+    ASSERT_TRUE(create && destroy && engineOf && viewOf && window && registrar && nextFrame && redraw &&
+                fonts);
+
+    const char* arguments[] = {"a", "b"};
+    const PelvoranProject project{"data", PELVORAN_APP_MODULE, 2, arguments};
+    EXPECT_EQ(create(0, 720, &project), nullptr);
+    PelvoranViewController* controller = create(1280, 720, &project);
+    ASSERT_NE(controller, nullptr);
+    PelvoranEngine* engine = engineOf(controller);
+    PelvoranView* view = viewOf(controller);
+    ASSERT_TRUE(engine && view);
+    EXPECT_NE(window(view), 0u);
+
+    RecordingStorage storage;
+    storage.values["norvik.device"] = "{}";
+    const PelvoranSecureStorage table = storage.table();
+    PelvoranPluginRegistrar* storageRegistrar = registrar(engine, "secure_storage");
+    ASSERT_NE(storageRegistrar, nullptr);
+    EXPECT_EQ(storageRegistrar, registrar(engine, "secure_storage"));
+    storageRegistrar->registerPlugin(storageRegistrar, &table);
+    EXPECT_EQ(storageRegistrar->viewWindow(storageRegistrar), window(view));
+
+    int frames = 0;
+    nextFrame(
+        engine, [](void* user) { ++*static_cast<int*>(user); }, &frames);
+    redraw(controller);
+    QDeadlineTimer deadline(10000);
+    while (frames == 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(frames, 1);
+    // Ready although still hidden: the host shows it.
+    ASSERT_FALSE(QGuiApplication::topLevelWindows().isEmpty());
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        EXPECT_FALSE(w->isVisible());
+    }
+    // The app uses the registered storage from its start.
+    QDeadlineTimer reads(5000);
+    while (storage.calls.empty() && !reads.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_FALSE(storage.calls.empty());
+    redraw(controller);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frames, 1);  // once per callback set
+    fonts(engine);
+
+    destroy(controller);
+    EXPECT_TRUE(storage.released);
+}
