@@ -22,7 +22,7 @@ PelvoranSecureStorage storageTable(FailingOn* state) {
     PelvoranSecureStorage t{};
     t.context = state;
     t.read = [](void* c, const char*, PelvoranTextSink found, void* user) {
-        found(user, "v\xc3\xa7x", 4);  // the length counts: the last byte is not part of the value
+        found(user, "v\xc3\xa7x", 3);  // the length counts: the last byte is not part of the value
         return static_cast<FailingOn*>(c)->reads ? 1 : 0;
     };
     t.write = [](void* c, const char*, const char*, size_t) {

@@ -19,7 +19,6 @@ namespace {
 struct RecordingStorage {
     std::map<std::string, std::string> values;
     std::vector<std::string> calls;
-    bool released = false;
 
     PelvoranSecureStorage table() {
         PelvoranSecureStorage t{};
@@ -46,9 +45,8 @@ struct RecordingStorage {
             static_cast<RecordingStorage*>(c)->calls.push_back("readAll");
             return 0;
         };
-        t.release = [](void* c) {
-            static_cast<RecordingStorage*>(c)->released = true;
-        };
+        t.release = [](void*) {
+        };  // registered plugins live as long as the process
         return t;
     }
 };
@@ -129,5 +127,4 @@ TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
     fonts(engine);
 
     destroy(controller);
-    EXPECT_TRUE(storage.released);
 }
