@@ -1,9 +1,20 @@
-// The app started the way the launcher starts it: the module loaded with dlopen, its entry point called.
+// The app started the way the launcher starts it: the module loaded with dlopen and driven through
+// its host interface, the view shown on its first ready frame.
 #include <dlfcn.h>
 
 #include <cstdio>
 
 #include "firstframe.h"
+#include "hostinterface.h"
+
+namespace {
+
+template <class F>
+F symbol(void* module, const char* name) {
+    return reinterpret_cast<F>(dlsym(module, name));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -16,11 +27,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_startup_app: %s\n", dlerror());
         return 1;
     }
-    using EntryPoint = int (*)(int, char**);
-    auto entry = reinterpret_cast<EntryPoint>(dlsym(module, "pelvoran_app_main"));
-    if (!entry) {
-        std::fprintf(stderr, "bench_startup_app: no entry point\n");
+    auto create =
+        symbol<decltype(&pelvoran_view_controller_create)>(module, "pelvoran_view_controller_create");
+    auto engineOf =
+        symbol<decltype(&pelvoran_view_controller_get_engine)>(module, "pelvoran_view_controller_get_engine");
+    auto viewOf =
+        symbol<decltype(&pelvoran_view_controller_get_view)>(module, "pelvoran_view_controller_get_view");
+    auto nextFrame = symbol<decltype(&pelvoran_engine_set_next_frame_callback)>(
+        module, "pelvoran_engine_set_next_frame_callback");
+    auto redraw = symbol<decltype(&pelvoran_view_controller_force_redraw)>(
+        module, "pelvoran_view_controller_force_redraw");
+    static auto show = symbol<decltype(&pelvoran_view_show)>(module, "pelvoran_view_show");
+    auto run = symbol<decltype(&pelvoran_engine_run)>(module, "pelvoran_engine_run");
+    if (!create || !engineOf || !viewOf || !nextFrame || !redraw || !show || !run) {
+        std::fprintf(stderr, "bench_startup_app: not an app module\n");
         return 1;
     }
-    return entry(argc - 2, argv + 2);
+    const PelvoranProject project{"data", argv[1], argc - 2, argv + 2};
+    PelvoranViewController* controller = create(1280, 720, &project);
+    PelvoranEngine* engine = controller ? engineOf(controller) : nullptr;
+    PelvoranView* view = controller ? viewOf(controller) : nullptr;
+    if (!engine || !view) {
+        return 1;
+    }
+    nextFrame(
+        engine, [](void* shown) { show(static_cast<PelvoranView*>(shown)); }, view);
+    redraw(controller);
+    return run(engine);
 }

@@ -132,3 +132,84 @@ TEST(HostProgramTest, TheWindowIsScaledByTheMonitorsDpiAndShownOnItsFirstFrame) 
     }
     setLogPixels(std::nullopt);
 }
+
+namespace {
+
+#pragma pack(push, 2)
+struct IconDirectoryEntry {
+    BYTE width;
+    BYTE height;
+    BYTE colours;
+    BYTE reserved;
+    WORD planes;
+    WORD bitCount;
+    DWORD bytes;
+    WORD id;
+};
+struct IconDirectory {
+    WORD reserved;
+    WORD type;
+    WORD count;
+    IconDirectoryEntry entries[1];
+};
+#pragma pack(pop)
+
+std::string versionValue(const std::vector<char>& block, const wchar_t* name) {
+    void* value = nullptr;
+    UINT length = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904e4\\") + name;
+    if (!VerQueryValueW(block.data(), path.c_str(), &value, &length) || length == 0) {
+        return {};
+    }
+    std::string text;
+    for (const wchar_t* c = static_cast<const wchar_t*>(value); *c; ++c) {
+        text += static_cast<char>(*c);
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(HostProgramTest, CarriesItsIconManifestAndVersion) {
+    const std::wstring program = besideThisProgram(L"norvik_shop.exe");
+    HMODULE image =
+        LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr);
+
+    HRSRC group = FindResourceW(image, MAKEINTRESOURCEW(101), MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */);
+    ASSERT_NE(group, nullptr);
+    const auto* icons = static_cast<const IconDirectory*>(LockResource(LoadResource(image, group)));
+    std::vector<int> sizes;
+    for (WORD i = 0; i < icons->count; ++i) {
+        const IconDirectoryEntry& entry = icons->entries[i];
+        sizes.push_back(entry.width == 0 ? 256 : entry.width);
+        EXPECT_EQ(entry.bitCount, 32);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+
+    HRSRC manifest = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */);
+    ASSERT_NE(manifest, nullptr);
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(image, manifest))),
+                           SizeofResource(image, manifest));
+    for (const char* part : {"level=\"asInvoker\"", "uiAccess=\"false\"", ">PerMonitorV2<",
+                             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+    FreeLibrary(image);
+
+    DWORD unused = 0;
+    std::vector<char> block(GetFileVersionInfoSizeW(program.c_str(), &unused));
+    ASSERT_FALSE(block.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
+    EXPECT_EQ(versionValue(block, L"ProductName"), "Pelvoran");
+    EXPECT_EQ(versionValue(block, L"FileDescription"), "Pelvoran");
+    EXPECT_EQ(versionValue(block, L"InternalName"), "norvik_shop");
+    EXPECT_EQ(versionValue(block, L"OriginalFilename"), "norvik_shop.exe");
+    EXPECT_EQ(versionValue(block, L"FileVersion"), PELVORAN_VERSION_TEXT);
+    EXPECT_EQ(versionValue(block, L"ProductVersion"), PELVORAN_VERSION_TEXT);
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, PELVORAN_VERSION_MS);
+    EXPECT_EQ(fixed->dwFileVersionLS, PELVORAN_VERSION_LS);
+}
