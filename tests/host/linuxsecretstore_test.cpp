@@ -16,6 +16,7 @@
 #include "core/pendingmediastore.h"
 #include "core/serialchain.h"
 #include "linuxsecretstore.h"
+#include "nativeplugins.h"
 #include "support/awaittask.h"
 
 using namespace pelvoran;
@@ -225,6 +226,33 @@ TEST_F(LinuxSecretStoreTest, CarriesTheJournalAndItsAttachmentKey) {
 }
 
 // Last: it stops the keyring for the rest of the run.
+TEST_F(LinuxSecretStoreTest, ThePluginRegistersTheKeyringWhenTheSecretServiceAnswers) {
+    EXPECT_TRUE(LinuxSecretStore::available());
+    struct Registered {
+        int count = 0;
+        PelvoranSecureStorage table{};
+    } registered;
+    PelvoranPluginRegistrar registrar{"secure_storage", &registered,
+                                      [](PelvoranPluginRegistrar* self, const void* table) {
+                                          auto* r = static_cast<Registered*>(self->engineData);
+                                          ++r->count;
+                                          r->table = *static_cast<const PelvoranSecureStorage*>(table);
+                                      },
+                                      nullptr};
+    pelvoran_secure_storage_register_with_registrar(&registrar);
+    ASSERT_EQ(registered.count, 1);
+    const PelvoranSecureStorage& table = registered.table;
+    ASSERT_EQ(table.write(table.context, "norvik.device", "d-\xc3\xa7", 4), 0);
+    std::string value;
+    const PelvoranTextSink found = [](void* user, const char* text, size_t n) {
+        static_cast<std::string*>(user)->assign(text, n);
+    };
+    ASSERT_EQ(table.read(table.context, "norvik.device", found, &value), 0);
+    EXPECT_EQ(value, "d-\xc3\xa7");
+    EXPECT_EQ(table.remove(table.context, "norvik.device"), 0);
+    table.release(table.context);
+}
+
 TEST_F(LinuxSecretStoreTest, ZzAKeyringThatIsGoneIsAFailureNotAnEmptyStore) {
     LinuxSecretStore store;
     store.write("norvik.device", "d-1");
