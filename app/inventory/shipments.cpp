@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 #include "core/apiclient.h"
 #include "core/dialogs.h"
@@ -73,6 +74,22 @@ QPointer<MessageHost> nearestMessageHost(QObject* from) {
         }
     }
     return nullptr;
+}
+
+// A record that went through QML comes back with every number as a double; whole ones are integers
+// again, as the server sent them (a quantity of 3.0 would otherwise read as 0).
+Json wholeNumbers(Json value) {
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9.0e15) {
+            return Json(static_cast<qint64>(d));
+        }
+    } else if (value.is_structured()) {
+        for (auto& item : value) {
+            item = wholeNumbers(std::move(item));
+        }
+    }
+    return value;
 }
 
 QCoro::Task<Json> loadShipments(QPointer<SessionController> session, int offset) {
@@ -418,8 +435,8 @@ void ShipmentCatalogOpener::start() {
 QCoro::Task<void> ShipmentCatalogOpener::run() {
     QPointer<ShipmentCatalogOpener> self(this);
     QObject* where = context();
-    auto dispatch =
-        openShipmentFromCatalog(where, m_session, fromVariant(m_product), nearestMessageHost(where));
+    auto dispatch = openShipmentFromCatalog(where, m_session, wholeNumbers(fromVariant(m_product)),
+                                            nearestMessageHost(where));
     const Outcome<bool> saved = co_await attempt(std::move(dispatch));
     if (!self) {
         co_return;
