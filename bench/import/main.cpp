@@ -2,6 +2,7 @@
 // a signed-in client, against the HTTPS fake server running in a child process (so what the server
 // holds is not counted). Prints "name: value" lines; ratio is the extra peak over the file's size.
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,7 +12,6 @@
 
 #include "core/sessioncontroller.h"
 #include "inventory/priceimport.h"
-#include "support/awaittask.h"
 #include "support/fakeserver.h"
 #include "support/memorysecurestore.h"
 #include "support/scriptedfiledialogs.h"
@@ -42,6 +42,26 @@ qint64 statusBytes(const char* key) {
 bool resetPeak() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// Runs task to its end on a real event loop: no sleeps between rounds, as in the app.
+template <typename T>
+void run(QCoro::Task<T> task) {
+    QEventLoop loop;
+    bool done = false;
+    auto runnerBody = [&]() -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bench_import: %s\n", e.what());
+        }
+        done = true;
+        loop.quit();
+    };
+    auto runner = runnerBody();
+    if (!done) {
+        loop.exec();
+    }
 }
 
 void print(const char* name, double value) {
@@ -123,8 +143,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         SessionController session(&services);
-        awaitTask(session.restoreSession());
-        awaitTask(session.login(origin, QStringLiteral("ayse"), QStringLiteral("sifre"), QString()));
+        run(session.restoreSession());
+        run(session.login(origin, QStringLiteral("ayse"), QStringLiteral("sifre"), QString()));
         inventory::PriceImportPageModel page;
         page.setSession(&session);
 
@@ -136,12 +156,12 @@ int main(int argc, char** argv) {
         }
         // Warm up: the connection, TLS session and code paths are in place before the baseline.
         dialogs->openAnswers.push_back({small});
-        awaitTask(page.previewPriceList());
+        run(page.previewPriceList());
 
         const bool reset = resetPeak();
         const qint64 baseline = statusBytes("VmRSS:");
         dialogs->openAnswers.push_back({large});
-        awaitTask(page.previewPriceList(), 120000);
+        run(page.previewPriceList());
         const qint64 peak = reset ? statusBytes("VmHWM:") : 0;
         if (!page.hasPreview() ||
             page.countsLine() != QStringLiteral("4000 katalog satırı · 16000 fiyat/varyant kaydı")) {

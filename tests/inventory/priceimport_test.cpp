@@ -1,8 +1,10 @@
 // The price-list import: the upload text, the preview lines, and pick, preview and import against the
 // fake server through the real page.
 #include <gtest/gtest.h>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "core/messagehost.h"
 #include "core/pageregistry.h"
@@ -48,9 +50,41 @@ TEST(PriceListPreviewTest, CountsAndTheFirstSixtyIssues) {
 
 namespace {
 
+// Runs the event loop without pauses until done() holds. Qt hands an upload to its network thread a
+// chunk per round trip, so a wait that sleeps between rounds would take seconds for 13 MB.
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start(5);
+    if (!done()) {
+        loop.exec();
+    }
+    return done();
+}
+
 struct ImportView {
+    // As SignedInSession, with the send and catalogue limits of the app: a 13 MB body under the
+    // sanitizers takes longer than the short test limits.
     explicit ImportView(std::vector<std::string> permissions = {"catalog.read", "catalog.manage"})
-        : signedIn(server, "OWNER", std::move(permissions)) {
+        : services(server) {
+        NetworkOptions options = services.services.networkOptions();
+        options.sendTimeoutMs = 20000;
+        options.catalogReceiveTimeoutMs = 20000;
+        services.services.setNetworkOptions(options);
+        services.services.setAppSupportDir(dir.path());
+        services.services.setTempDir(dir.path());
+        routeSignIn(server, "OWNER", permissions);
+        session = std::make_unique<SessionController>(&services.services);
+        awaitTask(session->restoreSession());
+        awaitTask(
+            session->login(server.origin(), QStringLiteral("ayse"), QStringLiteral("sifre"), QString()));
+        server.clearRequests();
         server.on("GET", "catalog/imports",
                   FakeResponse::json(
                       Json::array({{{"sourceName", "Mart.xlsx"}, {"createdAt", "2026-03-01T08:00:00Z"}},
@@ -71,9 +105,8 @@ struct ImportView {
         if (!entry) {
             return false;
         }
-        root =
-            view.load(entry->url, {{QStringLiteral("session"), QVariant::fromValue(signedIn.session.get())},
-                                   {QStringLiteral("messages"), QVariant::fromValue(&messages)}});
+        root = view.load(entry->url, {{QStringLiteral("session"), QVariant::fromValue(session.get())},
+                                      {QStringLiteral("messages"), QVariant::fromValue(&messages)}});
         model = root ? root->property("pageModel").value<PriceImportPageModel*>() : nullptr;
         return model != nullptr;
     }
@@ -87,15 +120,16 @@ struct ImportView {
         for (qint64 left = size; left > 0; left -= block.size()) {
             file.write(block.constData(), std::min<qint64>(left, block.size()));
         }
-        signedIn.services.fileDialogs->openAnswers.push_back({path});
+        services.fileDialogs->openAnswers.push_back({path});
         return path;
     }
 
     FakeServer server;
-    SignedInSession signedIn;
+    QTemporaryDir dir;
+    TestServices services;
+    std::unique_ptr<SessionController> session;
     MessageHost messages;
     ViewHarness view{{1000, 800}};
-    QTemporaryDir dir;
     QObject* root = nullptr;
     PriceImportPageModel* model = nullptr;
 };
@@ -121,10 +155,10 @@ TEST(PriceImportPageTest, ATenMegabyteFileIsPreviewedAndImportedWithTheSameBody)
 
     page.queueFile(QStringLiteral("Olimpia Mart.xlsx"), kPriceListMaxBytes);
     page.view.click(QStringLiteral("price-import-pick"));
-    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("price-import-confirm"), 15000));
-    ASSERT_EQ(page.signedIn.services.fileDialogs->openCalls.size(), 1u);
-    EXPECT_EQ(page.signedIn.services.fileDialogs->openCalls[0].patterns,
-              QStringList{QStringLiteral("*.xlsx")});
+    ASSERT_TRUE(spinUntil([&] { return page.model->hasPreview() || !page.model->error().isEmpty(); }))
+        << page.model->error().toStdString();
+    ASSERT_EQ(page.services.fileDialogs->openCalls.size(), 1u);
+    EXPECT_EQ(page.services.fileDialogs->openCalls[0].patterns, QStringList{QStringLiteral("*.xlsx")});
     EXPECT_EQ(page.view.text(QStringLiteral("price-import-file")), QStringLiteral("Olimpia Mart.xlsx"));
     EXPECT_EQ(page.view.text(QStringLiteral("price-import-counts")),
               QStringLiteral("3 katalog satırı · 12 fiyat/varyant kaydı"));
@@ -148,14 +182,14 @@ TEST(PriceImportPageTest, ATenMegabyteFileIsPreviewedAndImportedWithTheSameBody)
                   "12 fiyat/varyant kaydı aktarılacak. Fiziksel stok ve raf adetleri değişmeyecek. Çakışan "
                   "fiyatlar satışa kapalı kalacak."));
     page.view.click(QStringLiteral("confirm-yes"));
-    ASSERT_TRUE(page.view.waitFor([&] { return page.messages.showing(); }, 15000));
+    ASSERT_TRUE(spinUntil([&] { return page.messages.showing(); }));
     EXPECT_EQ(page.messages.current(), QStringLiteral("12 varyant aktarıldı."));
     EXPECT_FALSE(page.model->hasPreview());
     const auto imports = page.server.requestsTo("POST", "catalog/import");
     ASSERT_EQ(imports.size(), 1u);
     EXPECT_TRUE(imports[0].body == expected);
     EXPECT_EQ(page.server.count("GET", "catalog/imports"), 0u);  // the history is not reloaded
-    EXPECT_TRUE(page.signedIn.session->pendingOperationsVariant().isEmpty());
+    EXPECT_TRUE(page.session->pendingOperationsVariant().isEmpty());
 }
 
 TEST(PriceImportPageTest, OneByteOverTheLimitIsRefusedWithoutARequestAndCancelChangesNothing) {
@@ -176,7 +210,7 @@ TEST(PriceImportPageTest, OneByteOverTheLimitIsRefusedWithoutARequestAndCancelCh
     EXPECT_EQ(page.model->fileName(), QStringLiteral("small.xlsx"));
 
     page.view.click(QStringLiteral("price-import-pick"));  // nothing queued: the dialog is cancelled
-    EXPECT_EQ(page.signedIn.services.fileDialogs->openCalls.size(), 3u);
+    EXPECT_EQ(page.services.fileDialogs->openCalls.size(), 3u);
     EXPECT_EQ(page.model->error(), kPriceListTooLargeText);
     EXPECT_TRUE(page.model->hasPreview());
     EXPECT_TRUE(page.server.requests().empty());
@@ -240,8 +274,8 @@ TEST(PriceImportPageTest, WhoSeesWhat) {
     workshop.server.on(
         "GET", "access",
         FakeResponse::json({{"permissions", {"catalog.read", "catalog.manage"}}, {"priceAuthority", false}}));
-    awaitTask(workshop.signedIn.session->refreshIdentity());
-    ASSERT_FALSE(workshop.signedIn.session->priceAuthority());
+    awaitTask(workshop.session->refreshIdentity());
+    ASSERT_FALSE(workshop.session->priceAuthority());
     ASSERT_TRUE(workshop.load());
     ASSERT_TRUE(workshop.view.waitForItem(QStringLiteral("price-import-workshop-note")));
     EXPECT_FALSE(workshop.view.property(QStringLiteral("price-import-pick"), "enabled").toBool());

@@ -118,7 +118,6 @@ Item {
                 content: Component {
                     Column {
                         spacing: 0
-                        implicitHeight: childrenRect.height
                         Repeater {
                             model: history.value
                             delegate: ItemDelegate {
