@@ -71,11 +71,11 @@ QByteArray priceListUpload(const QString& name, const QByteArray& bytes) {
     QByteArray body;
     body.reserve(head.size() + encoded + qsizetype(sizeof kTail));
     body.append(head);
-    // In pieces of a multiple of three bytes, so only the last one is padded and no second copy of
+    // In chunks of a multiple of three bytes, so only the last one is padded and no second copy of
     // the whole base64 is ever made.
-    constexpr qsizetype kPiece = 3 * 64 * 1024;
-    for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
-        const qsizetype n = std::min(kPiece, bytes.size() - at);
+    constexpr qsizetype kChunk = 3 * 64 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += kChunk) {
+        const qsizetype n = std::min(kChunk, bytes.size() - at);
         body.append(QByteArray::fromRawData(bytes.constData() + at, n).toBase64());
     }
     body.append(kTail);
