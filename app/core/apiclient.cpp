@@ -291,7 +291,7 @@ QString ApiClient::pathSegment(const QString& id) {
 }
 
 QCoro::Task<ApiClient::RawReply> ApiClient::send(QString method, QString origin, QString path,
-                                                 std::optional<Json> data, Json query,
+                                                 std::optional<QByteArray> data, Json query,
                                                  std::optional<QString> token, int receiveTimeoutMs) {
     QUrl url(origin + QStringLiteral("/api/") + path, QUrl::StrictMode);
     if (query.is_object() && !query.empty()) {
@@ -322,7 +322,7 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QString method, QString origin,
     }
     QByteArray body;
     if (data) {
-        body = QByteArray::fromStdString(data->dump(-1, ' ', false, Json::error_handler_t::replace));
+        body = std::move(*data);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     }
     QNetworkReply* reply = nullptr;
@@ -370,9 +370,31 @@ QCoro::Task<Json> ApiClient::apiRequest(QString method, QString path, std::optio
         QCoro::Task<void> recording = onJournalAdd(path, *data, method);
         co_await std::move(recording);
     }
+    std::optional<QByteArray> body;
+    if (data) {
+        body = QByteArray::fromStdString(data->dump(-1, ' ', false, Json::error_handler_t::replace));
+        data.reset();  // the text is what is sent; the tree need not wait for the answer
+    }
+    QCoro::Task<Json> exchanging = exchange(std::move(method), origin, std::move(path), std::move(body),
+                                            std::move(query), startToken, operationId);
+    co_return co_await std::move(exchanging);
+}
+
+QCoro::Task<Json> ApiClient::sendJsonText(QString method, QString path, QByteArray body) {
+    const QString origin = validateServerUrl(m_baseUrl);
+    const std::optional<QString> startToken = m_token;
+    QCoro::Task<Json> exchanging = exchange(std::move(method), origin, std::move(path), std::move(body),
+                                            Json::object(), startToken, std::nullopt);
+    co_return co_await std::move(exchanging);
+}
+
+QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, QString path,
+                                      std::optional<QByteArray> body, Json query,
+                                      std::optional<QString> startToken, std::optional<QString> operationId) {
     const int receive = path.startsWith(QLatin1String("catalog/")) ? m_options.catalogReceiveTimeoutMs
                                                                    : m_options.receiveTimeoutMs;
-    QCoro::Task<RawReply> sending = send(method, origin, path, data, std::move(query), startToken, receive);
+    QCoro::Task<RawReply> sending =
+        send(method, origin, path, std::move(body), std::move(query), startToken, receive);
     const RawReply raw = co_await std::move(sending);
 
     // A JSON answer that does not parse is kept as text, so a failure still gets its generic text.

@@ -51,6 +51,9 @@ public:
 
     QCoro::Task<Json> apiRequest(QString method, QString path, std::optional<Json> data = std::nullopt,
                                  Json query = Json::object());
+    // A write whose JSON text the caller has made itself (a large upload sent twice: the text is
+    // shared, not copied); it carries no operation identifier and is never journalled.
+    QCoro::Task<Json> sendJsonText(QString method, QString path, QByteArray body);
     QCoro::Task<Json> getJson(QString path, Json query = Json::object());
     QCoro::Task<Json> getList(QString path, Json query = Json::object());
     QCoro::Task<QByteArray> getBytes(QString path, Json query = Json::object());
@@ -64,8 +67,13 @@ public:
 private:
     struct RawReply;
     struct SharedDownload;
-    QCoro::Task<RawReply> send(QString method, QString origin, QString path, std::optional<Json> data,
+    QCoro::Task<RawReply> send(QString method, QString origin, QString path, std::optional<QByteArray> data,
                                Json query, std::optional<QString> token, int receiveTimeoutMs);
+    // Sends and reads the answer of a request whose body is made; startToken is the token when the
+    // call began, operationId the journal record a definitive answer removes.
+    QCoro::Task<Json> exchange(QString method, QString origin, QString path, std::optional<QByteArray> body,
+                               Json query, std::optional<QString> startToken,
+                               std::optional<QString> operationId);
     QCoro::Task<void> fetchThumbnail(QString key, std::shared_ptr<SharedDownload> download, QString path,
                                      Json query);
 

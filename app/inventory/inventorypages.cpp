@@ -11,6 +11,12 @@ void registerInventoryPages() {
     registerPage(QStringLiteral("best"), {catalog, {{QStringLiteral("mode"), QStringLiteral("best")}}});
     registerPage(QStringLiteral("movements"),
                  {QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/StockMovementsPage.qml")), {}});
+    const QString qml = QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/");
+    registerPage(QStringLiteral("racks"), {QUrl(qml + QStringLiteral("WarehousesPage.qml")), {}});
+    registerPage(QStringLiteral("shipments"), {QUrl(qml + QStringLiteral("ShipmentsPage.qml")), {}});
+    registerPage(QStringLiteral("import"), {QUrl(qml + QStringLiteral("PriceImportPage.qml")), {}});
+    registerDialog(QStringLiteral("shipment-from-catalog"),
+                   QUrl(qml + QStringLiteral("ShipmentFromCatalog.qml")));
     registerDialog(QStringLiteral("product-detail"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/ProductDetailOpener.qml")));
 }

@@ -1,0 +1,366 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelvoran.Core
+import Pelvoran.Inventory
+
+// The shop's warehouses as cards; opening one shows its racks in the same page.
+Item {
+    id: page
+
+    property SessionController session
+    property MessageHost messages
+    readonly property WarehousesPageModel pageModel: depots
+
+    objectName: "warehouses-page"
+    focus: true
+
+    // The platform's back action returns from a warehouse to the list; otherwise it is not taken.
+    Keys.onBackPressed: event => {
+        event.accepted = depots.back();
+    }
+
+    WarehousesPageModel {
+        id: depots
+        session: page.session
+    }
+
+    // The header's actions; the header places the ones it shows.
+    Item {
+        visible: false
+        Button {
+            id: newWarehouseButton
+            objectName: "new-warehouse"
+            visible: depots.canAdjust && !depots.rackView
+            text: "Yeni Depo"
+            highlighted: true
+            Accessible.name: text
+            onClicked: depots.startCreateWarehouse()
+        }
+        Button {
+            id: newRackButton
+            objectName: "new-rack"
+            visible: depots.canAdjust && depots.rackView
+            text: "Yeni Raf"
+            highlighted: true
+            Accessible.name: text
+            onClicked: depots.startCreateRack()
+        }
+        IconButton {
+            id: actionsButton
+            objectName: "warehouse-actions"
+            visible: depots.canAdjust && depots.rackView
+            iconName: "more_vert"
+            toolTipText: "Depo işlemleri"
+            onClicked: actionsMenu.open()
+
+            Menu {
+                id: actionsMenu
+                y: actionsButton.height
+                MenuItem {
+                    objectName: "warehouse-action-rename"
+                    text: "Depo adını değiştir"
+                    Accessible.name: text
+                    onTriggered: depots.startRenameWarehouse()
+                }
+                MenuItem {
+                    id: deleteItem
+                    objectName: "warehouse-action-delete"
+                    text: "Depoyu sil"
+                    Accessible.name: text
+                    onTriggered: depots.startDeleteWarehouse()
+                    contentItem: Row {
+                        spacing: 8
+                        Icon {
+                            name: "delete"
+                            size: 18
+                            color: "#B91C1C"
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Label {
+                            text: deleteItem.text
+                            textFormat: Text.PlainText
+                            color: "#B91C1C"
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                }
+            }
+        }
+        IconButton {
+            id: refreshButton
+            objectName: "warehouse-refresh"
+            iconName: "refresh"
+            toolTipText: "Yenile"
+            onClicked: depots.refresh()
+        }
+    }
+
+    AsyncSection {
+        id: section
+        anchors.fill: parent
+        loader: depots.loader
+        reloadToken: depots.reloadCounter
+
+        content: Component {
+            Flickable {
+                id: scroller
+                objectName: depots.listKey
+                contentHeight: body.implicitHeight + 24
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                // Each view starts at the top.
+                readonly property string viewKey: depots.listKey
+                onViewKeyChanged: scroller.contentY = 0
+
+                ColumnLayout {
+                    id: body
+                    x: 12
+                    y: 12
+                    width: scroller.width - 24
+                    spacing: 10
+
+                    Button {
+                        objectName: "warehouse-back"
+                        visible: depots.rackView
+                        flat: true
+                        text: "Depolara dön"
+                        Accessible.name: text
+                        onClicked: depots.back()
+                        contentItem: Row {
+                            spacing: 6
+                            Icon {
+                                name: "arrow_back"
+                                size: 18
+                                color: Theme.primary
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Label {
+                                text: "Depolara dön"
+                                color: Theme.primary
+                                font.weight: Font.DemiBold
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                    }
+                    Label {
+                        objectName: "warehouse-breadcrumb"
+                        visible: depots.rackView
+                        Layout.fillWidth: true
+                        text: "Depo ve Raflar / " + depots.openName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 12
+                        color: "#64748B"
+                        Accessible.name: text
+                    }
+
+                    PageHeader {
+                        Layout.fillWidth: true
+                        title: depots.title
+                        subtitle: depots.subtitle
+                        actions: {
+                            const list = [];
+                            if (depots.canAdjust)
+                                list.push(depots.rackView ? newRackButton : newWarehouseButton);
+                            if (depots.canAdjust && depots.rackView)
+                                list.push(actionsButton);
+                            list.push(refreshButton);
+                            return list;
+                        }
+                    }
+
+                    TextField {
+                        id: searchField
+                        objectName: depots.rackView ? "rack-search" : "warehouse-search"
+                        Layout.fillWidth: true
+                        placeholderText: depots.searchHint
+                        text: depots.search
+                        leftPadding: 36
+                        rightPadding: clearButton.visible ? 40 : 12
+                        Accessible.name: placeholderText
+                        onTextEdited: depots.search = text
+                        Icon {
+                            name: "search"
+                            size: 20
+                            color: "#64748B"
+                            x: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            anchors.verticalCenterOffset: searchField.topInset / 2
+                        }
+                        IconButton {
+                            id: clearButton
+                            objectName: "search-clear"
+                            visible: searchField.text.length > 0
+                            iconName: "close"
+                            toolTipText: "Aramayı temizle"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 2
+                            anchors.verticalCenter: parent.verticalCenter
+                            anchors.verticalCenterOffset: searchField.topInset / 2
+                            onClicked: depots.search = ""
+                        }
+                    }
+
+                    Label {
+                        objectName: "warehouse-count"
+                        Layout.fillWidth: true
+                        text: depots.countLine
+                        textFormat: Text.PlainText
+                        color: "#475569"
+                        Accessible.name: text
+                    }
+
+                    EmptyStateText {
+                        objectName: "warehouse-empty"
+                        Layout.fillWidth: true
+                        visible: depots.items.length === 0
+                        text: depots.emptyText
+                    }
+
+                    Grid {
+                        id: grid
+                        objectName: "warehouse-grid"
+                        Layout.fillWidth: true
+                        visible: depots.items.length > 0
+                        columns: depots.columnsFor(body.width, depots.rackView)
+                        spacing: 16
+                        readonly property real tileWidth: (body.width - spacing * (columns - 1)) / columns
+                        readonly property real tileHeight: depots.tileHeightFor(Theme.textScale, depots.rackView)
+
+                        Repeater {
+                            model: depots.items
+                            delegate: Loader {
+                                required property var modelData
+                                width: grid.tileWidth
+                                height: grid.tileHeight
+                                sourceComponent: depots.rackView ? rackCard : warehouseCard
+                                property var card: modelData
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: warehouseCard
+        ItemDelegate {
+            id: tile
+            readonly property var card: parent ? parent.card : ({})
+            objectName: "warehouse-card-" + tile.card.id
+            padding: 16
+            Accessible.name: tile.card.name
+            onClicked: depots.openWarehouseById(tile.card.id)
+            background: Rectangle {
+                radius: 12
+                color: tile.down ? "#F1F5F9" : "#FFFFFF"
+                border.width: 1
+                border.color: "#E2E8F0"
+            }
+            contentItem: ColumnLayout {
+                spacing: 8
+                IconBadge {
+                    iconName: "warehouse"
+                    muted: false
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: tile.card.name
+                    textFormat: Text.PlainText
+                    font.weight: Font.Bold
+                    font.pixelSize: 16
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    color: "#0F172A"
+                }
+                RowLayout {
+                    spacing: 12
+                    Icon {
+                        name: "dns"
+                        size: 16
+                        color: "#64748B"
+                    }
+                    Label {
+                        text: tile.card.rackLine
+                        textFormat: Text.PlainText
+                        color: "#475569"
+                    }
+                    Icon {
+                        name: "layers"
+                        size: 16
+                        color: "#64748B"
+                    }
+                    Label {
+                        text: tile.card.glassLine
+                        textFormat: Text.PlainText
+                        color: "#475569"
+                    }
+                }
+                Item {
+                    Layout.fillHeight: true
+                }
+                Label {
+                    Layout.alignment: Qt.AlignRight
+                    text: "Rafları görüntüle →"
+                    color: Theme.primary
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+    }
+
+    Component {
+        id: rackCard
+        Pane {
+            id: tile
+            readonly property var card: parent ? parent.card : ({})
+            objectName: "rack-card-" + tile.card.id
+            padding: 14
+            Accessible.name: tile.card.code + " " + tile.card.stockLine
+            Accessible.role: Accessible.StaticText
+            background: Rectangle {
+                radius: 12
+                color: tile.card.empty ? "#F8FAFC" : "#FFFFFF"
+                border.width: 1
+                border.color: "#E2E8F0"
+            }
+            contentItem: RowLayout {
+                spacing: 12
+                IconBadge {
+                    Layout.alignment: Qt.AlignTop
+                    iconName: "dns"
+                    muted: tile.card.empty
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 4
+                    Label {
+                        Layout.fillWidth: true
+                        text: tile.card.code
+                        textFormat: Text.PlainText
+                        font.weight: Font.Bold
+                        font.pixelSize: 15
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        color: "#0F172A"
+                    }
+                    Label {
+                        objectName: "rack-stock-" + tile.card.id
+                        Layout.fillWidth: true
+                        text: tile.card.stockLine
+                        textFormat: Text.PlainText
+                        color: "#475569"
+                        Accessible.name: text
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,594 @@
+#include "inventory/shipments.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "core/apiclient.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/formatters.h"
+#include "core/outcome.h"
+
+namespace pelvoran::inventory {
+namespace {
+
+const QString kDialogUrl = QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/ShipmentDialog.qml");
+
+QString textOf(const Json& object, const char* key) {
+    return jsonText(memberOf(object, key));
+}
+
+// A whole number as typed (blanks around it ignored); nothing for "", "2,5" or "-1".
+std::optional<qint64> wholeNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const QString trimmed = text.trimmed();
+    if (!digits.match(trimmed).hasMatch()) {
+        return std::nullopt;
+    }
+    return trimmed.toLongLong();
+}
+
+bool inRange(const std::optional<qint64>& n) {
+    return n && *n >= 0 && *n <= kShipmentMaxQuantity;
+}
+
+std::optional<QString> idFrom(const QVariant& value) {
+    if (!value.isValid() || value.isNull() || value.toString().isEmpty()) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+QVariantList choices(const Json& list, const char* textKey, const std::optional<QString>& except = {}) {
+    QVariantList items;
+    for (const Json& item : list) {
+        const QString id = textOf(item, "id");
+        if (except && id == *except) {
+            continue;
+        }
+        items.append(
+            QVariantMap{{QStringLiteral("value"), id}, {QStringLiteral("text"), textOf(item, textKey)}});
+    }
+    return items;
+}
+
+int indexOf(const QVariantList& items, const std::optional<QString>& value) {
+    if (!value) {
+        return -1;
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i].toMap().value(QStringLiteral("value")).toString() == *value) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The transient-message host of where a dialog was opened: the first owner with a "messages" property.
+QPointer<MessageHost> nearestMessageHost(QObject* from) {
+    for (QObject* o = from; o; o = o->parent()) {
+        if (auto* host = qobject_cast<MessageHost*>(o->property("messages").value<QObject*>())) {
+            return host;
+        }
+    }
+    return nullptr;
+}
+
+// A record that went through QML comes back with every number as a double; whole ones are integers
+// again, as the server sent them (a quantity of 3.0 would otherwise read as 0).
+Json wholeNumbers(Json value) {
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9.0e15) {
+            return Json(static_cast<qint64>(d));
+        }
+    } else if (value.is_structured()) {
+        for (auto& item : value) {
+            item = wholeNumbers(std::move(item));
+        }
+    }
+    return value;
+}
+
+QCoro::Task<Json> loadShipments(QPointer<SessionController> session, int offset) {
+    if (!session) {
+        throw StateError(kSessionClosedText);
+    }
+    const QString path = QStringLiteral("warehouse-shipments");
+    auto page = session->apiClient().getJson(path, Json{{"offset", offset}});
+    co_return co_await std::move(page);
+}
+
+}  // namespace
+
+ShipmentCard shipmentCard(const Json& shipment) {
+    const Json& variant = memberOf(shipment, "productVariant");
+    const Json& creator = memberOf(shipment, "createdBy");
+    ShipmentCard card;
+    card.id = textOf(shipment, "id");
+    card.remaining = parseIntOrZero(memberOf(shipment, "remainingQuantity"));
+    card.title = textOf(variant, "olimpiaCode") + QStringLiteral(" · ") + textOf(variant, "colorKey") +
+                 QStringLiteral(" · ") + textOf(variant, "description");
+    card.route = textOf(memberOf(shipment, "sourceWarehouse"), "name") + QStringLiteral(" / ") +
+                 textOf(memberOf(shipment, "sourceRack"), "code") + QStringLiteral(" → ") +
+                 textOf(memberOf(shipment, "targetWarehouse"), "name");
+    card.quantities = QStringLiteral("Çıkış ") + textOf(shipment, "quantity") +
+                      QStringLiteral(" · Sağlam teslim ") + textOf(shipment, "usableQuantity") +
+                      QStringLiteral(" · Kırık ") + textOf(shipment, "damagedQuantity") +
+                      QStringLiteral(" · Yolda ") + QString::number(card.remaining);
+    card.created = formatDateTime(memberOf(shipment, "createdAt")) + QStringLiteral(" · ") +
+                   (creator.is_object() ? textOf(creator, "username") : QString());
+    card.note = textOf(shipment, "note");
+    return card;
+}
+
+Json sourceRacks(const Json& racks, const Json& product) {
+    const std::vector<StockBalance> balances = StockBalance::listFromJson(memberOf(product, "balances"));
+    Json chosen = Json::array();
+    if (!racks.is_array()) {
+        return chosen;
+    }
+    for (const Json& rack : racks) {
+        const QString id = textOf(rack, "id");
+        const bool stocked = std::any_of(balances.begin(), balances.end(), [&id](const StockBalance& b) {
+            return b.rackId == id && b.quantity > 0;
+        });
+        if (stocked) {
+            chosen.push_back(rack);
+        }
+    }
+    return chosen;
+}
+
+ShipmentRequest buildShipmentRequest(const Json& variant, const std::optional<Json>& shipment,
+                                     const QString& operationId, const ShipmentInput& input) {
+    const std::optional<qint64> quantity = wholeNumber(input.quantityText);
+    ShipmentRequest request;
+    Json& body = request.body;
+    body = Json::object();
+    body["operationId"] = toStd(operationId);
+    if (shipment) {
+        const std::optional<qint64> damaged = wholeNumber(input.damagedText);
+        const qint64 remaining = parseIntOrZero(memberOf(*shipment, "remainingQuantity"));
+        if (!input.rack || !inRange(quantity) || !inRange(damaged) || *quantity + *damaged < 1 ||
+            *quantity + *damaged > remaining) {
+            throw ApiError(kShipmentInvalidText);
+        }
+        request.path = QStringLiteral("warehouse-shipments/receive");
+        body["shipmentId"] = memberOf(*shipment, "id");
+        body["rackId"] = toStd(*input.rack);
+        body["usableQuantity"] = *quantity;
+        body["damagedQuantity"] = *damaged;
+    } else {
+        if (!input.rack || !input.sourceWarehouse || !input.targetWarehouse || !inRange(quantity) ||
+            *quantity == 0) {
+            throw ApiError(kShipmentInvalidText);
+        }
+        request.path = QStringLiteral("warehouse-shipments");
+        body["productVariantId"] = memberOf(variant, "id");
+        body["sourceWarehouseId"] = toStd(*input.sourceWarehouse);
+        body["targetWarehouseId"] = toStd(*input.targetWarehouse);
+        body["sourceRackId"] = toStd(*input.rack);
+        body["quantity"] = *quantity;
+    }
+    body["note"] = toStd(input.noteText);
+    return request;
+}
+
+// ---- ShipmentDialogState
+
+ShipmentDialogState::ShipmentDialogState(SessionController* session, Json racks, Json warehouses,
+                                         std::optional<Json> variant, std::optional<Json> shipment,
+                                         QObject* parent)
+    : QObject(parent),
+      m_session(session),
+      m_racks(racks.is_array() ? std::move(racks) : Json::array()),
+      m_warehouses(warehouses.is_array() ? std::move(warehouses) : Json::array()),
+      m_variant(std::move(variant)),
+      m_shipment(std::move(shipment)),
+      m_operationId(ApiClient::newOperationId()) {
+    m_input.quantityText = m_shipment
+                               ? QString::number(parseIntOrZero(memberOf(*m_shipment, "remainingQuantity")))
+                               : QStringLiteral("1");
+    m_input.damagedText = QStringLiteral("0");
+}
+
+QString ShipmentDialogState::title() const {
+    return receiving() ? QStringLiteral("Sevki teslim al") : QStringLiteral("Ambarlar arası sevk");
+}
+
+QString ShipmentDialogState::summary() const {
+    if (m_shipment) {
+        return textOf(memberOf(*m_shipment, "sourceWarehouse"), "name") + QStringLiteral(" → ") +
+               textOf(memberOf(*m_shipment, "targetWarehouse"), "name");
+    }
+    const Json variant = m_variant.value_or(Json::object());
+    return textOf(variant, "olimpiaCode") + QStringLiteral(" · ") + textOf(variant, "colorKey");
+}
+
+QString ShipmentDialogState::remainingLine() const {
+    if (!m_shipment) {
+        return {};
+    }
+    return QStringLiteral("Kalan sevk: ") + textOf(*m_shipment, "remainingQuantity") +
+           QStringLiteral(" adet");
+}
+
+QVariantList ShipmentDialogState::racks() const {
+    return toVariant(m_racks).toList();
+}
+
+QVariantList ShipmentDialogState::rackItems() const {
+    return choices(m_racks, "code");
+}
+
+QVariantList ShipmentDialogState::targetItems() const {
+    return choices(m_warehouses, "name", m_input.sourceWarehouse);
+}
+
+int ShipmentDialogState::rackIndex() const {
+    return indexOf(rackItems(), m_input.rack);
+}
+
+int ShipmentDialogState::targetIndex() const {
+    return indexOf(targetItems(), m_input.targetWarehouse);
+}
+
+QString ShipmentDialogState::targetKey() const {
+    const QString null = QStringLiteral("null");
+    return QStringLiteral("shipment-target-") + m_input.sourceWarehouse.value_or(null) + u'-' +
+           m_input.targetWarehouse.value_or(null);
+}
+
+QVariant ShipmentDialogState::rackVariant() const {
+    return m_input.rack ? QVariant(*m_input.rack) : QVariant();
+}
+
+void ShipmentDialogState::setQuantityText(const QString& text) {
+    if (!m_saving && text != m_input.quantityText) {
+        m_input.quantityText = text;
+        Q_EMIT changed();
+    }
+}
+
+void ShipmentDialogState::setDamagedText(const QString& text) {
+    if (!m_saving && text != m_input.damagedText) {
+        m_input.damagedText = text;
+        Q_EMIT changed();
+    }
+}
+
+void ShipmentDialogState::setNoteText(const QString& text) {
+    if (!m_saving && text != m_input.noteText) {
+        m_input.noteText = text.left(1000);
+        Q_EMIT changed();
+    }
+}
+
+QString ShipmentDialogState::quantityLabel() const {
+    return receiving() ? QStringLiteral("Sağlam teslim alınan adet") : QStringLiteral("Sevk adedi");
+}
+
+QString ShipmentDialogState::saveLabel() const {
+    if (m_saving) {
+        return QStringLiteral("Kaydediliyor…");
+    }
+    return receiving() ? QStringLiteral("Teslimi kaydet") : QStringLiteral("Sevk çıkışı yap");
+}
+
+void ShipmentDialogState::setSource(const QVariant& rackId, const QString& warehouseKey) {
+    if (m_saving) {
+        return;
+    }
+    m_input.rack = idFrom(rackId);
+    m_input.sourceWarehouse = warehouseKey.isEmpty() ? std::nullopt : std::optional<QString>(warehouseKey);
+    if (m_input.targetWarehouse && m_input.targetWarehouse == m_input.sourceWarehouse) {
+        m_input.targetWarehouse.reset();
+    }
+    Q_EMIT changed();
+}
+
+void ShipmentDialogState::chooseRack(const QString& rackId) {
+    if (!m_saving) {
+        m_input.rack = idFrom(rackId);
+        Q_EMIT changed();
+    }
+}
+
+void ShipmentDialogState::chooseTarget(const QString& warehouseId) {
+    if (!m_saving && indexOf(targetItems(), warehouseId) >= 0) {
+        m_input.targetWarehouse = warehouseId;
+        Q_EMIT changed();
+    }
+}
+
+void ShipmentDialogState::submit() {
+    if (!m_saving && !m_saved) {
+        submitShipment();
+    }
+}
+
+QCoro::Task<void> ShipmentDialogState::submitShipment() {
+    if (m_saving || m_saved || !m_session) {
+        co_return;
+    }
+    QPointer<ShipmentDialogState> self(this);
+    ShipmentRequest request;
+    try {
+        request =
+            buildShipmentRequest(m_variant.value_or(Json::object()), m_shipment, m_operationId, m_input);
+    } catch (const std::exception& e) {
+        m_error = errorText(e);
+        Q_EMIT changed();
+        co_return;
+    }
+    m_saving = true;
+    m_error.clear();
+    Q_EMIT changed();
+    const QString method = QStringLiteral("POST");
+    auto sending = m_session->apiClient().apiRequest(method, request.path, request.body);
+    const Outcome<Json> outcome = co_await attempt(std::move(sending));
+    if (!self) {
+        co_return;
+    }
+    if (outcome.ok() || outcome.failure().applied()) {
+        // Stays locked while the dialog closes.
+        m_saved = true;
+        Q_EMIT changed();
+        Q_EMIT closeRequested();
+        co_return;
+    }
+    m_saving = false;
+    m_error = outcome.errorText();
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> showShipmentDialog(QObject* context, SessionController* session, Json racks,
+                                     Json warehouses, std::optional<Json> variant,
+                                     std::optional<Json> shipment) {
+    auto* state = new ShipmentDialogState(session, std::move(racks), std::move(warehouses),
+                                          std::move(variant), std::move(shipment));
+    QPointer<ShipmentDialogState> guard(state);
+    QPointer<QObject> dialog;
+    try {
+        dialog = openDialog(context, QUrl(kDialogUrl),
+                            {{QStringLiteral("form"), QVariant::fromValue<QObject*>(state)}});
+    } catch (...) {
+        delete state;
+        throw;
+    }
+    state->setParent(dialog);
+    co_await untilClosed(dialog);
+    const bool saved = guard && guard->saved();
+    if (dialog) {
+        dialog->deleteLater();
+    }
+    co_return saved;
+}
+
+QCoro::Task<bool> openShipmentFromCatalog(QObject* context, SessionController* session, Json product,
+                                          QPointer<MessageHost> messages) {
+    if (!session || !session->hasPermission(QStringLiteral("stock.adjust"))) {
+        co_return false;
+    }
+    QPointer<QObject> page(context);
+    QPointer<SessionController> guard(session);
+    ApiClient& api = session->apiClient();
+    // Both at once; each task runs from its start.
+    const QString racksPath = QStringLiteral("racks");
+    const QString warehousesPath = QStringLiteral("warehouses");
+    auto racksTask = api.getList(racksPath);
+    auto warehousesTask = api.getList(warehousesPath);
+    const Outcome<Json> racks = co_await attempt(std::move(racksTask));
+    const Outcome<Json> warehouses = co_await attempt(std::move(warehousesTask));
+    if (!page || !guard) {
+        co_return false;
+    }
+    const Outcome<Json>& failed = racks.ok() ? warehouses : racks;
+    if (!failed.ok()) {
+        if (messages) {
+            messages->show(failed.errorText());
+        }
+        co_return false;
+    }
+    Json offered = sourceRacks(racks.value(), product);
+    if (offered.empty()) {
+        if (messages) {
+            messages->show(QStringLiteral("Sevk için kaynak rafta stok bulunmalıdır."));
+        }
+        co_return false;
+    }
+    auto shown = showShipmentDialog(page, guard, std::move(offered), warehouses.value(), std::move(product));
+    co_return co_await std::move(shown);
+}
+
+// ---- ShipmentCatalogOpener
+
+void ShipmentCatalogOpener::setSession(SessionController* session) {
+    if (m_session != session) {
+        m_session = session;
+        Q_EMIT inputsChanged();
+    }
+}
+
+void ShipmentCatalogOpener::setProduct(const QVariant& product) {
+    m_product = product;
+    Q_EMIT inputsChanged();
+}
+
+void ShipmentCatalogOpener::setContext(QObject* context) {
+    if (m_context != context) {
+        m_context = context;
+        Q_EMIT inputsChanged();
+    }
+}
+
+void ShipmentCatalogOpener::start() {
+    if (!m_started) {
+        m_started = true;
+        run();
+    }
+}
+
+QCoro::Task<void> ShipmentCatalogOpener::run() {
+    QPointer<ShipmentCatalogOpener> self(this);
+    QObject* where = context();
+    auto dispatch = openShipmentFromCatalog(where, m_session, wholeNumbers(fromVariant(m_product)),
+                                            nearestMessageHost(where));
+    const Outcome<bool> saved = co_await attempt(std::move(dispatch));
+    if (!self) {
+        co_return;
+    }
+    if (!saved.ok()) {
+        if (QPointer<MessageHost> messages = nearestMessageHost(context())) {
+            messages->show(saved.errorText());
+        }
+    }
+    Q_EMIT finished(saved.ok() && saved.value());
+}
+
+// ---- ShipmentsPageModel
+
+ShipmentsPageModel::ShipmentsPageModel(QObject* parent) : QObject(parent), m_loader(new AsyncLoader(this)) {
+    m_loader->setJsonLoader([this] { return loadShipments(m_session, m_offset); });
+    connect(m_loader, &AsyncLoader::outcomeChanged, this, &ShipmentsPageModel::takeLoaded);
+}
+
+void ShipmentsPageModel::setSession(SessionController* session) {
+    if (m_session == session) {
+        return;
+    }
+    if (m_session) {
+        disconnect(m_session, nullptr, this, nullptr);
+    }
+    m_session = session;
+    if (m_session) {
+        connect(m_session, &SessionController::changed, this, &ShipmentsPageModel::sessionChanged);
+    }
+    Q_EMIT sessionChanged();
+}
+
+void ShipmentsPageModel::setMessages(MessageHost* messages) {
+    if (m_messages != messages) {
+        m_messages = messages;
+        Q_EMIT messagesChanged();
+    }
+}
+
+void ShipmentsPageModel::takeLoaded() {
+    if (!m_loader->hasValue()) {
+        return;
+    }
+    const Json page = fromVariant(m_loader->value());
+    const Json& items = memberOf(page, "items");
+    m_items = items.is_array() ? items : Json::array();
+    m_total = memberOf(page, "total");
+    Q_EMIT pageChanged();
+}
+
+QVariantList ShipmentsPageModel::cards() const {
+    QVariantList list;
+    const bool receivable = canReceive();
+    for (const Json& shipment : m_items) {
+        const ShipmentCard card = shipmentCard(shipment);
+        list.append(QVariantMap{
+            {QStringLiteral("id"), card.id},
+            {QStringLiteral("title"), card.title},
+            {QStringLiteral("route"), card.route},
+            {QStringLiteral("quantities"), card.quantities},
+            {QStringLiteral("created"), card.created},
+            {QStringLiteral("note"), card.note},
+            {QStringLiteral("receivable"), card.remaining > 0 && receivable},
+            {QStringLiteral("complete"), card.remaining == 0},
+        });
+    }
+    return list;
+}
+
+QString ShipmentsPageModel::totalLine() const {
+    return jsonText(m_total) + QStringLiteral(" sevk");
+}
+
+bool ShipmentsPageModel::canNext() const {
+    return m_offset + static_cast<qint64>(m_items.size()) < parseIntOrZero(m_total);
+}
+
+bool ShipmentsPageModel::canReceive() const {
+    return m_session && m_session->hasPermission(QStringLiteral("stock.adjust"));
+}
+
+void ShipmentsPageModel::bumpReload() {
+    ++m_reloadCounter;
+    m_loader->setReloadToken(m_reloadCounter);
+    Q_EMIT pageChanged();
+}
+
+void ShipmentsPageModel::refresh() {
+    bumpReload();
+}
+
+void ShipmentsPageModel::previousPage() {
+    if (canPrevious()) {
+        m_offset -= kPageSize;
+        bumpReload();
+    }
+}
+
+void ShipmentsPageModel::nextPage() {
+    if (canNext()) {
+        m_offset += kPageSize;
+        bumpReload();
+    }
+}
+
+void ShipmentsPageModel::showMessage(const QString& text) {
+    if (m_messages) {
+        m_messages->show(text);
+    }
+}
+
+void ShipmentsPageModel::receive(const QString& shipmentId) {
+    for (const Json& shipment : m_items) {
+        if (textOf(shipment, "id") == shipmentId) {
+            openShipmentReceipt(shipment);
+            return;
+        }
+    }
+}
+
+QCoro::Task<void> ShipmentsPageModel::openShipmentReceipt(Json shipment) {
+    if (!m_session) {
+        co_return;
+    }
+    QPointer<ShipmentsPageModel> self(this);
+    const QString path = QStringLiteral("racks");
+    const Json query{{"warehouseId", memberOf(shipment, "targetWarehouseId")}};
+    auto loading = m_session->apiClient().getList(path, query);
+    Outcome<Json> racks = co_await attempt(std::move(loading));
+    if (!self || !m_session) {
+        co_return;
+    }
+    if (!racks.ok()) {
+        showMessage(racks.errorText());
+        co_return;
+    }
+    if (racks.value().empty()) {
+        showMessage(QStringLiteral("Hedef ambara önce raf ekleyin."));
+        co_return;
+    }
+    auto shown = showShipmentDialog(this, m_session, std::move(racks.value()), Json::array(), std::nullopt,
+                                    std::move(shipment));
+    const Outcome<bool> saved = co_await attempt(std::move(shown));
+    if (!self) {
+        co_return;
+    }
+    if (!saved.ok()) {
+        showMessage(saved.errorText());
+    } else if (saved.value()) {
+        bumpReload();
+    }
+}
+
+}  // namespace pelvoran::inventory
