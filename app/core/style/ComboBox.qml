@@ -21,7 +21,7 @@ M.ComboBox {
     leftPadding: __metrics.fieldPaddingH + (!mirrored || !indicator || !indicator.visible ? 0 : indicator.width + spacing)
     rightPadding: __metrics.fieldPaddingH + (mirrored || !indicator || !indicator.visible ? 0 : indicator.width + spacing)
     spacing: 4
-    font.pixelSize: __metrics.bodyLarge.size
+    font.pixelSize: __metrics.bodyLarge.size * Theme.textScale
 
     delegate: ItemDelegate {
         required property var model
