@@ -58,7 +58,8 @@ void prepareEngine(QQmlEngine& engine) {
     // One factory for every engine, alive as long as the process.
     static ClosedNetworkFactory network({
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation),
-        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/norvik-private-documents"),
+        QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
+            QStringLiteral("/norvik-private-documents"),
     });
     engine.setNetworkAccessManagerFactory(&network);
 }

@@ -49,8 +49,8 @@ TEST(ClosedNetworkTest, OnlyTheAppsResourcesAndItsOwnFoldersAreAllowed) {
         {QUrl::fromLocalFile(own.filePath(QStringLiteral("belge.pdf"))).toString(), true},
         {QUrl::fromLocalFile(own.path()).toString(), true},
         // A path that climbs out of the folder, a missing file, another folder, a folder named alike.
-        {QUrl::fromLocalFile(own.path() + QStringLiteral("/alt/../../") +
-                             QFileInfo(other.path()).fileName() + QStringLiteral("/x.png"))
+        {QUrl::fromLocalFile(own.path() + QStringLiteral("/alt/../../") + QFileInfo(other.path()).fileName() +
+                             QStringLiteral("/x.png"))
              .toString(),
          false},
         {QUrl::fromLocalFile(own.filePath(QStringLiteral("yok.png"))).toString(), false},
@@ -78,7 +78,8 @@ TEST(ClosedNetworkTest, TheEnginesManagerRefusesOutsideUrlsWithoutConnecting) {
 
     EXPECT_TRUE(fetch(*manager, QUrl(listener.url(QStringLiteral("a.png"))), &error).isEmpty());
     EXPECT_EQ(error, QNetworkReply::ContentAccessDenied);
-    EXPECT_FALSE(fetch(*manager, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Style/qmldir")), &error).isEmpty());
+    EXPECT_FALSE(
+        fetch(*manager, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Style/qmldir")), &error).isEmpty());
     EXPECT_EQ(error, QNetworkReply::NoError);
     QTest::qWait(100);
     EXPECT_EQ(listener.connections(), 0);
@@ -87,7 +88,8 @@ TEST(ClosedNetworkTest, TheEnginesManagerRefusesOutsideUrlsWithoutConnecting) {
 TEST(ClosedNetworkTest, MarkupAndSourcesPointingOutsideLoadNothing) {
     PlainListener listener;
     ViewHarness view({600, 400});
-    const QString markup = QStringLiteral("<b>Yanlış</b> parola <img src=\"%1\">").arg(listener.url(QStringLiteral("x.png")));
+    const QString markup =
+        QStringLiteral("<b>Yanlış</b> parola <img src=\"%1\">").arg(listener.url(QStringLiteral("x.png")));
     // Even a view that asks for rich text, an Image or a request of its own reaches nothing.
     QObject* root = view.loadInline(R"(
         import QtQuick

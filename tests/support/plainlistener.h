@@ -25,7 +25,9 @@ public:
     [[nodiscard]] QString url(const QString& path) const {
         return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(path);
     }
-    [[nodiscard]] int connections() const { return m_connections + (m_server.hasPendingConnections() ? 1 : 0); }
+    [[nodiscard]] int connections() const {
+        return m_connections + (m_server.hasPendingConnections() ? 1 : 0);
+    }
     [[nodiscard]] const QByteArray& received() const { return m_received; }
 
 private:
