@@ -8,9 +8,10 @@ import "clicks.js" as Clicks
 M.CheckBox {
     id: control
 
-    // Named by its text unless the view names it; the accessible press does what a click does (the
-    // toolkit's own press action does nothing).
+    // Named by its text unless the view names it, not exposed while hidden; the accessible press does
+    // what a click does (the toolkit's own press action does nothing).
     Accessible.name: text
+    Accessible.ignored: !visible
     Accessible.onPressAction: Clicks.click(control)
     Accessible.onToggleAction: Clicks.click(control)
 

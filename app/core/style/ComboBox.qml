@@ -11,6 +11,7 @@ M.ComboBox {
     id: control
 
     readonly property ThemeMetrics __metrics: Density.metrics
+    Accessible.ignored: !visible
 
     // As high as a text field: the drop indicator fits inside the paddings.
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,

@@ -11,4 +11,6 @@ M.Label {
     textFormat: Text.PlainText
     color: enabled ? Theme.onSurface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
     linkColor: Theme.primary
+    // A hidden text (an empty error line, a placeholder behind content) is not read out.
+    Accessible.ignored: !visible
 }

@@ -7,8 +7,9 @@ import Pelvoran.Core
 M.TextArea {
     id: control
 
-    // Named by its label unless the view names it.
+    // Named by its label unless the view names it, and not exposed while hidden.
     Accessible.name: placeholderText
+    Accessible.ignored: !visible
 
     readonly property ThemeMetrics __metrics: Density.metrics
     // Material's parts drawn here (box, cursor) take the accent; as a fallback style Material reads no

@@ -107,7 +107,7 @@ Dialog {
                     }
                     Label {
                         text: entry.widthLabel
-                        font.pixelSize: 12
+                        font.pixelSize: 12 * Theme.textScale
                         color: "#475569"
                         Layout.preferredWidth: 56
                     }
