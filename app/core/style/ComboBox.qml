@@ -28,7 +28,9 @@ M.ComboBox {
         required property var model
         required property int index
         width: ListView.view.width
-        text: model[control.textRole]
+        // A list of texts has no roles: its items are the texts themselves.
+        text: control.textRole ? (Array.isArray(control.model) ? model.modelData[control.textRole] : model[control.textRole])
+                               : model.modelData
         highlighted: control.highlightedIndex === index
         hoverEnabled: control.hoverEnabled
         font.weight: control.currentIndex === index ? Font.Medium : Font.Normal
