@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelvoran.Core
 
@@ -152,8 +151,6 @@ Rectangle {
                     text: "Giriş yap"
                     font.pixelSize: 15 * Theme.textScale
                     font.weight: Font.DemiBold
-                    Material.background: Theme.primary
-                    Material.foreground: "white"
                     Accessible.name: text
                     contentItem: Item {
                         implicitWidth: buttonLabel.implicitWidth

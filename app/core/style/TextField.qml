@@ -7,8 +7,7 @@ import Pelvoran.Core
 M.TextField {
     id: control
 
-    // Named by its label unless the view names it, and not exposed while hidden.
-    Accessible.name: placeholderText
+    // Not exposed while hidden.
     Accessible.ignored: !visible
 
     readonly property ThemeMetrics __metrics: Density.metrics
