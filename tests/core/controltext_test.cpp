@@ -26,7 +26,8 @@ private:
 };
 
 void collectTexts(QQuickItem* item, QList<QQuickItem*>& out) {
-    if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput")) {
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit") ||
+        item->inherits("QQuickTextInput")) {
         out.append(item);
     }
     for (QQuickItem* child : item->childItems()) {
@@ -111,8 +112,8 @@ TEST(ControlTextTest, EveryControlShowsMarkupAsPlainText) {
 }
 
 TEST(ControlTextTest, EveryControlFollowsTheTextScale) {
-    const char* names[] = {"label",  "button", "tool-button", "delegate", "check",
-                           "radio",  "switch", "area",        "combo",    "field"};
+    const char* names[] = {"label", "button", "tool-button", "delegate", "check",
+                           "radio", "switch", "area",        "combo",    "field"};
     const char* qml = R"(
         import QtQuick
         import QtQuick.Controls
@@ -183,7 +184,8 @@ TEST(ControlTextTest, TheAccessiblePressDoesWhatAClickDoes) {
     QMetaObject::invokeMethod(root->property("menu").value<QObject*>(), "open");
     ASSERT_TRUE(view.waitForItem(QStringLiteral("menu-item")));
     QAccessible::setActive(true);
-    for (const char* name : {"button", "disabled", "tool", "delegate", "check", "switch", "action", "menu-item"}) {
+    for (const char* name :
+         {"button", "disabled", "tool", "delegate", "check", "switch", "action", "menu-item"}) {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view.find(QString::fromLatin1(name)));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << name;

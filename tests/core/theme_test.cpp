@@ -284,7 +284,10 @@ TEST_F(WorkspaceMinimumSizeTest, FollowsATextScaleChangeWhileShown) {
 
 // A sample workspace page in the theme; saved only when PELVORAN_SCREENSHOT_DIR is set.
 // clang-format off
+// At normal and at 150 % text, to be seen side by side.
 TEST(ThemeScreenshotTest, SamplePage) {
+    for (const qreal textScale : {1.0, 1.5}) {
+    TextScale scale(textScale);
     ViewHarness view({960, 660});
     QObject* root = view.loadInline(R"qml(
         import QtQuick
@@ -382,7 +385,8 @@ TEST(ThemeScreenshotTest, SamplePage) {
             }
         })qml");
     ASSERT_NE(root, nullptr);
-    view.screenshot(QStringLiteral("theme-sample-page"));
+    view.screenshot(textScale > 1 ? QStringLiteral("theme-sample-page-150") : QStringLiteral("theme-sample-page"));
+    }
 }
 
 TEST(ThemeScreenshotTest, SampleDialog) {

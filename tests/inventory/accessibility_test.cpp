@@ -37,23 +37,23 @@ QString describe(QAccessibleInterface* a) {
 
 bool interactiveRole(QAccessible::Role role) {
     switch (role) {
-    case QAccessible::Button:
-    case QAccessible::ButtonMenu:
-    case QAccessible::ButtonDropDown:
-    case QAccessible::CheckBox:
-    case QAccessible::RadioButton:
-    case QAccessible::ComboBox:
-    case QAccessible::EditableText:
-    case QAccessible::PageTab:
-    case QAccessible::MenuItem:
-    case QAccessible::ListItem:
-    case QAccessible::Cell:
-    case QAccessible::ColumnHeader:
-    case QAccessible::Slider:
-    case QAccessible::Link:
-        return true;
-    default:
-        return false;
+        case QAccessible::Button:
+        case QAccessible::ButtonMenu:
+        case QAccessible::ButtonDropDown:
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+        case QAccessible::ComboBox:
+        case QAccessible::EditableText:
+        case QAccessible::PageTab:
+        case QAccessible::MenuItem:
+        case QAccessible::ListItem:
+        case QAccessible::Cell:
+        case QAccessible::ColumnHeader:
+        case QAccessible::Slider:
+        case QAccessible::Link:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -88,8 +88,9 @@ QStringList accessibilityFaults(QQuickWindow* window) {
         exposed.insert(a->object());
         // Left for now: Qt 6.4 clears a password field's name when a reader starts, and keeps a
         // closed tooltip's own popup item in the tree (marked invisible).
-        if (a->object() && (a->object()->objectName() == QLatin1String("login-password") ||
-                            (a->role() == QAccessible::ToolTip && a->object()->inherits("QQuickPopupItem")))) {
+        if (a->object() &&
+            (a->object()->objectName() == QLatin1String("login-password") ||
+             (a->role() == QAccessible::ToolTip && a->object()->inherits("QQuickPopupItem")))) {
             return;
         }
         if (a->state().invisible) {
@@ -102,8 +103,8 @@ QStringList accessibilityFaults(QQuickWindow* window) {
     collectItems(window->contentItem(), items);
     for (QQuickItem* item : items) {
         if (interactiveItem(item) && !exposed.contains(item)) {
-            faults << QStringLiteral("not exposed: %1 %2").arg(QString::fromLatin1(item->metaObject()->className()),
-                                                               item->objectName());
+            faults << QStringLiteral("not exposed: %1 %2")
+                          .arg(QString::fromLatin1(item->metaObject()->className()), item->objectName());
         }
     }
     return faults;
@@ -180,7 +181,8 @@ TEST_F(AccessibilityTest, SignInWorkspaceAndCatalogueThroughTheReader) {
     // The reader's press on "Giriş yap" submits the form as a click does.
     view.typeInto(QStringLiteral("login-user-name"), QStringLiteral("ayse"));
     view.typeInto(QStringLiteral("login-password"), QStringLiteral("sifre"));
-    QAccessibleInterface* submit = exposedNamed(view.window(), QAccessible::Button, QStringLiteral("Giriş yap"));
+    QAccessibleInterface* submit =
+        exposedNamed(view.window(), QAccessible::Button, QStringLiteral("Giriş yap"));
     ASSERT_NE(submit, nullptr);
     submit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(view.waitFor([&] { return session->signedIn(); }));
@@ -201,7 +203,8 @@ TEST_F(AccessibilityTest, SignInWorkspaceAndCatalogueThroughTheReader) {
     EXPECT_EQ(accessibilityFaults(view.window()).join(QLatin1Char('\n')).toStdString(), "");
     QAccessibleInterface* code = exposedNamed(view.window(), QAccessible::Cell, QStringLiteral("100001"));
     ASSERT_NE(code, nullptr);
-    EXPECT_NE(exposedNamed(view.window(), QAccessible::ColumnHeader, code->text(QAccessible::Description)), nullptr)
+    EXPECT_NE(exposedNamed(view.window(), QAccessible::ColumnHeader, code->text(QAccessible::Description)),
+              nullptr)
         << "a cell says which column it is in";
     EXPECT_NE(exposedNamed(view.window(), QAccessible::Cell, QStringLiteral("Fiat Egea")), nullptr);
     EXPECT_NE(exposedNamed(view.window(), QAccessible::ColumnHeader, QStringLiteral("Model")), nullptr);
