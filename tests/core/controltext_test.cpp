@@ -7,6 +7,7 @@
 
 #include "core/theme.h"
 #include "support/plainlistener.h"
+#include "support/textscale.h"
 #include "support/viewharness.h"
 
 using namespace pelvoran;
@@ -15,15 +16,6 @@ using namespace pelvoran::test;
 namespace {
 
 constexpr int kPlainText = 0;  // Text.PlainText and TextEdit.PlainText
-
-class TextScale {
-public:
-    explicit TextScale(qreal scale) : m_old(Theme::textScale()) { Theme::setTextScale(scale); }
-    ~TextScale() { Theme::setTextScale(m_old); }
-
-private:
-    qreal m_old;
-};
 
 void collectTexts(QQuickItem* item, QList<QQuickItem*>& out) {
     if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit") ||

@@ -6,22 +6,13 @@
 
 #include "core/density.h"
 #include "core/theme.h"
+#include "support/textscale.h"
 #include "support/viewharness.h"
 
 using namespace pelvoran;
 using namespace pelvoran::test;
 
 namespace {
-
-// Sets the text scale for one test and puts it back.
-class TextScale {
-public:
-    explicit TextScale(qreal scale) : m_old(Theme::textScale()) { Theme::setTextScale(scale); }
-    ~TextScale() { Theme::setTextScale(m_old); }
-
-private:
-    qreal m_old;
-};
 
 qreal relativeLuminance(const QColor& c) {
     auto linear = [](qreal v) {
