@@ -6,8 +6,10 @@
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QStandardPaths>
 #include <QTranslator>
 
+#include "core/closednetworkfactory.h"
 #include "core/theme.h"
 
 namespace pelvoran {
@@ -53,6 +55,13 @@ void setUpApplication(QGuiApplication& app) {
 
 void prepareEngine(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // One factory for every engine, alive as long as the process.
+    static ClosedNetworkFactory network({
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation),
+        QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
+            QStringLiteral("/norvik-private-documents"),
+    });
+    engine.setNetworkAccessManagerFactory(&network);
 }
 
 }  // namespace pelvoran

@@ -6,22 +6,13 @@
 
 #include "core/density.h"
 #include "core/theme.h"
+#include "support/textscale.h"
 #include "support/viewharness.h"
 
 using namespace pelvoran;
 using namespace pelvoran::test;
 
 namespace {
-
-// Sets the text scale for one test and puts it back.
-class TextScale {
-public:
-    explicit TextScale(qreal scale) : m_old(Theme::textScale()) { Theme::setTextScale(scale); }
-    ~TextScale() { Theme::setTextScale(m_old); }
-
-private:
-    qreal m_old;
-};
 
 qreal relativeLuminance(const QColor& c) {
     auto linear = [](qreal v) {
@@ -284,7 +275,10 @@ TEST_F(WorkspaceMinimumSizeTest, FollowsATextScaleChangeWhileShown) {
 
 // A sample workspace page in the theme; saved only when PELVORAN_SCREENSHOT_DIR is set.
 // clang-format off
+// At normal and at 150 % text, to be seen side by side.
 TEST(ThemeScreenshotTest, SamplePage) {
+    for (const qreal textScale : {1.0, 1.5}) {
+    TextScale scale(textScale);
     ViewHarness view({960, 660});
     QObject* root = view.loadInline(R"qml(
         import QtQuick
@@ -382,7 +376,8 @@ TEST(ThemeScreenshotTest, SamplePage) {
             }
         })qml");
     ASSERT_NE(root, nullptr);
-    view.screenshot(QStringLiteral("theme-sample-page"));
+    view.screenshot(textScale > 1 ? QStringLiteral("theme-sample-page-150") : QStringLiteral("theme-sample-page"));
+    }
 }
 
 TEST(ThemeScreenshotTest, SampleDialog) {

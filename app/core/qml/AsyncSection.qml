@@ -32,6 +32,7 @@ Item {
         visible: section.loader.showsProgress
         running: visible
         Accessible.name: "Yükleniyor"
+        Accessible.ignored: !visible
     }
 
     ColumnLayout {

@@ -82,7 +82,7 @@ Item {
 
                                     Icon {
                                         name: card.modelData.icon
-                                        size: 22
+                                        size: card.Density.metrics.iconSize
                                         color: Theme.primary
                                     }
                                     Item {
@@ -95,7 +95,7 @@ Item {
                                         text: card.modelData.value
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        font.pixelSize: 18 * Theme.textScale
+                                        font.pixelSize: Density.metrics.headlineSmall.size * Theme.textScale
                                         font.bold: true
                                         color: "#0F172A"
                                     }

@@ -7,14 +7,12 @@ ToolButton {
     id: button
     property string iconName
     property string toolTipText
-    property real iconSize: 18
+    property real iconSize: Density.metrics.iconButtonIconSize
     property color iconColor: enabled ? "#334155" : "#94A3B8"
     // Lets a PageHeader tell icon buttons from text buttons.
     readonly property bool iconOnly: true
 
-    implicitWidth: 36
-    implicitHeight: 36
-    padding: 6
+    // Sized as the style sizes icon buttons: 32 in the desktop workspace, 48 on touch.
     display: AbstractButton.IconOnly
     contentItem: Icon {
         name: button.iconName

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelvoran.Core
 
@@ -38,7 +37,7 @@ ColumnLayout {
         topPadding: 14
         bottomPadding: 14
         verticalAlignment: TextInput.AlignVCenter
-        font.pixelSize: 15
+        font.pixelSize: 15 * Theme.textScale
         color: enabled ? "#1F2937" : "#6B7280"
         selectByMouse: true
         passwordCharacter: "•"
@@ -70,7 +69,7 @@ ColumnLayout {
             y: field.floating ? -height / 2 : (input.height - height) / 2
             leftPadding: field.floating ? 4 : 0
             rightPadding: field.floating ? 4 : 0
-            font.pixelSize: field.floating ? 12 : 15
+            font.pixelSize: (field.floating ? 12 : 15) * Theme.textScale
             color: field.errorText.length > 0 ? field.errorColor : input.activeFocus ? Theme.primary : "#6B7280"
             background: Rectangle {
                 color: field.floating ? (input.enabled ? "#FFFFFF" : "#F3F4F6") : "transparent"
@@ -110,7 +109,7 @@ ColumnLayout {
         visible: field.errorText.length > 0
         text: field.errorText
         color: field.errorColor
-        font.pixelSize: 12
+        font.pixelSize: 12 * Theme.textScale
         wrapMode: Text.WordWrap
         Accessible.name: text
     }

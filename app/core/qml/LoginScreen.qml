@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pelvoran.Core
 
@@ -60,7 +59,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: "Pelvoran"
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 28
+                    font.pixelSize: 28 * Theme.textScale
                     font.weight: Font.ExtraBold
                     color: "#111827"
                     Accessible.name: text
@@ -73,7 +72,7 @@ Rectangle {
                     text: "Stok, satış ve cari yönetimi"
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 14
+                    font.pixelSize: 14 * Theme.textScale
                     color: "#4B5563"
                     Accessible.name: text
                 }
@@ -86,11 +85,13 @@ Rectangle {
                     Layout.bottomMargin: 16
                     visible: form.shownError.length > 0
                     text: form.shownError
+                    textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     color: "#B3261E"
-                    font.pixelSize: 14
+                    font.pixelSize: 14 * Theme.textScale
                     Accessible.name: text
                     Accessible.role: Accessible.AlertMessage
+                    Accessible.ignored: !visible
                 }
                 LoginField {
                     id: userNameField
@@ -148,10 +149,8 @@ Rectangle {
                     topInset: 0
                     bottomInset: 0
                     text: "Giriş yap"
-                    font.pixelSize: 15
+                    font.pixelSize: 15 * Theme.textScale
                     font.weight: Font.DemiBold
-                    Material.background: Theme.primary
-                    Material.foreground: "white"
                     Accessible.name: text
                     contentItem: Item {
                         implicitWidth: buttonLabel.implicitWidth
@@ -185,7 +184,7 @@ Rectangle {
                     text: "Güvenlik için bu cihazın marka/modeli, işletim sistemi, uygulama sürümü ve IP adresi kaydedilir. IMEI, konum, rehber ve telefon numarası alınmaz."
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     lineHeight: 1.25
                     color: "#6B7280"
                     Accessible.name: text

@@ -19,6 +19,7 @@ AbstractButton {
     Accessible.checkable: true
     Accessible.checked: selected
     Accessible.selected: selected
+    Accessible.onPressAction: item.clicked()
 
     background: Item {}
 

@@ -77,7 +77,7 @@ ColumnLayout {
                     visible: row.codeError.length > 0
                     text: row.codeError
                     color: Theme.error
-                    font.pixelSize: Density.metrics.bodySmall.size
+                    font.pixelSize: Density.metrics.bodySmall.size * Theme.textScale
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
                 }
@@ -108,7 +108,7 @@ ColumnLayout {
                     visible: row.numberError.length > 0
                     text: row.numberError
                     color: Theme.error
-                    font.pixelSize: Density.metrics.bodySmall.size
+                    font.pixelSize: Density.metrics.bodySmall.size * Theme.textScale
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
                     Accessible.name: text
@@ -150,7 +150,7 @@ ColumnLayout {
             }
             Label {
                 text: "Telefon Ekle"
-                font.pixelSize: Density.metrics.labelLarge.size
+                font.pixelSize: Density.metrics.labelLarge.size * Theme.textScale
                 font.weight: Font.Medium
                 color: Theme.primary
                 anchors.verticalCenter: parent.verticalCenter

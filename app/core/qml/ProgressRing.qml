@@ -11,6 +11,7 @@ Item {
     implicitHeight: 20
     Accessible.role: Accessible.ProgressBar
     Accessible.name: "İşlem sürüyor"
+    Accessible.ignored: !visible
 
     Canvas {
         id: arc

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import Pelvoran.Core
 
 ApplicationWindow {
@@ -12,9 +12,9 @@ ApplicationWindow {
     width: 1280
     height: 720
     visible: true
-    Material.theme: Material.Light
-    Material.primary: Theme.primary
-    Material.accent: Theme.primary
+    M.Material.theme: M.Material.Light
+    M.Material.primary: Theme.primary
+    M.Material.accent: Theme.primary
     color: Theme.pageBackground
 
     MessageHost {

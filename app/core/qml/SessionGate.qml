@@ -41,6 +41,7 @@ Item {
             anchors.centerIn: parent
             running: gate.restoring
             Accessible.name: "Oturum yükleniyor"
+            Accessible.ignored: !visible
         }
     }
 

@@ -40,6 +40,7 @@ Item {
         color: "#1E293B"
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text.text
+        Accessible.ignored: !visible
 
         Label {
             id: text

@@ -145,6 +145,7 @@ Rectangle {
                         Accessible.role: Accessible.PageTab
                         Accessible.selectable: true
                         Accessible.selected: selected
+                        Accessible.onPressAction: pageButton.clicked()
                         onClicked: bar.select(modelData.key)
 
                         background: Rectangle {
@@ -202,6 +203,7 @@ Rectangle {
             ToolTip.delay: 600
             Accessible.name: "Hesabım ve yönetim"
             Accessible.role: Accessible.ButtonMenu
+            Accessible.onPressAction: accountButton.clicked()
             onClicked: accountMenu.open()
 
             background: Rectangle {

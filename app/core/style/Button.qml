@@ -1,12 +1,18 @@
 import QtQuick
-import QtQuick.Controls.impl
 import QtQuick.Controls.Material as M
 import QtQuick.Controls.Material.impl
 import Pelvoran.Core
+import "clicks.js" as Clicks
 
 // Filled when highlighted, a text button when flat, else an elevated button; sizes from the density.
 M.Button {
     id: control
+
+    // Named by its text unless the view names it, not exposed while hidden; the accessible press does
+    // what a click does (the toolkit's own press action does nothing).
+    Accessible.name: text
+    Accessible.ignored: !visible
+    Accessible.onPressAction: Clicks.click(control)
 
     readonly property ThemeMetrics __metrics: Density.metrics
     readonly property bool __filled: highlighted && !flat
@@ -21,10 +27,10 @@ M.Button {
         : checkable && checked ? Theme.secondaryContainer
         : Theme.surfaceContainerLow
     // The label's own line height, not the font's, sets the content height of a plain button.
-    readonly property real __labelHeight: Math.ceil(__metrics.labelLarge.size * __metrics.labelLarge.lineHeight)
+    readonly property real __labelHeight: Math.ceil(__metrics.labelLarge.size * Theme.textScale * __metrics.labelLarge.lineHeight)
 
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             (contentItem instanceof IconLabel
+                             (contentItem && contentItem.iconText === true
                               ? Math.max(text.length > 0 && display !== AbstractButton.IconOnly ? __labelHeight : 0,
                                          icon.source.toString().length > 0 || icon.name.length > 0 ? icon.height : 0)
                               : implicitContentHeight) + topPadding + bottomPadding)
@@ -40,7 +46,7 @@ M.Button {
     rightPadding: leftPadding
     spacing: 8
 
-    font.pixelSize: __metrics.labelLarge.size
+    font.pixelSize: __metrics.labelLarge.size * Theme.textScale
     font.weight: __metrics.labelLarge.weight
     font.capitalization: Font.MixedCase
 
@@ -48,7 +54,7 @@ M.Button {
     icon.height: __metrics.buttonIconSize
     icon.color: __foreground
 
-    contentItem: IconLabel {
+    contentItem: IconText {
         spacing: control.spacing
         mirrored: control.mirrored
         display: control.display

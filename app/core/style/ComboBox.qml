@@ -11,6 +11,7 @@ M.ComboBox {
     id: control
 
     readonly property ThemeMetrics __metrics: Density.metrics
+    Accessible.ignored: !visible
 
     // As high as a text field: the drop indicator fits inside the paddings.
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
@@ -21,13 +22,15 @@ M.ComboBox {
     leftPadding: __metrics.fieldPaddingH + (!mirrored || !indicator || !indicator.visible ? 0 : indicator.width + spacing)
     rightPadding: __metrics.fieldPaddingH + (mirrored || !indicator || !indicator.visible ? 0 : indicator.width + spacing)
     spacing: 4
-    font.pixelSize: __metrics.bodyLarge.size
+    font.pixelSize: __metrics.bodyLarge.size * Theme.textScale
 
     delegate: ItemDelegate {
         required property var model
         required property int index
         width: ListView.view.width
-        text: model[control.textRole]
+        // A list of texts has no roles: its items are the texts themselves.
+        text: control.textRole ? (Array.isArray(control.model) ? model.modelData[control.textRole] : model[control.textRole])
+                               : model.modelData
         highlighted: control.highlightedIndex === index
         hoverEnabled: control.hoverEnabled
         font.weight: control.currentIndex === index ? Font.Medium : Font.Normal

@@ -17,7 +17,7 @@ M.Dialog {
     bottomMargin: __metrics.dialogInsetV
     padding: __metrics.dialogPadding
     topPadding: 16
-    font.pixelSize: __metrics.dialogContent.size
+    font.pixelSize: __metrics.dialogContent.size * Theme.textScale
 
     background: Rectangle {
         radius: control.__metrics.dialogRadius
@@ -34,7 +34,7 @@ M.Dialog {
         elide: Label.ElideRight
         padding: control.__metrics.dialogPadding
         bottomPadding: 0
-        font.pixelSize: control.__metrics.dialogTitle.size
+        font.pixelSize: control.__metrics.dialogTitle.size * Theme.textScale
         font.weight: control.__metrics.dialogTitle.weight
         color: Theme.onSurface
         Accessible.role: Accessible.Heading

@@ -20,7 +20,8 @@ Text {
     y: floating ? control.topInset - height / 2 : restY + (restHeight - height) / 2
     width: Math.min(implicitWidth, Math.max(0, control.width - 2 * metrics.fieldPaddingH))
     font.family: control.font.family
-    font.pixelSize: floating ? metrics.bodySmall.size : control.font.pixelSize
+    font.pixelSize: floating ? metrics.bodySmall.size * Theme.textScale : control.font.pixelSize
+    textFormat: Text.PlainText
     color: floating ? floatColor : restColor
     elide: Text.ElideRight
     verticalAlignment: Text.AlignVCenter

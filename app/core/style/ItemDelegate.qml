@@ -1,12 +1,19 @@
 import QtQuick
-import QtQuick.Controls.impl
+import QtQuick.Templates as T
 import QtQuick.Controls.Material as M
 import QtQuick.Controls.Material.impl
 import Pelvoran.Core
+import "clicks.js" as Clicks
 
 // A list tile: dense in the workspace on desktop, with its paddings and gaps.
 M.ItemDelegate {
     id: control
+
+    // Named by its text unless the view names it, not exposed while hidden; the accessible press does
+    // what a click does (the toolkit's own press action does nothing).
+    Accessible.name: text
+    Accessible.ignored: !visible
+    Accessible.onPressAction: Clicks.click(control)
 
     readonly property ThemeMetrics __metrics: Density.metrics
     readonly property TextStyle __title: __metrics.compact || __metrics.tileMinHeight < 56 ? __metrics.bodyMedium : __metrics.bodyLarge
@@ -18,16 +25,16 @@ M.ItemDelegate {
     bottomPadding: __metrics.tilePaddingV + __metrics.tileMinVerticalPadding
     spacing: __metrics.tileGap
 
-    font.pixelSize: __title.size
+    font.pixelSize: __title.size * Theme.textScale
     icon.width: __metrics.iconSize
     icon.height: __metrics.iconSize
     icon.color: enabled ? Theme.onSurfaceVariant : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
 
-    contentItem: IconLabel {
+    contentItem: IconText {
         spacing: control.spacing
         mirrored: control.mirrored
         display: control.display
-        alignment: control.display === IconLabel.IconOnly || control.display === IconLabel.TextUnderIcon ? Qt.AlignCenter : Qt.AlignLeft
+        alignment: control.display === T.AbstractButton.IconOnly || control.display === T.AbstractButton.TextUnderIcon ? Qt.AlignCenter : Qt.AlignLeft
         icon: control.icon
         text: control.text
         font: control.font

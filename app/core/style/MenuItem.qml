@@ -1,12 +1,18 @@
 import QtQuick
-import QtQuick.Controls.impl
 import QtQuick.Controls.Material as M
 import QtQuick.Controls.Material.impl
 import Pelvoran.Core
+import "clicks.js" as Clicks
 
 // A menu entry with the list tile's height, paddings and text.
 M.MenuItem {
     id: control
+
+    // Named by its text unless the view names it, not exposed while hidden; the accessible press does
+    // what a click does (the toolkit's own press action does nothing).
+    Accessible.name: text
+    Accessible.ignored: !visible
+    Accessible.onPressAction: Clicks.click(control)
 
     readonly property ThemeMetrics __metrics: Density.metrics
     readonly property color __foreground: enabled ? Theme.onSurface
@@ -16,12 +22,12 @@ M.MenuItem {
     topPadding: __metrics.tilePaddingV + __metrics.tileMinVerticalPadding
     bottomPadding: __metrics.tilePaddingV + __metrics.tileMinVerticalPadding
     spacing: __metrics.tileGap
-    font.pixelSize: __metrics.bodyMedium.size
+    font.pixelSize: __metrics.bodyMedium.size * Theme.textScale
     icon.width: __metrics.iconSize
     icon.height: __metrics.iconSize
     icon.color: enabled ? Theme.onSurfaceVariant : __foreground
 
-    contentItem: IconLabel {
+    contentItem: IconText {
         readonly property real arrowPadding: control.subMenu && control.arrow ? control.arrow.width + control.spacing : 0
         readonly property real indicatorPadding: control.checkable && control.indicator ? control.indicator.width + control.spacing : 0
         leftPadding: !control.mirrored ? indicatorPadding : arrowPadding

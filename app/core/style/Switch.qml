@@ -1,17 +1,25 @@
 import QtQuick
 import QtQuick.Controls.Material as M
 import Pelvoran.Core
+import "clicks.js" as Clicks
 
 // A switch with a 52 × 32 track; its touch area follows the density (40 in the desktop workspace).
 M.Switch {
     id: control
+
+    // Named by its text unless the view names it, not exposed while hidden; the accessible press does
+    // what a click does (the toolkit's own press action does nothing).
+    Accessible.name: text
+    Accessible.ignored: !visible
+    Accessible.onPressAction: Clicks.click(control)
+    Accessible.onToggleAction: Clicks.click(control)
 
     readonly property ThemeMetrics __metrics: Density.metrics
 
     padding: 8
     verticalPadding: (__metrics.switchHeight - 32) / 2
     spacing: 12
-    font.pixelSize: __metrics.bodyMedium.size
+    font.pixelSize: __metrics.bodyMedium.size * Theme.textScale
 
     indicator: Rectangle {
         id: track
@@ -61,6 +69,7 @@ M.Switch {
         leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
         rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: control.enabled ? Theme.onSurface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
         elide: Text.ElideRight

@@ -7,15 +7,18 @@ import Pelvoran.Core
 M.TextField {
     id: control
 
+    // Not exposed while hidden.
+    Accessible.ignored: !visible
+
     readonly property ThemeMetrics __metrics: Density.metrics
     // Material's parts drawn here (box, cursor) take the accent; as a fallback style Material reads no
     // global settings, so a window without RootApp's colours would show its default pink.
     M.Material.accent: Theme.primary
     readonly property bool __floating: activeFocus || length > 0 || preeditText.length > 0
     // A label needs room above the border for its floating half.
-    readonly property real __labelRoom: placeholderText.length > 0 ? Math.ceil(__metrics.bodySmall.size * 0.7) : 0
+    readonly property real __labelRoom: placeholderText.length > 0 ? Math.ceil(__metrics.bodySmall.size * Theme.textScale * 0.7) : 0
 
-    font.pixelSize: __metrics.bodyLarge.size
+    font.pixelSize: __metrics.bodyLarge.size * Theme.textScale
     padding: __metrics.fieldPaddingV
     topInset: __labelRoom
     topPadding: __labelRoom + __metrics.fieldPaddingV

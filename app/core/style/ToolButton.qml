@@ -1,12 +1,18 @@
 import QtQuick
-import QtQuick.Controls.impl
 import QtQuick.Controls.Material as M
 import QtQuick.Controls.Material.impl
 import Pelvoran.Core
+import "clicks.js" as Clicks
 
 // An icon button: round for an icon alone, rounded for text; sizes from the density.
 M.ToolButton {
     id: control
+
+    // Named by its text unless the view names it, not exposed while hidden; the accessible press does
+    // what a click does (the toolkit's own press action does nothing).
+    Accessible.name: text
+    Accessible.ignored: !visible
+    Accessible.onPressAction: Clicks.click(control)
 
     readonly property ThemeMetrics __metrics: Density.metrics
     readonly property bool __round: display === AbstractButton.IconOnly || text.length === 0
@@ -24,7 +30,7 @@ M.ToolButton {
     rightPadding: leftPadding
     spacing: 6
 
-    font.pixelSize: __metrics.labelLarge.size
+    font.pixelSize: __metrics.labelLarge.size * Theme.textScale
     font.weight: __metrics.labelLarge.weight
     font.capitalization: Font.MixedCase
 
@@ -32,7 +38,7 @@ M.ToolButton {
     icon.height: __metrics.iconButtonIconSize
     icon.color: __foreground
 
-    contentItem: IconLabel {
+    contentItem: IconText {
         spacing: control.spacing
         mirrored: control.mirrored
         display: control.display

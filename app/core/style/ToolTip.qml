@@ -10,10 +10,11 @@ M.ToolTip {
     topPadding: 4
     bottomPadding: 4
     margins: 8
-    font.pixelSize: Density.metrics.bodySmall.size
+    font.pixelSize: Density.metrics.bodySmall.size * Theme.textScale
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         wrapMode: Text.Wrap
         color: Theme.inverseOnSurface

@@ -184,6 +184,7 @@ Item {
                     Label {
                         objectName: "catalog-error-text"
                         text: results.errorText
+                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignHCenter
                         Layout.fillWidth: true
@@ -238,7 +239,7 @@ Item {
                 Label {
                     objectName: "catalog-row-count"
                     text: results.countText
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     color: "#64748B"
                     Accessible.name: text
                 }

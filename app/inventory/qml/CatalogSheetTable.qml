@@ -18,14 +18,24 @@ Item {
     signal recordTapped(var record)
     signal sortTapped(string columnKey)
 
-    readonly property real textSize: 14 * (Theme.textScale > 0 ? Theme.textScale : 1)
+    readonly property real textSize: 14 * Theme.textScale
     readonly property real rowHeight: textSize + 14
     readonly property real headerHeight: textSize + 16
     readonly property alias view: body
+    // What a screen reader says of a cell besides its text.
+    readonly property var columnLabels: table.layout.visibleColumns.map(c => c.label)
 
     function cellAt(scenePosition) {
         const p = body.contentItem.mapFromItem(null, scenePosition.x, scenePosition.y);
         return body.cellAtPosition(Qt.point(p.x, p.y), true);
+    }
+
+    function open(row, column) {
+        if (row < 0 || column < 0)
+            return;
+        const record = table.model.recordAt(row, column);
+        if (record.id !== undefined)
+            table.recordTapped(record);
     }
 
     function resetScroll() {
@@ -79,6 +89,10 @@ Item {
                         visible: width > 0
                         Accessible.name: headerCell.label
                         Accessible.role: Accessible.ColumnHeader
+                        Accessible.onPressAction: {
+                            if (table.sortable)
+                                table.sortTapped(headerCell.key);
+                        }
 
                         Row {
                             id: labelRow
@@ -89,8 +103,9 @@ Item {
                                 id: headerLabel
                                 width: Math.min(implicitWidth, Math.max(0, labelArea.width - 8 - (arrow.visible ? 14 : 0)))
                                 text: headerCell.label
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pointSize: 8.625  // 11.5 px at 96 dpi
+                                font.pointSize: 8.625 * Theme.textScale  // 11.5 px at 96 dpi
                                 font.weight: Font.DemiBold
                                 color: "#334155"
                             }
@@ -218,6 +233,13 @@ Item {
             // The first cell of a row not yet loaded carries the row's note across its neighbours.
             z: placeholder.length > 0 ? 1 : 0
             clip: placeholder.length === 0
+            // A screen reader reads the row cell by cell and opens it as a tap does; a row still loading
+            // is read by its note, a failed one by its retry button.
+            Accessible.role: Accessible.Cell
+            Accessible.name: rowState === 0 ? cellText : placeholder
+            Accessible.description: table.columnLabels[column] || ""
+            Accessible.ignored: !visible || (rowState !== 0 && (rowState !== 1 || placeholder.length === 0))
+            Accessible.onPressAction: table.open(row, column)
 
             Text {
                 anchors.fill: parent
@@ -225,12 +247,13 @@ Item {
                 rightPadding: 5
                 visible: cell.rowState === 0
                 text: cell.cellText
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: cell.price ? Text.AlignRight : Text.AlignLeft
                 font.family: Theme.fontFamily
-                font.pointSize: 8.625  // 11.5 px at 96 dpi
+                font.pointSize: 8.625 * Theme.textScale  // 11.5 px at 96 dpi
                 font.weight: cell.flags & 8 ? Font.DemiBold : Font.Normal
                 lineHeight: 1.2
                 color: cell.opens ? "#312E81" : "#0F172A"
@@ -245,7 +268,8 @@ Item {
                 id: loadingNote
                 Text {
                     text: cell.placeholder
-                    font.pointSize: 8.625  // 11.5 px at 96 dpi
+                    textFormat: Text.PlainText
+                    font.pointSize: 8.625 * Theme.textScale  // 11.5 px at 96 dpi
                     color: "#64748B"
                 }
             }
@@ -260,7 +284,7 @@ Item {
                     topPadding: 0
                     bottomPadding: 0
                     text: cell.placeholder
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     onClicked: table.model.retry(cell.row)
                     Accessible.name: text
                 }
@@ -270,11 +294,7 @@ Item {
         TapHandler {
             onTapped: point => {
                 const at = table.cellAt(point.scenePosition);
-                if (at.x < 0 || at.y < 0)
-                    return;
-                const record = table.model.recordAt(at.y, at.x);
-                if (record.id !== undefined)
-                    table.recordTapped(record);
+                table.open(at.y, at.x);
             }
         }
         HoverHandler {

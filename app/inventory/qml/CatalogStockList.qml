@@ -34,6 +34,7 @@ Item {
         Label {
             objectName: "stock-error-text"
             text: stock.page.stockError
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
@@ -71,7 +72,7 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             readonly property bool wide: (stock.Window.width > 0 ? stock.Window.width : stock.width) >= 600
-                                         && (Theme.textScale > 0 ? Theme.textScale : 1) <= 1.5
+                                         && Theme.textScale <= 1.5
 
             delegate: Card {
                 id: row
@@ -80,8 +81,11 @@ Item {
                 objectName: "stock-row-" + index
                 width: ListView.view ? ListView.view.width - 10 : 0
                 padding: 12
-                Accessible.name: modelData.olimpiaCode + " " + modelData.colorKey
-                Accessible.role: Accessible.Button
+                Accessible.name: [modelData.olimpiaCode + " " + modelData.colorKey, modelData.description,
+                                  modelData.priceText, modelData.quantityText].join(", ")
+                Accessible.description: [modelData.infoLine, modelData.variantLine, modelData.rackLine].join(", ")
+                Accessible.role: Accessible.ListItem
+                Accessible.onPressAction: stock.page.openStockRow(row.index)
 
                 TapHandler {
                     onTapped: stock.page.openStockRow(row.index)
@@ -99,20 +103,23 @@ Item {
                             spacing: 2
                             Label {
                                 Layout.fillWidth: true
+                                // The markup is the app's own; the server's texts inside it are escaped.
                                 textFormat: Text.StyledText
                                 text: "<b>" + escaped(row.modelData.olimpiaCode) + "</b>  " + escaped(row.modelData.colorKey)
-                                font.pixelSize: 14
+                                font.pixelSize: 14 * Theme.textScale
                                 elide: Text.ElideRight
                                 function escaped(t) {
-                                    return String(t).replace(/&/g, "&amp;").replace(/</g, "&lt;");
+                                    return String(t).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                                                    .replace(/"/g, "&quot;");
                                 }
                             }
                             Label {
                                 Layout.fillWidth: true
                                 text: [row.modelData.description, row.modelData.infoLine, row.modelData.variantLine, row.modelData.rackLine].join("\n")
+                                textFormat: Text.PlainText
                                 maximumLineCount: 4
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
+                                font.pixelSize: 12 * Theme.textScale
                                 color: "#475569"
                             }
                         }
@@ -142,23 +149,26 @@ Item {
                         Label {
                             Layout.fillWidth: true
                             text: row.modelData.olimpiaCode + " · " + row.modelData.colorKey
+                            textFormat: Text.PlainText
                             font.weight: Font.Bold
                             elide: Text.ElideRight
                         }
                         Label {
                             Layout.fillWidth: true
                             text: [row.modelData.description, row.modelData.infoLine, row.modelData.variantLine].join("\n")
+                            textFormat: Text.PlainText
                             maximumLineCount: 3
                             elide: Text.ElideRight
-                            font.pixelSize: 12
+                            font.pixelSize: 12 * Theme.textScale
                             color: "#475569"
                         }
                         Label {
                             Layout.fillWidth: true
                             visible: row.modelData.rackLine.length > 0
                             text: row.modelData.rackLine
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 12
+                            font.pixelSize: 12 * Theme.textScale
                         }
                         RowLayout {
                             Layout.fillWidth: true
@@ -186,7 +196,7 @@ Item {
                 text: stock.page.pagerText
                 elide: Text.ElideRight
                 color: "#475569"
-                font.pixelSize: 12
+                font.pixelSize: 12 * Theme.textScale
                 ToolTip.visible: pagerHover.hovered
                 ToolTip.text: text
                 HoverHandler {

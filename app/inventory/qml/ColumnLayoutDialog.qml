@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Inventory
@@ -15,7 +15,7 @@ Dialog {
     signal closedWith(bool applied)
 
     objectName: "column-dialog"
-    Material.accent: Theme.primary
+    M.Material.accent: Theme.primary
     title: "Kolonları Düzenle"
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -107,7 +107,7 @@ Dialog {
                     }
                     Label {
                         text: entry.widthLabel
-                        font.pixelSize: 12
+                        font.pixelSize: 12 * Theme.textScale
                         color: "#475569"
                         Layout.preferredWidth: 56
                     }

@@ -77,7 +77,10 @@ ListView {
             width: slot.width - 16
             padding: 12
             Accessible.name: slot.badge + " " + slot.vehicles
-            Accessible.role: Accessible.Button
+            Accessible.description: slot.detail
+            Accessible.role: Accessible.ListItem
+            Accessible.ignored: !visible
+            Accessible.onPressAction: list.recordTapped(list.cards.recordAt(slot.index, -1))
 
             TapHandler {
                 onTapped: list.recordTapped(list.cards.recordAt(slot.index, -1))
@@ -99,7 +102,8 @@ ListView {
                             id: badgeText
                             anchors.centerIn: parent
                             text: slot.badge
-                            font.pixelSize: 13
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13 * Theme.textScale
                             font.weight: Font.ExtraBold
                             color: Theme.onPrimaryContainer
                         }
@@ -107,7 +111,8 @@ ListView {
                     Label {
                         Layout.fillWidth: true
                         text: slot.vehicles
-                        font.pixelSize: 13
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13 * Theme.textScale
                         font.weight: Font.DemiBold
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
@@ -125,7 +130,8 @@ ListView {
                     Layout.fillWidth: true
                     visible: text.length > 0
                     text: slot.detail
-                    font.pixelSize: 12
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12 * Theme.textScale
                     color: "#64748B"
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
@@ -141,7 +147,7 @@ ListView {
                             required property int index
                             objectName: "mobile-price-" + slot.index + "-" + index
                             text: modelData
-                            font.pixelSize: 12
+                            font.pixelSize: 12 * Theme.textScale
                             topInset: 0
                             bottomInset: 0
                             topPadding: 6

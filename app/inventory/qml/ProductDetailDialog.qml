@@ -41,7 +41,8 @@ Dialog {
                 objectName: "product-detail-description"
                 Layout.fillWidth: true
                 text: dialog.detail.description
-                font.pixelSize: Density.metrics.titleMedium.size
+                textFormat: Text.PlainText
+                font.pixelSize: Density.metrics.titleMedium.size * Theme.textScale
                 font.weight: Density.metrics.titleMedium.weight
                 color: Theme.onSurface
                 wrapMode: Text.Wrap
@@ -51,6 +52,7 @@ Dialog {
                 objectName: "product-detail-info"
                 Layout.fillWidth: true
                 text: dialog.detail.infoLine
+                textFormat: Text.PlainText
                 color: Theme.onSurfaceVariant
                 wrapMode: Text.Wrap
                 Accessible.name: text
@@ -60,6 +62,7 @@ Dialog {
                 Layout.fillWidth: true
                 visible: dialog.detail.variantLabel.length > 0
                 text: dialog.detail.variantLabel
+                textFormat: Text.PlainText
                 color: Theme.onSurfaceVariant
                 wrapMode: Text.Wrap
                 Accessible.name: text
@@ -69,8 +72,9 @@ Dialog {
                 Layout.fillWidth: true
                 Layout.topMargin: 6
                 text: dialog.detail.priceLine
+                textFormat: Text.PlainText
                 color: dialog.detail.priceConflict ? Theme.error : Theme.onSurface
-                font.pixelSize: 15
+                font.pixelSize: 15 * Theme.textScale
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 Accessible.name: text
@@ -79,6 +83,7 @@ Dialog {
                 objectName: "product-detail-vehicles"
                 Layout.fillWidth: true
                 text: dialog.detail.vehiclesLine
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Accessible.name: text
             }
@@ -105,6 +110,7 @@ Dialog {
                     objectName: "product-detail-balance-" + index
                     Layout.fillWidth: true
                     text: modelData
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     Accessible.name: text
                 }

@@ -73,7 +73,7 @@ Item {
                                     Layout.fillWidth: true
                                     text: card.modelData.title
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 14
+                                    font.pixelSize: 14 * Theme.textScale
                                     font.weight: Font.DemiBold
                                     color: "#0F172A"
                                     elide: Text.ElideRight

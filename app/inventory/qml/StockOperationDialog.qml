@@ -68,7 +68,7 @@ Dialog {
                 spacing: 4
                 Label {
                     text: "İşlem türü"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     color: Theme.onSurfaceVariant
                     Accessible.ignored: true
                 }
@@ -104,7 +104,7 @@ Dialog {
                 spacing: 4
                 Label {
                     text: "Hedef fiziksel varyant"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     color: Theme.onSurfaceVariant
                     Accessible.ignored: true
                 }
@@ -174,6 +174,7 @@ Dialog {
                 Layout.fillWidth: true
                 visible: dialog.operation.error.length > 0
                 text: dialog.operation.error
+                textFormat: Text.PlainText
                 color: Theme.error
                 wrapMode: Text.Wrap
                 Accessible.name: text

@@ -34,7 +34,7 @@ ColumnLayout {
 
     Label {
         text: root.warehouseLabel
-        font.pixelSize: 12
+        font.pixelSize: 12 * Theme.textScale
         color: "#5F6673"
         Accessible.ignored: true
     }
@@ -57,6 +57,7 @@ ColumnLayout {
             highlighted: warehouseField.highlightedIndex === index
             contentItem: Text {
                 text: parent.text
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: parent.font
                 verticalAlignment: Text.AlignVCenter
@@ -71,7 +72,7 @@ ColumnLayout {
 
     Label {
         text: root.rackLabel
-        font.pixelSize: 12
+        font.pixelSize: 12 * Theme.textScale
         color: "#5F6673"
         Layout.topMargin: 4
         Accessible.ignored: true
@@ -96,6 +97,7 @@ ColumnLayout {
             highlighted: rackField.highlightedIndex === index
             contentItem: Text {
                 text: parent.text
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: parent.font
                 verticalAlignment: Text.AlignVCenter
@@ -110,11 +112,12 @@ ColumnLayout {
     Label {
         visible: picker.rackNote.length > 0
         text: picker.rackNote
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight
-        font.pixelSize: 12
+        font.pixelSize: 12 * Theme.textScale
         color: "#5F6673"
         Accessible.name: text
     }

@@ -1,0 +1,213 @@
+// What a screen reader gets, read through Qt's accessibility interface: the sign-in screen, the
+// workspace and the catalogue have a name on every visible control, expose nothing hidden, read the
+// sheet's rows cell by cell, and their press actions do what a click does.
+#include <gtest/gtest.h>
+#include <QAccessible>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/messagehost.h"
+#include "core/sessioncontroller.h"
+#include "support/sessionfixture.h"
+#include "support/viewharness.h"
+
+using namespace pelvoran;
+using namespace pelvoran::test;
+
+namespace {
+
+void walk(QAccessibleInterface* node, const std::function<void(QAccessibleInterface*)>& visit) {
+    if (!node) {
+        return;
+    }
+    visit(node);
+    for (int i = 0; i < node->childCount(); ++i) {
+        walk(node->child(i), visit);
+    }
+}
+
+QString describe(QAccessibleInterface* a) {
+    QObject* o = a->object();
+    return QStringLiteral("%1 \"%2\" (%3 %4)")
+        .arg(int(a->role()))
+        .arg(a->text(QAccessible::Name), o ? QString::fromLatin1(o->metaObject()->className()) : QString(),
+             o ? o->objectName() : QString());
+}
+
+bool interactiveRole(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::Button:
+        case QAccessible::ButtonMenu:
+        case QAccessible::ButtonDropDown:
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+        case QAccessible::ComboBox:
+        case QAccessible::EditableText:
+        case QAccessible::PageTab:
+        case QAccessible::MenuItem:
+        case QAccessible::ListItem:
+        case QAccessible::Cell:
+        case QAccessible::ColumnHeader:
+        case QAccessible::Slider:
+        case QAccessible::Link:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool interactiveItem(QQuickItem* item) {
+    if (!item->isVisible() || !item->isEnabled()) {
+        return false;
+    }
+    // A combo box's own text field is part of the combo box.
+    if (item->parentItem() && item->parentItem()->inherits("QQuickComboBox")) {
+        return false;
+    }
+    return item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput") ||
+           item->inherits("QQuickComboBox") || item->inherits("QQuickSlider");
+}
+
+void collectItems(QQuickItem* item, QList<QQuickItem*>& out) {
+    out.append(item);
+    for (QQuickItem* child : item->childItems()) {
+        collectItems(child, out);
+    }
+}
+
+// What a screen reader would miss or read wrongly: controls it cannot reach or that have no name,
+// and hidden items it is still offered.
+QStringList accessibilityFaults(QQuickWindow* window) {
+    // Controls made after the reader started get their accessible roles now, as on a real desktop.
+    QAccessible::setActive(true);
+    QCoreApplication::processEvents();
+    QStringList faults;
+    QSet<QObject*> exposed;
+    walk(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface* a) {
+        exposed.insert(a->object());
+        // Left for now: Qt 6.4 clears a password field's name when a reader starts, and keeps a
+        // closed tooltip's own popup item in the tree (marked invisible).
+        if (a->object() &&
+            (a->object()->objectName() == QLatin1String("login-password") ||
+             (a->role() == QAccessible::ToolTip && a->object()->inherits("QQuickPopupItem")))) {
+            return;
+        }
+        if (a->state().invisible) {
+            faults << QStringLiteral("hidden but exposed: ") + describe(a);
+        } else if (interactiveRole(a->role()) && a->text(QAccessible::Name).trimmed().isEmpty()) {
+            faults << QStringLiteral("no name: ") + describe(a);
+        }
+    });
+    QList<QQuickItem*> items;
+    collectItems(window->contentItem(), items);
+    for (QQuickItem* item : items) {
+        if (interactiveItem(item) && !exposed.contains(item)) {
+            faults << QStringLiteral("not exposed: %1 %2")
+                          .arg(QString::fromLatin1(item->metaObject()->className()), item->objectName());
+        }
+    }
+    return faults;
+}
+
+QAccessibleInterface* exposedNamed(QQuickWindow* window, QAccessible::Role role, const QString& name) {
+    QAccessibleInterface* found = nullptr;
+    walk(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface* a) {
+        if (!found && a->role() == role && a->text(QAccessible::Name) == name && !a->state().invisible) {
+            found = a;
+        }
+    });
+    return found;
+}
+
+Json group(int i) {
+    const std::string code = std::to_string(100000 + i);
+    Json variant = {{"id", "p-" + std::to_string(i)},
+                    {"olimpiaCode", code},
+                    {"colorKey", "BEYAZ"},
+                    {"description", "Ön cam"},
+                    {"vehicleNames", Json::array({"Fiat Egea"})},
+                    {"position", "Ön"},
+                    {"model", "2016-"},
+                    {"listPriceKurus", 150000},
+                    {"attributes", {{"euroCode", "8000AGN"}}}};
+    return {{"variants", Json::array({variant})}};
+}
+
+class AccessibilityTest : public ::testing::Test {
+protected:
+    AccessibilityTest() {
+        t.services.setDeviceFacts(facts);
+        t.services.setAppSupportDir(dir.path());
+        t.services.setTempDir(dir.path());
+        messages.setClock(&t.clock);
+        server.expectUnknown(true);
+        routeSignIn(server, "OWNER", {"catalog.read", "stock.read"});
+        server.on("GET", "context", FakeResponse::json({{"company", {{"name", "Merkez Oto Cam"}}}}));
+        server.on("GET", "dashboard", FakeResponse::json({{"catalogCount", 2}, {"stockQuantity", 1}}));
+        Json items = Json::array();
+        for (int i = 0; i < 3; ++i) {
+            items.push_back(group(i));
+        }
+        server.on("GET", "products", FakeResponse::json({{"items", items}, {"total", 3}}));
+        session = std::make_unique<SessionController>(&t.services);
+        awaitTask(session->restoreSession());
+    }
+    ~AccessibilityTest() override { QAccessible::setActive(false); }
+
+    QObject* showGate() {
+        return view.load(QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/SessionGate.qml")),
+                         {{QStringLiteral("session"), QVariant::fromValue(session.get())},
+                          {QStringLiteral("messages"), QVariant::fromValue(&messages)}});
+    }
+
+    FakeServer server;
+    TestServices t{server};
+    std::shared_ptr<FakeDeviceFacts> facts = std::make_shared<FakeDeviceFacts>();
+    QTemporaryDir dir;
+    MessageHost messages;
+    std::unique_ptr<SessionController> session;
+    ViewHarness view{{1280, 720}};
+};
+
+}  // namespace
+
+TEST_F(AccessibilityTest, SignInWorkspaceAndCatalogueThroughTheReader) {
+    ASSERT_NE(showGate(), nullptr);
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("login-submit")));
+    EXPECT_EQ(accessibilityFaults(view.window()).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_NE(exposedNamed(view.window(), QAccessible::Button, QStringLiteral("Parolayı göster")), nullptr);
+
+    // The reader's press on "Giriş yap" submits the form as a click does.
+    view.typeInto(QStringLiteral("login-user-name"), QStringLiteral("ayse"));
+    view.typeInto(QStringLiteral("login-password"), QStringLiteral("sifre"));
+    QAccessibleInterface* submit =
+        exposedNamed(view.window(), QAccessible::Button, QStringLiteral("Giriş yap"));
+    ASSERT_NE(submit, nullptr);
+    submit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(view.waitFor([&] { return session->signedIn(); }));
+    EXPECT_EQ(server.count("POST", "devices/register"), 1u);
+    EXPECT_EQ(server.count("POST", "auth/login"), 1u);
+    EXPECT_EQ(server.requestsTo("POST", "auth/login").at(0).json()["username"], "ayse");
+
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("dashboard-refresh")));
+    ASSERT_TRUE(view.waitFor([&] { return view.find(QStringLiteral("dashboard-card-0"), true) != nullptr; }));
+    EXPECT_EQ(accessibilityFaults(view.window()).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(view.find(QStringLiteral("login-submit")), nullptr);
+
+    // A section by the reader's press on its page button; the sheet is read row by row, cell by cell.
+    QAccessible::queryAccessibleInterface(view.find(QStringLiteral("menu-catalog")))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(view.waitFor([&] { return view.find(QStringLiteral("catalog-cell-2-0"), true) != nullptr; }));
+    EXPECT_EQ(accessibilityFaults(view.window()).join(QLatin1Char('\n')).toStdString(), "");
+    QAccessibleInterface* code = exposedNamed(view.window(), QAccessible::Cell, QStringLiteral("100001"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_NE(exposedNamed(view.window(), QAccessible::ColumnHeader, code->text(QAccessible::Description)),
+              nullptr)
+        << "a cell says which column it is in";
+    EXPECT_NE(exposedNamed(view.window(), QAccessible::Cell, QStringLiteral("Fiat Egea")), nullptr);
+    EXPECT_NE(exposedNamed(view.window(), QAccessible::ColumnHeader, QStringLiteral("Model")), nullptr);
+    code->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(view.waitFor([&] { return server.count("GET", "products/p-1") == 1; }));
+}
