@@ -220,6 +220,45 @@ TEST(FormatVariantLabelTest, JoinsTheLabelAndTheNonEmptyAttributes) {
     }
 }
 
+TEST(FormatTurkishPhoneTest, TurkishNumbersInOneShapeOthersAsTyped) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"05321234567", "+90 532 123 4567"},
+        {"5321234567", "+90 532 123 4567"},
+        {"+905321234567", "+90 532 123 4567"},
+        {"00905321234567", "+90 532 123 4567"},
+        {"905321234567", "+90 532 123 4567"},
+        {" (0532) 123-45 67 ", "+90 532 123 4567"},
+        {"+90 532 123 45 67", "+90 532 123 4567"},
+        // Ten digits after a "+" are a foreign number.
+        {"+4930123456", "+4930123456"},
+        {"+4930123", "+4930123"},
+        {" 12345 ", "12345"},
+        // Any ten digits count as a national number.
+        {"0532123456", "+90 053 212 3456"},
+        {"053212345678", "053212345678"},
+        {"", ""},
+        {"abc", "abc"},
+        // Only ASCII digits count.
+        {"٠٥٣٢١٢٣٤٥٦٧", "٠٥٣٢١٢٣٤٥٦٧"},
+    };
+    for (const auto& [typed, shown] : cases) {
+        EXPECT_EQ(formatTurkishPhone(QString::fromUtf8(typed)), QString::fromUtf8(shown)) << typed;
+    }
+}
+
+TEST(FormatPhoneListTest, SplitsAtCommaAndSemicolon) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"5321234567;+4930123", "+90 532 123 4567 / +4930123"},
+        {"+905321234567,+905551112233", "+90 532 123 4567 / +90 555 111 2233"},
+        {"+905321234567, ;+4930123;", "+90 532 123 4567 / +4930123"},
+        {"+4930123", "+4930123"},
+        {"", ""},
+    };
+    for (const auto& [stored, shown] : cases) {
+        EXPECT_EQ(formatPhoneList(QString::fromUtf8(stored)), QString::fromUtf8(shown)) << stored;
+    }
+}
+
 TEST(FormatSingletonTest, BindingsReachTheSameRules) {
     QQmlEngine engine;
     prepareEngine(engine);
