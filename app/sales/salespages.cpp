@@ -4,6 +4,11 @@
 
 namespace pelvoran::sales {
 
-void registerSalesPages() {}
+void registerSalesPages() {
+    const auto url = [](const char* file) {
+        return QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/") + QLatin1String(file));
+    };
+    registerPage(QStringLiteral("cash"), {url("CashMovementsPage.qml"), {}});
+}
 
 }  // namespace pelvoran::sales
