@@ -9,6 +9,7 @@ void registerSalesPages() {
         return QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/") + QLatin1String(file));
     };
     registerPage(QStringLiteral("cash"), {url("CashMovementsPage.qml"), {}});
+    registerDialog(QStringLiteral("payment-destinations-dialog"), url("PaymentDestinationsDialog.qml"));
 }
 
 }  // namespace pelvoran::sales
