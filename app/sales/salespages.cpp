@@ -10,6 +10,7 @@ void registerSalesPages() {
     };
     registerPage(QStringLiteral("cash"), {url("CashMovementsPage.qml"), {}});
     registerDialog(QStringLiteral("payment-destinations-dialog"), url("PaymentDestinationsDialog.qml"));
+    registerDialog(QStringLiteral("collection-dialog"), url("CollectionDialog.qml"));
 }
 
 }  // namespace pelvoran::sales
