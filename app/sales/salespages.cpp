@@ -8,6 +8,7 @@ void registerSalesPages() {
     const auto url = [](const char* file) {
         return QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/") + QLatin1String(file));
     };
+    registerPage(QStringLiteral("parties"), {url("PartiesPage.qml"), {}});
     registerPage(QStringLiteral("cash"), {url("CashMovementsPage.qml"), {}});
     registerDialog(QStringLiteral("payment-destinations-dialog"), url("PaymentDestinationsDialog.qml"));
     registerDialog(QStringLiteral("collection-dialog"), url("CollectionDialog.qml"));
