@@ -7,6 +7,7 @@
 #include "core/outcome.h"
 #include "core/pageregistry.h"
 #include "inventory/records.h"
+#include "sales/accountsmodel.h"
 #include "sales/records.h"
 
 namespace pelvoran::sales {
@@ -72,15 +73,13 @@ QVariantList CollectionModel::methods() const {
 }
 
 void CollectionModel::setAmountText(const QString& text) {
-    if (inputsEnabled() && text != m_input.amountText) {
-        m_input.amountText = text;
+    if (editInput(inputsEnabled(), m_input.amountText, text)) {
         Q_EMIT changed();
     }
 }
 
 void CollectionModel::setNoteText(const QString& text) {
-    if (inputsEnabled() && text != m_input.noteText) {
-        m_input.noteText = text;
+    if (editInput(inputsEnabled(), m_input.noteText, text)) {
         Q_EMIT changed();
     }
 }

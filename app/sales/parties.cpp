@@ -4,7 +4,6 @@
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/formatters.h"
-#include "core/messagehost.h"
 #include "core/outcome.h"
 #include "inventory/records.h"
 
@@ -209,15 +208,13 @@ int PartyMovement::paymentMethodIndex() const {
 }
 
 void PartyMovement::setAmountText(const QString& text) {
-    if (!m_saving && text != m_input.amountText) {
-        m_input.amountText = text;
+    if (editInput(!m_saving, m_input.amountText, text)) {
         Q_EMIT changed();
     }
 }
 
 void PartyMovement::setNoteText(const QString& text) {
-    if (!m_saving && text != m_input.noteText) {
-        m_input.noteText = text;
+    if (editInput(!m_saving, m_input.noteText, text)) {
         Q_EMIT changed();
     }
 }
@@ -337,36 +334,8 @@ QString PartyLedger::title() const {
 
 // ---- PartiesModel
 
-PartiesModel::PartiesModel(QObject* parent) : QObject(parent), m_loader(new AsyncLoader(this)) {
-    m_loader->setLoader([this] { return loadParties(m_session); });
-}
-
-void PartiesModel::setSession(SessionController* session) {
-    if (m_session == session) {
-        return;
-    }
-    disconnect(m_sessionChanges);
-    m_session = session;
-    if (m_session) {
-        m_sessionChanges =
-            connect(m_session, &SessionController::changed, this, &PartiesModel::sessionChanged);
-    }
-    Q_EMIT sessionChanged();
-}
-
-bool PartiesModel::canMutate() const {
-    return m_session && m_session->hasPermission(QStringLiteral("currentAccount.mutate"));
-}
-
-void PartiesModel::showMessage(const QString& text) {
-    if (MessageHost* messages = messageHostOf(this)) {
-        messages->show(text);
-    }
-}
-
-void PartiesModel::reload() {
-    ++m_reloadCounter;
-    Q_EMIT reloadCounterChanged();
+PartiesModel::PartiesModel(QObject* parent) : AccountsModel(parent) {
+    loader()->setLoader([this] { return loadParties(m_session); });
 }
 
 void PartiesModel::openNewParty() {
@@ -411,21 +380,10 @@ QCoro::Task<void> PartiesModel::openLedgerMovement(Party party) {
     }
     QPointer<PartiesModel> self(this);
     auto* movement = new PartyMovement(m_session, std::move(party), this);
-    QString failure;
-    try {
-        QPointer<QObject> dialog =
-            openDialog(this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PartyMovementDialog.qml")),
-                       {{QStringLiteral("movement"), QVariant::fromValue<QObject*>(movement)}});
-        movement->setParent(dialog);
-        Q_EMIT movementShown(movement);
-        co_await untilClosed(dialog);
-        if (dialog) {
-            dialog->deleteLater();
-        }
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-        delete movement;
-    }
+    auto shown =
+        showStateDialog(this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PartyMovementDialog.qml")),
+                        "movement", movement);
+    const QString failure = co_await std::move(shown);
     if (!self) {
         co_return;
     }
@@ -445,21 +403,9 @@ QCoro::Task<void> PartiesModel::showPartyLedger(Party party) {
     }
     QPointer<PartiesModel> self(this);
     auto* ledger = new PartyLedger(m_session, std::move(party), this);
-    QString failure;
-    try {
-        QPointer<QObject> dialog =
-            openDialog(this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PartyLedgerDialog.qml")),
-                       {{QStringLiteral("ledger"), QVariant::fromValue<QObject*>(ledger)}});
-        ledger->setParent(dialog);
-        Q_EMIT ledgerShown(ledger);
-        co_await untilClosed(dialog);
-        if (dialog) {
-            dialog->deleteLater();
-        }
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-        delete ledger;
-    }
+    auto shown = showStateDialog(
+        this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PartyLedgerDialog.qml")), "ledger", ledger);
+    const QString failure = co_await std::move(shown);
     if (self && !failure.isEmpty()) {
         showMessage(failure);
     }

@@ -12,6 +12,7 @@
 #include "core/asyncloader.h"
 #include "core/json.h"
 #include "core/sessioncontroller.h"
+#include "sales/accountsmodel.h"
 #include "sales/records.h"
 
 namespace pelvoran::sales {
@@ -140,24 +141,12 @@ private:
 // The parties page ("Cariler"): party cards, a new party, a movement on a party's account and its
 // ledger. The list loads again after "Yenile" and after the new-party form or a movement dialog has
 // closed.
-class PartiesModel : public QObject {
+class PartiesModel : public AccountsModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)
-    Q_PROPERTY(int reloadCounter READ reloadCounter NOTIFY reloadCounterChanged)
-    Q_PROPERTY(bool canMutate READ canMutate NOTIFY sessionChanged)
 public:
     explicit PartiesModel(QObject* parent = nullptr);
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
-    [[nodiscard]] AsyncLoader* loader() const { return m_loader; }
-    [[nodiscard]] int reloadCounter() const { return m_reloadCounter; }
-    [[nodiscard]] bool canMutate() const;
-
-    // "Yenile".
-    Q_INVOKABLE void reload();
     // "Yeni cari".
     Q_INVOKABLE void openNewParty();
     QCoro::Task<void> createParty();
@@ -166,21 +155,6 @@ public:
     QCoro::Task<void> openLedgerMovement(Party party);
     Q_INVOKABLE void openLedger(const QVariant& party);
     QCoro::Task<void> showPartyLedger(Party party);
-
-Q_SIGNALS:
-    void sessionChanged();
-    void reloadCounterChanged();
-    // A dialog is on screen (for tests).
-    void movementShown(pelvoran::sales::PartyMovement* movement);
-    void ledgerShown(pelvoran::sales::PartyLedger* ledger);
-
-private:
-    void showMessage(const QString& text);
-
-    QPointer<SessionController> m_session;
-    QMetaObject::Connection m_sessionChanges;
-    AsyncLoader* m_loader;
-    int m_reloadCounter = 0;
 };
 
 }  // namespace pelvoran::sales

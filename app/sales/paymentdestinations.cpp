@@ -1,9 +1,7 @@
 #include "sales/paymentdestinations.h"
 
 #include "core/apiclient.h"
-#include "core/dialogs.h"
 #include "core/errors.h"
-#include "core/messagehost.h"
 #include "core/outcome.h"
 #include "inventory/records.h"
 #include "sales/records.h"
@@ -137,22 +135,19 @@ int PaymentDestinationForm::kindIndex() const {
 }
 
 void PaymentDestinationForm::setLabelText(const QString& text) {
-    if (inputsEnabled() && text != m_input.label) {
-        m_input.label = text;
+    if (editInput(inputsEnabled(), m_input.label, text)) {
         Q_EMIT changed();
     }
 }
 
 void PaymentDestinationForm::setBeneficiaryText(const QString& text) {
-    if (inputsEnabled() && text != m_input.beneficiary) {
-        m_input.beneficiary = text;
+    if (editInput(inputsEnabled(), m_input.beneficiary, text)) {
         Q_EMIT changed();
     }
 }
 
 void PaymentDestinationForm::setIbanText(const QString& text) {
-    if (inputsEnabled() && text != m_input.iban) {
-        m_input.iban = text;
+    if (editInput(inputsEnabled(), m_input.iban, text)) {
         Q_EMIT changed();
     }
 }
@@ -170,8 +165,7 @@ int PaymentDestinationForm::partyIndex() const {
 }
 
 void PaymentDestinationForm::setActive(bool active) {
-    if (inputsEnabled() && active != m_input.active) {
-        m_input.active = active;
+    if (editInput(inputsEnabled(), m_input.active, active)) {
         Q_EMIT changed();
     }
 }
@@ -262,31 +256,20 @@ QCoro::Task<QVariant> loadDestinations(QPointer<SessionController> session) {
 
 }  // namespace
 
-PaymentDestinationsModel::PaymentDestinationsModel(QObject* parent)
-    : QObject(parent), m_loader(new AsyncLoader(this)) {
-    m_loader->setLoader([this] { return loadDestinations(m_session); });
+PaymentDestinationsModel::PaymentDestinationsModel(QObject* parent) : AccountsModel(parent) {
+    loader()->setLoader([this] { return loadDestinations(m_session); });
 }
 
-void PaymentDestinationsModel::setSession(SessionController* session) {
-    if (m_session == session) {
-        return;
+void PaymentDestinationsModel::setFormOpen(bool open) {
+    if (m_opening != open) {
+        m_opening = open;
+        Q_EMIT formOpenChanged();
     }
-    disconnect(m_sessionChanges);
-    m_session = session;
-    if (m_session) {
-        m_sessionChanges =
-            connect(m_session, &SessionController::changed, this, &PaymentDestinationsModel::sessionChanged);
-    }
-    Q_EMIT sessionChanged();
-}
-
-bool PaymentDestinationsModel::canMutate() const {
-    return m_session && m_session->hasPermission(QStringLiteral("currentAccount.mutate"));
 }
 
 void PaymentDestinationsModel::openDestinationForm(const QVariant& destination) {
     const bool isNew = !destination.isValid() || destination.isNull();
-    showDestinationForm(isNew ? std::nullopt : std::optional<Json>(fromVariant(destination)));
+    showDestinationForm(isNew ? std::nullopt : std::optional<Json>(fromQmlValue(destination)));
 }
 
 QCoro::Task<void> PaymentDestinationsModel::showDestinationForm(std::optional<Json> destination) {
@@ -294,7 +277,7 @@ QCoro::Task<void> PaymentDestinationsModel::showDestinationForm(std::optional<Js
         co_return;
     }
     QPointer<PaymentDestinationsModel> self(this);
-    m_opening = true;
+    setFormOpen(true);
     const QString partiesPath = QStringLiteral("parties");
     auto partiesTask = m_session->apiClient().getList(partiesPath);
     const Outcome<Json> parties = co_await attempt(std::move(partiesTask));
@@ -302,44 +285,27 @@ QCoro::Task<void> PaymentDestinationsModel::showDestinationForm(std::optional<Js
         co_return;
     }
     if (m_closed) {
-        m_opening = false;
+        setFormOpen(false);
         co_return;
     }
     if (!parties.ok()) {
-        m_opening = false;
-        if (MessageHost* messages = messageHostOf(this)) {
-            messages->show(parties.errorText());
-        }
+        setFormOpen(false);
+        showMessage(parties.errorText());
         co_return;
     }
     auto* form = new PaymentDestinationForm(m_session, std::move(destination), parties.value(), this);
-    QString failure;
-    try {
-        QPointer<QObject> dialog =
-            openDialog(this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PaymentDestinationForm.qml")),
-                       {{QStringLiteral("form"), QVariant::fromValue<QObject*>(form)}});
-        form->setParent(dialog);
-        Q_EMIT formShown(form);
-        co_await untilClosed(dialog);
-        if (dialog) {
-            dialog->deleteLater();
-        }
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-        delete form;
-    }
+    auto shown = showStateDialog(
+        this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PaymentDestinationForm.qml")), "form", form);
+    const QString failure = co_await std::move(shown);
     if (!self) {
         co_return;
     }
-    m_opening = false;
+    setFormOpen(false);
     if (!failure.isEmpty()) {
-        if (MessageHost* messages = messageHostOf(this)) {
-            messages->show(failure);
-        }
+        showMessage(failure);
     }
     if (!m_closed) {
-        ++m_reloadCounter;
-        Q_EMIT reloadCounterChanged();
+        reload();
     }
 }
 

@@ -10,9 +10,9 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/asyncloader.h"
 #include "core/json.h"
 #include "core/sessioncontroller.h"
+#include "sales/accountsmodel.h"
 
 namespace pelvoran::sales {
 
@@ -145,21 +145,16 @@ private:
 
 // The list dialog ("Ödeme hesapları ve POS") of one opening: the destinations, and the form for a new
 // or an edited one; the list loads again after each form has closed.
-class PaymentDestinationsModel : public QObject {
+class PaymentDestinationsModel : public AccountsModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)
-    Q_PROPERTY(int reloadCounter READ reloadCounter NOTIFY reloadCounterChanged)
-    Q_PROPERTY(bool canMutate READ canMutate NOTIFY sessionChanged)
+    // From a press on "Yeni ödeme hesabı" or "Düzenle" until that form has closed; the list dialog
+    // stays open meanwhile.
+    Q_PROPERTY(bool formOpen READ formOpen NOTIFY formOpenChanged)
 public:
     explicit PaymentDestinationsModel(QObject* parent = nullptr);
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
-    [[nodiscard]] AsyncLoader* loader() const { return m_loader; }
-    [[nodiscard]] int reloadCounter() const { return m_reloadCounter; }
-    [[nodiscard]] bool canMutate() const;
+    [[nodiscard]] bool formOpen() const { return m_opening; }
 
     // A list entry's "record", or nothing for a new destination. Ignored while a form is opening.
     Q_INVOKABLE void openDestinationForm(const QVariant& destination);
@@ -168,16 +163,11 @@ public:
     Q_INVOKABLE void markClosed() { m_closed = true; }
 
 Q_SIGNALS:
-    void sessionChanged();
-    void reloadCounterChanged();
-    // A form is on screen (for tests).
-    void formShown(pelvoran::sales::PaymentDestinationForm* form);
+    void formOpenChanged();
 
 private:
-    QPointer<SessionController> m_session;
-    QMetaObject::Connection m_sessionChanges;
-    AsyncLoader* m_loader;
-    int m_reloadCounter = 0;
+    void setFormOpen(bool open);
+
     bool m_opening = false;
     bool m_closed = false;
 };

@@ -3,12 +3,8 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
-#include "core/dialogs.h"
-#include "core/messagehost.h"
-#include "core/pageregistry.h"
 #include "sales/collection.h"
-#include "support/sessionfixture.h"
-#include "support/viewharness.h"
+#include "support/signedinview.h"
 
 using namespace pelvoran;
 using namespace pelvoran::sales;
@@ -277,39 +273,17 @@ TEST(CollectionServerTest, WithoutTheRightToChangeAccountsNothingIsSent) {
 namespace {
 
 // Opens "collection-dialog" the way the customer file dialog and the daily list do.
-struct CollectionView {
-    CollectionView() {
+struct CollectionView : SignedInView {
+    CollectionView() : SignedInView({"currentAccount.read", "currentAccount.mutate"}) {
         server.on("GET", "payment-destinations", FakeResponse::json(kDestinations));
-        root = view.loadInline(R"(
-import QtQuick
-import Pelvoran.Core
-Item {
-    property MessageHost messages
-})",
-                               {{QStringLiteral("messages"), QVariant::fromValue(&messages)}});
+        loadHost();
     }
 
     QCoro::Task<QVariantMap> open() {
-        const std::optional<QUrl> url = registeredDialog(QStringLiteral("collection-dialog"));
-        EXPECT_TRUE(url.has_value());
-        return runDialog(root, url.value_or(QUrl()),
-                         {{QStringLiteral("session"), QVariant::fromValue<QObject*>(signedIn.session.get())},
-                          {QStringLiteral("customerFile"), toVariant(kFile)}},
-                         {QStringLiteral("result")});
+        return openRegistered(QStringLiteral("collection-dialog"),
+                              {{QStringLiteral("customerFile"), toVariant(kFile)}},
+                              {QStringLiteral("result")});
     }
-
-    void choose(const QString& field, const QString& item) {
-        view.click(field);
-        ASSERT_TRUE(view.waitForItem(item)) << item.toStdString();
-        view.click(item);
-        ASSERT_TRUE(view.waitForGone(item)) << item.toStdString();
-    }
-
-    FakeServer server;
-    SignedInSession signedIn{server, "OWNER", {"currentAccount.read", "currentAccount.mutate"}};
-    MessageHost messages;
-    ViewHarness view{{1280, 800}};
-    QObject* root = nullptr;
 };
 
 }  // namespace

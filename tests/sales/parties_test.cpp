@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
-#include "core/messagehost.h"
 #include "sales/parties.h"
-#include "support/sessionfixture.h"
-#include "support/viewharness.h"
+#include "support/signedinview.h"
 
 using namespace pelvoran;
 using namespace pelvoran::sales;
@@ -268,31 +266,14 @@ TEST(PartyMovementServerTest, InvalidInputSendsNothing) {
 
 namespace {
 
-QObject* loadPage(ViewHarness& view, SignedInSession& signedIn, MessageHost& messages) {
-    return view.load(QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PartiesPage.qml")),
-                     {{QStringLiteral("session"), QVariant::fromValue(signedIn.session.get())},
-                      {QStringLiteral("messages"), QVariant::fromValue(&messages)}});
-}
-
-struct PartiesView {
-    explicit PartiesView(std::vector<std::string> permissions = {"currentAccount.read",
-                                                                 "currentAccount.mutate"})
-        : signedIn(server, "OWNER", permissions) {
+struct PartiesView : SignedInView {
+    explicit PartiesView(const std::vector<std::string>& permissions = {"currentAccount.read",
+                                                                        "currentAccount.mutate"})
+        : SignedInView(permissions) {
         server.on("GET", "parties", FakeResponse::json(kParties));
-        page = loadPage(view, signedIn, messages);
+        page = loadPage(QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PartiesPage.qml")));
     }
 
-    void choose(const QString& field, const QString& item) {
-        view.click(field);
-        ASSERT_TRUE(view.waitForItem(item)) << item.toStdString();
-        view.click(item);
-        ASSERT_TRUE(view.waitForGone(item)) << item.toStdString();
-    }
-
-    FakeServer server;
-    SignedInSession signedIn;
-    MessageHost messages;
-    ViewHarness view{{1280, 800}};
     QObject* page = nullptr;
 };
 

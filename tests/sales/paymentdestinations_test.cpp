@@ -3,12 +3,8 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
-#include "core/dialogs.h"
-#include "core/messagehost.h"
-#include "core/pageregistry.h"
 #include "sales/paymentdestinations.h"
-#include "support/sessionfixture.h"
-#include "support/viewharness.h"
+#include "support/signedinview.h"
 
 using namespace pelvoran;
 using namespace pelvoran::sales;
@@ -268,42 +264,19 @@ TEST(PaymentDestinationServerTest, AShortLabelSendsNothing) {
 
 namespace {
 
-// A page-like host that opens the registered list dialog, as the profile page and the daily list do.
-struct DestinationsView {
-    explicit DestinationsView(std::vector<std::string> permissions = {"currentAccount.read",
-                                                                      "currentAccount.mutate"})
-        : signedIn(server, "OWNER", permissions) {
+// Opens the registered list dialog as the profile page and the daily list do.
+struct DestinationsView : SignedInView {
+    explicit DestinationsView(const std::vector<std::string>& permissions = {"currentAccount.read",
+                                                                             "currentAccount.mutate"})
+        : SignedInView(permissions) {
         server.on("GET", "payment-destinations", FakeResponse::json(kDestinations));
         server.on("GET", "parties", FakeResponse::json(kParties));
-        root = view.loadInline(R"(
-import QtQuick
-import Pelvoran.Core
-Item {
-    property MessageHost messages
-})",
-                               {{QStringLiteral("messages"), QVariant::fromValue(&messages)}});
+        loadHost();
     }
 
     QCoro::Task<QVariantMap> open() {
-        const std::optional<QUrl> url = registeredDialog(QStringLiteral("payment-destinations-dialog"));
-        EXPECT_TRUE(url.has_value());
-        return runDialog(root, url.value_or(QUrl()),
-                         {{QStringLiteral("session"), QVariant::fromValue<QObject*>(signedIn.session.get())}},
-                         {});
+        return openRegistered(QStringLiteral("payment-destinations-dialog"), {}, {});
     }
-
-    void choose(const QString& field, const QString& item) {
-        view.click(field);
-        ASSERT_TRUE(view.waitForItem(item)) << item.toStdString();
-        view.click(item);
-        ASSERT_TRUE(view.waitForGone(item)) << item.toStdString();
-    }
-
-    FakeServer server;
-    SignedInSession signedIn;
-    MessageHost messages;
-    ViewHarness view{{1280, 800}};
-    QObject* root = nullptr;
 };
 
 }  // namespace

@@ -5,7 +5,8 @@ import Pelvoran.Core
 import Pelvoran.Sales
 
 // "Ödeme hesapları ve POS": the shop's bank accounts, POS and mail-order accounts, with the add and
-// edit form for users who may change current accounts. Closes on "Kapat", Escape or a tap outside.
+// edit form for users who may change current accounts. Closes on "Kapat", Escape or a tap outside,
+// but not while a form of it is open.
 Dialog {
     id: dialog
     objectName: "payment-destinations-dialog"
@@ -16,7 +17,7 @@ Dialog {
     }
 
     modal: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: dialog.model.formOpen ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
     padding: 16
     topPadding: 16
