@@ -1,5 +1,7 @@
 #include "core/formatters.h"
 
+#include "core/inputformatters.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
@@ -261,6 +263,36 @@ QString formatVariantLabel(const Json& variant) {
         line.append(parts.join(separator));
     }
     return line.join(separator);
+}
+
+QString formatTurkishPhone(QStringView phone) {
+    const QString text = phone.trimmed().toString();
+    QString digits = digitsOf(text);
+    if (digits.startsWith(u"0090") && digits.size() == 14) {
+        digits.remove(0, 2);
+    }
+    if (digits.startsWith(u'0') && digits.size() == 11) {
+        digits.replace(0, 1, QStringLiteral("90"));
+    }
+    if (!text.startsWith(u'+') && digits.size() == 10) {
+        digits.prepend(QStringLiteral("90"));
+    }
+    if (digits.startsWith(u"90") && digits.size() == 12) {
+        return QStringLiteral("+90 ") + groupDigits334(QStringView(digits).mid(2));
+    }
+    return text;
+}
+
+QString formatPhoneList(QStringView phones) {
+    static const QRegularExpression separators(QStringLiteral("[,;]"));
+    QStringList shown;
+    for (const QString& number : phones.toString().split(separators)) {
+        // A stray separator ("a,,b" or a trailing ";") adds no empty entry.
+        if (!number.trimmed().isEmpty()) {
+            shown.append(formatTurkishPhone(number));
+        }
+    }
+    return shown.join(QStringLiteral(" / "));
 }
 
 }  // namespace pelvoran

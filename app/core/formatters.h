@@ -28,6 +28,12 @@ namespace pelvoran {
 // The variant's "variantLabel" and its non-empty attributes in one line, joined by " · ".
 [[nodiscard]] QString formatVariantLabel(const Json& variant);
 
+// One phone number for display: a Turkish number written with 0, 90, +90 or 0090 and any separators
+// as "+90 532 123 4567"; anything else as typed, trimmed.
+[[nodiscard]] QString formatTurkishPhone(QStringView phone);
+// A stored list of numbers (separated by "," or ";"), each shown by formatTurkishPhone, joined by " / ".
+[[nodiscard]] QString formatPhoneList(QStringView phones);
+
 // The text a JSON value stands for: a string as it is, null as "null", anything else as compact JSON.
 [[nodiscard]] QString jsonText(const Json& value);
 

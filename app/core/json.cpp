@@ -3,6 +3,7 @@
 #include <QJSValue>
 #include <QVariantList>
 #include <QVariantMap>
+#include <cmath>
 
 namespace pelvoran {
 
@@ -99,6 +100,41 @@ Json fromVariant(const QVariant& input) {
                 return toStd(value.toString());
             }
             return nullptr;
+    }
+}
+
+Json fromQmlValue(const QVariant& input) {
+    QVariant value = input;
+    if (value.userType() == qMetaTypeId<QJSValue>()) {
+        value = value.value<QJSValue>().toVariant();
+    }
+    switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = value.toDouble();
+            constexpr double kExact = 9007199254740992.0;  // 2^53
+            if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= kExact) {
+                return static_cast<qint64>(d);
+            }
+            return d;
+        }
+        case QMetaType::QVariantList: {
+            Json list = Json::array();
+            for (const QVariant& item : value.toList()) {
+                list.push_back(fromQmlValue(item));
+            }
+            return list;
+        }
+        case QMetaType::QVariantMap: {
+            Json object = Json::object();
+            const QVariantMap map = value.toMap();
+            for (auto it = map.begin(); it != map.end(); ++it) {
+                object[toStd(it.key())] = fromQmlValue(it.value());
+            }
+            return object;
+        }
+        default:
+            return fromVariant(value);
     }
 }
 

@@ -24,6 +24,9 @@ using Json = nlohmann::ordered_json;
 // The view-model boundary: QML sees QVariant maps and lists.
 [[nodiscard]] QVariant toVariant(const Json& value);
 [[nodiscard]] Json fromVariant(const QVariant& value);
+// A value that came through QML: JavaScript keeps every number as a double, so one without a fraction
+// (up to 2^53) stands for an integer.
+[[nodiscard]] Json fromQmlValue(const QVariant& value);
 
 // The value under key of an object; null when object is not an object or lacks key.
 [[nodiscard]] const Json& memberOf(const Json& object, const char* key);

@@ -71,4 +71,13 @@ void MessageHost::next() {
     Q_EMIT currentChanged();
 }
 
+MessageHost* messageHostOf(QObject* context) {
+    for (QObject* o = context; o; o = o->parent()) {
+        if (auto* host = qobject_cast<MessageHost*>(o->property("messages").value<QObject*>())) {
+            return host;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace pelvoran

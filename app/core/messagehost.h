@@ -52,4 +52,9 @@ private:
     QQueue<QString> m_queue;
 };
 
+// The message host of the page that context belongs to: the first object up its parent chain with a
+// "messages" property holding one (pages have it; a dialog is owned by what opened it). nullptr when
+// there is none.
+[[nodiscard]] MessageHost* messageHostOf(QObject* context);
+
 }  // namespace pelvoran

@@ -4,6 +4,14 @@
 
 namespace pelvoran::sales {
 
-void registerSalesPages() {}
+void registerSalesPages() {
+    const auto url = [](const char* file) {
+        return QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/") + QLatin1String(file));
+    };
+    registerPage(QStringLiteral("parties"), {url("PartiesPage.qml"), {}});
+    registerPage(QStringLiteral("cash"), {url("CashMovementsPage.qml"), {}});
+    registerDialog(QStringLiteral("payment-destinations-dialog"), url("PaymentDestinationsDialog.qml"));
+    registerDialog(QStringLiteral("collection-dialog"), url("CollectionDialog.qml"));
+}
 
 }  // namespace pelvoran::sales

@@ -4,11 +4,9 @@
 #include <QQmlEngine>
 #include <QTimeZone>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "core/appsetup.h"
 #include "core/formatters.h"
+#include "machinetimezone.h"
 
 using namespace pelvoran;
 
@@ -17,27 +15,6 @@ namespace {
 Json json(const char* text) {
     return Json::parse(text);
 }
-
-// Local time of the computer for one test: a fixed UTC+3 zone.
-class ShopTimeZone {
-public:
-    ShopTimeZone() : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", "<+03>-3");
-        tzset();
-    }
-    ~ShopTimeZone() {
-        if (m_had) {
-            qputenv("TZ", m_old);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 }  // namespace
 
@@ -184,7 +161,7 @@ TEST(TryParseDateTimeTest, ReadsIsoDatesAndTimes) {
 }
 
 TEST(FormatDateTimeTest, ShowsLocalTimeOrADash) {
-    ShopTimeZone zone;
+    const test::MachineTimeZone zone("<+03>-3");  // a fixed UTC+3 zone
     const std::pair<const char*, const char*> cases[] = {
         {"\"2026-03-05T07:04:00Z\"", "05.03.2026 10:04"},
         {"\"2026-03-05\"", "05.03.2026 00:00"},
@@ -217,6 +194,45 @@ TEST(FormatVariantLabelTest, JoinsTheLabelAndTheNonEmptyAttributes) {
     };
     for (const auto& [variant, text] : cases) {
         EXPECT_EQ(formatVariantLabel(json(variant)), QString::fromUtf8(text)) << variant;
+    }
+}
+
+TEST(FormatTurkishPhoneTest, TurkishNumbersInOneShapeOthersAsTyped) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"05321234567", "+90 532 123 4567"},
+        {"5321234567", "+90 532 123 4567"},
+        {"+905321234567", "+90 532 123 4567"},
+        {"00905321234567", "+90 532 123 4567"},
+        {"905321234567", "+90 532 123 4567"},
+        {" (0532) 123-45 67 ", "+90 532 123 4567"},
+        {"+90 532 123 45 67", "+90 532 123 4567"},
+        // Ten digits after a "+" are a foreign number.
+        {"+4930123456", "+4930123456"},
+        {"+4930123", "+4930123"},
+        {" 12345 ", "12345"},
+        // Any ten digits count as a national number.
+        {"0532123456", "+90 053 212 3456"},
+        {"053212345678", "053212345678"},
+        {"", ""},
+        {"abc", "abc"},
+        // Only ASCII digits count.
+        {"٠٥٣٢١٢٣٤٥٦٧", "٠٥٣٢١٢٣٤٥٦٧"},
+    };
+    for (const auto& [typed, shown] : cases) {
+        EXPECT_EQ(formatTurkishPhone(QString::fromUtf8(typed)), QString::fromUtf8(shown)) << typed;
+    }
+}
+
+TEST(FormatPhoneListTest, SplitsAtCommaAndSemicolon) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"5321234567;+4930123", "+90 532 123 4567 / +4930123"},
+        {"+905321234567,+905551112233", "+90 532 123 4567 / +90 555 111 2233"},
+        {"+905321234567, ;+4930123;", "+90 532 123 4567 / +4930123"},
+        {"+4930123", "+4930123"},
+        {"", ""},
+    };
+    for (const auto& [stored, shown] : cases) {
+        EXPECT_EQ(formatPhoneList(QString::fromUtf8(stored)), QString::fromUtf8(shown)) << stored;
     }
 }
 

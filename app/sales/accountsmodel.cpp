@@ -1,0 +1,59 @@
+#include "sales/accountsmodel.h"
+
+#include <QVariantMap>
+#include <exception>
+
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/messagehost.h"
+
+namespace pelvoran::sales {
+
+AccountsModel::AccountsModel(QObject* parent) : QObject(parent), m_loader(new AsyncLoader(this)) {}
+
+void AccountsModel::setSession(SessionController* session) {
+    if (m_session == session) {
+        return;
+    }
+    disconnect(m_sessionChanges);
+    m_session = session;
+    if (m_session) {
+        m_sessionChanges =
+            connect(m_session, &SessionController::changed, this, &AccountsModel::sessionChanged);
+    }
+    Q_EMIT sessionChanged();
+}
+
+bool AccountsModel::canMutate() const {
+    return m_session && m_session->hasPermission(QStringLiteral("currentAccount.mutate"));
+}
+
+void AccountsModel::reload() {
+    ++m_reloadCounter;
+    Q_EMIT reloadCounterChanged();
+}
+
+void AccountsModel::showMessage(const QString& text) {
+    if (MessageHost* messages = messageHostOf(this)) {
+        messages->show(text);
+    }
+}
+
+QCoro::Task<QString> showStateDialog(QObject* context, QUrl url, const char* name, QObject* state) {
+    QPointer<QObject> dialog;
+    try {
+        dialog =
+            openDialog(context, url, {{QString::fromLatin1(name), QVariant::fromValue<QObject*>(state)}});
+    } catch (const std::exception& e) {
+        delete state;
+        co_return errorText(e);
+    }
+    state->setParent(dialog);
+    co_await untilClosed(dialog);
+    if (dialog) {
+        dialog->deleteLater();
+    }
+    co_return QString();
+}
+
+}  // namespace pelvoran::sales

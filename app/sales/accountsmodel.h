@@ -1,0 +1,66 @@
+#pragma once
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include "core/asyncloader.h"
+#include "core/sessioncontroller.h"
+
+namespace pelvoran::sales {
+
+// What the parties page and the payment destinations dialog share: the session, a list loaded by an
+// AsyncLoader whose reload token is reloadCounter, and the right to change current accounts.
+class AccountsModel : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)
+    Q_PROPERTY(int reloadCounter READ reloadCounter NOTIFY reloadCounterChanged)
+    Q_PROPERTY(bool canMutate READ canMutate NOTIFY sessionChanged)
+public:
+    [[nodiscard]] SessionController* session() const { return m_session; }
+    void setSession(SessionController* session);
+    [[nodiscard]] AsyncLoader* loader() const { return m_loader; }
+    [[nodiscard]] int reloadCounter() const { return m_reloadCounter; }
+    // "currentAccount.mutate".
+    [[nodiscard]] bool canMutate() const;
+
+    // The list loads again.
+    Q_INVOKABLE void reload();
+
+Q_SIGNALS:
+    void sessionChanged();
+    void reloadCounterChanged();
+
+protected:
+    explicit AccountsModel(QObject* parent = nullptr);
+    // A transient message on the page this belongs to.
+    void showMessage(const QString& text);
+
+    QPointer<SessionController> m_session;
+
+private:
+    QMetaObject::Connection m_sessionChanges;
+    AsyncLoader* m_loader;
+    int m_reloadCounter = 0;
+};
+
+// Shows the dialog of url with state as its property name (state goes with the dialog) above the window
+// of context and completes when it has closed; the failure's text when it could not be shown, else "".
+QCoro::Task<QString> showStateDialog(QObject* context, QUrl url, const char* name, QObject* state);
+
+// An input change while inputs are editable: true when field took a new value.
+template <typename T>
+bool editInput(bool editable, T& field, const T& value) {
+    if (!editable || field == value) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+}  // namespace pelvoran::sales

@@ -1,0 +1,311 @@
+#include "sales/collection.h"
+
+#include "core/apiclient.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/formatters.h"
+#include "core/outcome.h"
+#include "core/pageregistry.h"
+#include "inventory/records.h"
+#include "sales/accountsmodel.h"
+#include "sales/records.h"
+
+namespace pelvoran::sales {
+namespace {
+
+const QString kCash = QStringLiteral("CASH");
+const QString kTransfer = QStringLiteral("TRANSFER");
+
+}  // namespace
+
+const QStringList& collectionMethods() {
+    static const QStringList methods{kCash, kTransfer, QStringLiteral("OWN_POS"),
+                                     QStringLiteral("SUPPLIER_POS"), QStringLiteral("MAIL_ORDER")};
+    return methods;
+}
+
+Json buildFilePaymentRequest(const QString& operationId, const CollectionInput& input,
+                             qint64 remainingKurus) {
+    const std::optional<qint64> amount = parseKurusNonNegative(input.amountText);
+    const bool cash = input.method == kCash;
+    if (!amount || *amount < 1 || *amount > remainingKurus || (!cash && !input.destinationId)) {
+        throw ApiError(kCollectionCheckText);
+    }
+    Json body = Json::object();
+    body["operationId"] = toStd(operationId);
+    body["amountKurus"] = *amount;
+    body["method"] = toStd(input.method);
+    body["destinationId"] = cash ? Json() : Json(toStd(*input.destinationId));
+    body["note"] = toStd(input.noteText.trimmed());
+    return body;
+}
+
+void CollectionModel::setSession(SessionController* session) {
+    if (m_session != session) {
+        m_session = session;
+        Q_EMIT sessionChanged();
+    }
+}
+
+void CollectionModel::setCustomerFile(const QVariant& file) {
+    setCustomerFile(fromQmlValue(file));
+}
+
+void CollectionModel::setCustomerFile(Json file) {
+    m_file = file.is_object() ? std::move(file) : Json::object();
+    const Sale sale = Sale::fromJson(memberOf(m_file, "sale"));
+    m_remaining = sale.totalKurus - sale.paidKurus;
+    Q_EMIT customerFileChanged();
+}
+
+QString CollectionModel::headline() const {
+    return inventory::jsonText(memberOf(m_file, "customerName")) + QStringLiteral(" · Kalan ") +
+           formatMoney(Json(m_remaining));
+}
+
+QVariantList CollectionModel::methods() const {
+    QVariantList list;
+    for (const QString& code : collectionMethods()) {
+        list.append(
+            QVariantMap{{QStringLiteral("value"), code}, {QStringLiteral("text"), paymentMethodLabel(code)}});
+    }
+    return list;
+}
+
+void CollectionModel::setAmountText(const QString& text) {
+    if (editInput(inputsEnabled(), m_input.amountText, text)) {
+        Q_EMIT changed();
+    }
+}
+
+void CollectionModel::setNoteText(const QString& text) {
+    if (editInput(inputsEnabled(), m_input.noteText, text)) {
+        Q_EMIT changed();
+    }
+}
+
+void CollectionModel::setMethod(const QString& method) {
+    if (!inputsEnabled() || method == m_input.method || !collectionMethods().contains(method)) {
+        return;
+    }
+    m_input.method = method;
+    m_input.destinationId.reset();
+    Q_EMIT changed();
+}
+
+int CollectionModel::methodIndex() const {
+    return static_cast<int>(collectionMethods().indexOf(m_input.method));
+}
+
+std::vector<const PaymentDestination*> CollectionModel::fitting() const {
+    std::vector<const PaymentDestination*> list;
+    for (const PaymentDestination& d : m_destinations) {
+        if (d.kind == m_input.method) {
+            list.push_back(&d);
+        }
+    }
+    return list;
+}
+
+QVariantList CollectionModel::destinations() const {
+    QVariantList list;
+    for (const PaymentDestination* d : fitting()) {
+        list.append(QVariantMap{{QStringLiteral("value"), d->id}, {QStringLiteral("text"), d->label}});
+    }
+    return list;
+}
+
+void CollectionModel::setDestinationId(const QString& id) {
+    if (!inputsEnabled() || id == destinationId()) {
+        return;
+    }
+    m_input.destinationId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    Q_EMIT changed();
+}
+
+const PaymentDestination* CollectionModel::chosen() const {
+    if (!m_input.destinationId) {
+        return nullptr;
+    }
+    for (const PaymentDestination* d : fitting()) {
+        if (d->id == *m_input.destinationId) {
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+int CollectionModel::destinationIndex() const {
+    const auto list = fitting();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (m_input.destinationId && list[i]->id == *m_input.destinationId) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QString CollectionModel::destinationLabel() const {
+    return m_input.method == kTransfer ? QStringLiteral("Havale hangi hesaba geldi?")
+                                       : QStringLiteral("Hangi POS / mail order?");
+}
+
+bool CollectionModel::showsDestination() const {
+    return m_input.method != kCash;
+}
+
+bool CollectionModel::showsDefineButton() const {
+    return showsDestination() && !m_loading && fitting().empty();
+}
+
+QString CollectionModel::beneficiary() const {
+    const PaymentDestination* d = chosen();
+    return d ? d->beneficiary : QString();
+}
+
+QString CollectionModel::iban() const {
+    const PaymentDestination* d = chosen();
+    return d ? d->iban : QString();
+}
+
+QString CollectionModel::notice() const {
+    if (m_input.method == QLatin1String("SUPPLIER_POS")) {
+        return QStringLiteral(
+            "Bu çekim müşterinin borcunu ve seçilen esnafa olan borcunuzu aynı anda azaltır. Dükkân kasasına "
+            "para girişi oluşturmaz.");
+    }
+    if (m_input.method == QLatin1String("MAIL_ORDER")) {
+        return QStringLiteral(
+            "Ödeme kaydedilir. Maskelenmiş slip, fatura belgesi ve fatura numarası tamamlanana kadar belge "
+            "takibi açık kalır. Kart numarası veya CVV girilmez.");
+    }
+    return {};
+}
+
+QString CollectionModel::saveLabel() const {
+    if (m_busy) {
+        return QStringLiteral("Kaydediliyor…");
+    }
+    return m_cachedRequest ? QStringLiteral("Aynı ödemeyi yeniden dene") : QStringLiteral("Ödemeyi kaydet");
+}
+
+void CollectionModel::start() {
+    m_input.amountText = formatKurus(m_remaining);
+    Q_EMIT changed();
+    loadPaymentDestinations();
+}
+
+QCoro::Task<void> CollectionModel::loadPaymentDestinations(bool showProgress) {
+    if (!m_session) {
+        co_return;
+    }
+    QPointer<CollectionModel> self(this);
+    if (showProgress && !m_loading) {
+        m_loading = true;
+        Q_EMIT changed();
+    }
+    const QString path = QStringLiteral("payment-destinations");
+    auto task = m_session->apiClient().getList(path);
+    const Outcome<Json> list = co_await attempt(std::move(task));
+    if (!self || m_closed) {
+        co_return;
+    }
+    if (list.ok()) {
+        m_destinations.clear();
+        for (const Json& item : list.value()) {
+            PaymentDestination d = PaymentDestination::fromJson(item);
+            if (d.active) {
+                m_destinations.push_back(std::move(d));
+            }
+        }
+    } else {
+        m_error = list.errorText();
+    }
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+void CollectionModel::submit() {
+    if (!m_busy && !m_loading) {
+        submitCollection();
+    }
+}
+
+QCoro::Task<void> CollectionModel::submitCollection() {
+    if (m_busy || !m_session || !m_session->hasPermission(QStringLiteral("currentAccount.mutate"))) {
+        co_return;
+    }
+    QPointer<CollectionModel> self(this);
+    if (!m_cachedRequest) {
+        try {
+            m_cachedRequest = buildFilePaymentRequest(ApiClient::newOperationId(), m_input, m_remaining);
+        } catch (const std::exception& e) {
+            m_error = errorText(e);
+            Q_EMIT changed();
+            co_return;
+        }
+    }
+    m_busy = true;
+    m_error.clear();
+    Q_EMIT changed();
+    const QString method = QStringLiteral("POST");
+    const QString path = QStringLiteral("customer-files/") +
+                         ApiClient::pathSegment(inventory::jsonText(memberOf(m_file, "id"))) +
+                         QStringLiteral("/payments");
+    const Json body = *m_cachedRequest;
+    auto task = m_session->apiClient().apiRequest(method, path, body);
+    const Outcome<Json> outcome = co_await attempt(std::move(task));
+    if (!self) {
+        co_return;
+    }
+    if (outcome.ok() || outcome.failure().applied()) {
+        // Stays busy while the dialog closes.
+        Q_EMIT closeRequested();
+        co_return;
+    }
+    if (outcome.failure().refused()) {
+        m_cachedRequest.reset();
+    }
+    m_error = outcome.errorText();
+    m_busy = false;
+    Q_EMIT changed();
+}
+
+void CollectionModel::defineDestinations() {
+    if (inputsEnabled()) {
+        openPaymentDestinations();
+    }
+}
+
+QCoro::Task<void> CollectionModel::openPaymentDestinations() {
+    const std::optional<QUrl> url = registeredDialog(QStringLiteral("payment-destinations-dialog"));
+    if (m_defining || !m_session || !url) {
+        co_return;
+    }
+    QPointer<CollectionModel> self(this);
+    m_defining = true;
+    QString failure;
+    try {
+        const QVariantMap properties{
+            {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())}};
+        const QStringList results;
+        auto shown = runDialog(this, *url, properties, results);
+        (void)co_await std::move(shown);
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    if (!self) {
+        co_return;
+    }
+    m_defining = false;
+    if (m_closed) {
+        co_return;
+    }
+    if (!failure.isEmpty()) {
+        m_error = failure;
+        Q_EMIT changed();
+    }
+    co_await loadPaymentDestinations(false);
+}
+
+}  // namespace pelvoran::sales

@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelvoran.Core
+import Pelvoran.Sales
+
+// Money that moved in and out of the shop, read-only, in the server's order. Loaded once per visit;
+// the error view's retry is the only reload.
+Item {
+    id: page
+
+    property SessionController session
+    property MessageHost messages
+
+    objectName: "cash-movements-page"
+
+    CashMovementsModel {
+        id: movements
+        session: page.session
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 0
+
+        PageHeader {
+            Layout.fillWidth: true
+            title: "Tahsilat ve ödeme hareketleri"
+            subtitle: "Satış tahsilatları, cari ödemeler ve iadeler"
+        }
+
+        AsyncSection {
+            id: movementsSection
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            loader: movements.loader
+            reloadToken: 0
+
+            content: Component {
+                Item {
+                    EmptyStateText {
+                        objectName: "cash-movements-empty"
+                        anchors.centerIn: parent
+                        width: parent.width
+                        visible: movementsSection.value.length === 0
+                        text: "Henüz para hareketi yok."
+                    }
+
+                    ListView {
+                        objectName: "cash-movements-list"
+                        anchors.fill: parent
+                        visible: movementsSection.value.length > 0
+                        clip: true
+                        spacing: 6
+                        model: movementsSection.value
+                        boundsBehavior: Flickable.StopAtBounds
+                        ScrollBar.vertical: ScrollBar {}
+
+                        delegate: Card {
+                            id: card
+                            required property var modelData
+                            required property int index
+                            width: ListView.view.width
+                            topPadding: 10
+                            bottomPadding: 10
+                            Accessible.role: Accessible.ListItem
+                            Accessible.name: card.modelData.title + "\n" + card.modelData.subtitle
+
+                            ColumnLayout {
+                                width: parent.width
+                                spacing: 2
+                                Label {
+                                    objectName: "cash-movement-" + card.index
+                                    Layout.fillWidth: true
+                                    text: card.modelData.title
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 14
+                                    font.weight: Font.DemiBold
+                                    color: "#0F172A"
+                                    elide: Text.ElideRight
+                                    Accessible.name: text
+                                }
+                                Label {
+                                    objectName: "cash-movement-subtitle-" + card.index
+                                    Layout.fillWidth: true
+                                    text: card.modelData.subtitle
+                                    textFormat: Text.PlainText
+                                    color: "#64748B"
+                                    wrapMode: Text.Wrap
+                                    Accessible.name: text
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

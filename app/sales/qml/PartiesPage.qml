@@ -1,0 +1,180 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelvoran.Core
+import Pelvoran.Sales
+
+// "Cariler": one card per party with its phones and its receivable and payable, kept apart. The list
+// loads again after "Yenile" and after the new-party form or a movement dialog has closed.
+Item {
+    id: page
+
+    property SessionController session
+    property MessageHost messages
+
+    objectName: "parties-page"
+
+    PartiesModel {
+        id: parties
+        session: page.session
+    }
+
+    // The header's actions; the header places the ones it shows.
+    Item {
+        visible: false
+        Button {
+            id: newButton
+            objectName: "parties-new"
+            text: "Yeni cari"
+            Accessible.name: text
+            onClicked: parties.openNewParty()
+            contentItem: Row {
+                spacing: 6
+                Icon {
+                    name: "add"
+                    size: 18
+                    color: Theme.primary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Label {
+                    text: "Yeni cari"
+                    color: Theme.primary
+                    font.weight: Font.DemiBold
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+        IconButton {
+            id: refreshButton
+            objectName: "parties-refresh"
+            iconName: "refresh"
+            toolTipText: "Yenile"
+            onClicked: parties.reload()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 0
+
+        PageHeader {
+            Layout.fillWidth: true
+            title: "Cariler"
+            subtitle: "Alacağımız ve borcumuz ayrı izlenir; otomatik mahsup yapılmaz"
+            actions: parties.canMutate ? [newButton, refreshButton] : [refreshButton]
+        }
+
+        AsyncSection {
+            id: partiesSection
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            loader: parties.loader
+            reloadToken: parties.reloadCounter
+
+            content: Component {
+                Item {
+                    EmptyStateText {
+                        objectName: "parties-empty"
+                        anchors.centerIn: parent
+                        width: parent.width
+                        visible: partiesSection.value.length === 0
+                        text: "Henüz cari kartı yok. Anlaşmalı müşteri veya tedarikçileri ekleyebilirsiniz."
+                    }
+
+                    ListView {
+                        objectName: "parties-list"
+                        anchors.fill: parent
+                        visible: partiesSection.value.length > 0
+                        clip: true
+                        spacing: 6
+                        model: partiesSection.value
+                        boundsBehavior: Flickable.StopAtBounds
+                        ScrollBar.vertical: ScrollBar {}
+
+                        delegate: Card {
+                            id: card
+                            required property var modelData
+                            required property int index
+                            width: ListView.view.width
+                            Accessible.role: Accessible.ListItem
+                            Accessible.name: card.modelData.name
+
+                            ColumnLayout {
+                                width: parent.width
+                                spacing: 2
+
+                                Label {
+                                    objectName: "party-name-" + card.index
+                                    Layout.fillWidth: true
+                                    text: card.modelData.name
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Density.metrics.titleMedium.size
+                                    font.weight: 700
+                                    color: Theme.onSurface
+                                    wrapMode: Text.Wrap
+                                    Accessible.name: text
+                                }
+                                Label {
+                                    objectName: "party-phones-" + card.index
+                                    Layout.fillWidth: true
+                                    visible: card.modelData.phones.length > 0
+                                    text: card.modelData.phones
+                                    textFormat: Text.PlainText
+                                    color: Theme.onSurfaceVariant
+                                    wrapMode: Text.Wrap
+                                    Accessible.name: text
+                                }
+                                Flow {
+                                    Layout.fillWidth: true
+                                    Layout.topMargin: 10
+                                    spacing: 8
+                                    Label {
+                                        objectName: "party-receivable-" + card.index
+                                        text: card.modelData.receivable
+                                        textFormat: Text.PlainText
+                                        Accessible.name: text
+                                    }
+                                    Label {
+                                        objectName: "party-payable-" + card.index
+                                        text: card.modelData.payable
+                                        textFormat: Text.PlainText
+                                        Accessible.name: text
+                                    }
+                                    Label {
+                                        objectName: "party-overpaid-" + card.index
+                                        visible: card.modelData.overpaid
+                                        width: Math.min(implicitWidth, card.availableWidth)
+                                        text: "Fazla ödeme / tahsilat var. Ekstreyi kontrol edin."
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        color: "#B45309"
+                                        Accessible.name: text
+                                    }
+                                }
+                                Row {
+                                    spacing: 4
+                                    Button {
+                                        objectName: "party-ledger-" + card.index
+                                        text: "Ekstre"
+                                        flat: true
+                                        Accessible.name: text
+                                        onClicked: parties.openLedger(card.modelData.record)
+                                    }
+                                    Button {
+                                        objectName: "party-movement-" + card.index
+                                        visible: parties.canMutate
+                                        text: "Tahsilat / Ödeme / Borç"
+                                        flat: true
+                                        Accessible.name: text
+                                        onClicked: parties.openMovement(card.modelData.record)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
