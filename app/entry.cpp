@@ -35,6 +35,8 @@ extern "C" Q_DECL_EXPORT int pelvoran_app_main(int argc, char** argv) {
     pelvoran::AppServices services;
     services.setSecureStore(pelvoran::hostSecureStore());
     services.setFileDialogs(pelvoran::hostFileDialogs());
+    // Without working protected storage the root view shows why instead of the sign-in.
+    services.checkStorage();
     pelvoran::SessionController session(&services);
 
     QQmlApplicationEngine engine;
