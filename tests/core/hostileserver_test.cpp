@@ -182,7 +182,7 @@ TEST(HostileServerTest, TheSendLimitIsASilenceLimit) {
     FakeServer server;
     JournalFixture f(server);
     f.useTimeouts(2000, 400, 2000, 10000);
-    server.readSlowly("catalog/preview", 128 * 1024, 15);
+    server.readSlowly("catalog/preview", 512 * 1024, 40);
     server.on("POST", "catalog/preview", FakeResponse::json({{"rows", 1}}));
     const Json body{{"fileName", "liste.xlsx"}, {"contentBase64", std::string(13'000'000, 'A')}};
     QElapsedTimer clock;
