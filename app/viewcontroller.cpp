@@ -101,6 +101,8 @@ void ViewController::start() {
     m_services = std::make_unique<AppServices>();
     m_services->setSecureStore(hostSecureStore());
     m_services->setFileDialogs(hostFileDialogs());
+    // Without working protected storage the root view shows why instead of the sign-in.
+    m_services->checkStorage();
     m_session = std::make_unique<SessionController>(m_services.get());
     m_component->setInitialProperties(m_window,
                                       {{QStringLiteral("services"), QVariant::fromValue(m_services.get())},

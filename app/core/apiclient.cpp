@@ -13,8 +13,12 @@
 #include <openssl/rand.h>
 #include <QCoro/QCoroNetworkReply>
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <array>
 #include <coroutine>
+#include <deque>
 
 namespace pelvoran {
 namespace {
@@ -24,7 +28,7 @@ const QString kConfigText =
 const QString kSessionChanged = QStringLiteral("Oturum değişti. İşlemi yeniden açın.");
 const QString kUnreachable =
     QStringLiteral("Yerel sunucuya ulaşılamıyor. Sunucunun ve dükkân ağının açık olduğunu kontrol edin.");
-const QString kFormat = QStringLiteral("Sunucu yanıtı beklenen biçimde değil.");
+const QString& kFormat = kBadAnswerText;
 
 // Cookies are never kept: the session is the bearer token alone.
 class NoCookies final : public QNetworkCookieJar {
@@ -73,6 +77,13 @@ bool isStatusError(QNetworkReply::NetworkError error) {
     }
 }
 
+// Answers Qt reports as errors of its own although they arrived whole: a 307 or 308 to a request with a
+// body, which it cannot send again (its resend error), and a 407 from the server (its proxy error).
+bool isHiddenStatus(QNetworkReply::NetworkError error, int status) {
+    return (error == QNetworkReply::ContentReSendError && (status == 307 || status == 308)) ||
+           (error == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
+}
+
 bool declaresJson(const QNetworkReply* reply) {
     const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     const QString mime = type.section(u';', 0, 0).trimmed().toLower();
@@ -83,7 +94,8 @@ bool declaresJson(const QNetworkReply* reply) {
 // while connecting, so the phases are followed on the reply's signals:
 //  connect  from handing the request over (a new socket restarts it) until TLS is up or, on a reused
 //           keep-alive connection (which emits no connect signals), until the request starts going out;
-//  send     until the last byte of the request is written (requestSent marks only the headers);
+//  send     until the last byte of the request is written (requestSent marks only the headers), as a
+//           limit on silence: every byte written restarts it;
 //  receive  until the answer starts, and then between its chunks.
 class PhaseTimer : public QObject {
 public:
@@ -132,7 +144,12 @@ public:
                 enter(Phase::Receive);
             } else if (m_phase == Phase::Connect) {
                 enter(Phase::Send);
+            } else if (sent > m_sent && !m_expired) {
+                // Sending is limited by silence, not by its length: a large body on a slow line goes on
+                // as long as bytes keep leaving.
+                m_since.start();
             }
+            m_sent = std::max(m_sent, sent);
         });
         // Any part of the answer (even an early one) moves on to receiving and restarts its limit.
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] { received(); });
@@ -174,6 +191,7 @@ private:
     int m_limitMs = 0;
     Phase m_phase = Phase::Connect;
     bool m_expired = false;
+    qint64 m_sent = 0;
     int m_connectMs;
     int m_sendMs;
     int m_receiveMs;
@@ -204,6 +222,76 @@ private:
 };
 
 }  // namespace
+
+// The client's own queue in front of Qt's: a request is handed to Qt (and its connect limit starts) only
+// when one of the six connections is free for it. Shared with the waiting coroutines, which a
+// destroyed client still resumes (with a failure) from the event loop.
+struct ApiClient::SendQueue {
+    int inFlight = 0;
+    bool closed = false;
+    std::array<std::deque<std::coroutine_handle<>>, 3> waiting;
+
+    [[nodiscard]] bool anyWaiting() const {
+        return std::any_of(waiting.begin(), waiting.end(), [](const auto& q) { return !q.empty(); });
+    }
+
+    static void resumeLater(std::coroutine_handle<> h) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+
+    struct Slot {
+        std::shared_ptr<SendQueue> queue;
+        explicit Slot(std::shared_ptr<SendQueue> taken) : queue(std::move(taken)) {}
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        ~Slot() {
+            if (queue->closed) {
+                return;
+            }
+            for (auto& q : queue->waiting) {
+                if (!q.empty()) {
+                    // The slot passes to the next in line.
+                    const auto next = q.front();
+                    q.pop_front();
+                    resumeLater(next);
+                    return;
+                }
+            }
+            --queue->inFlight;
+        }
+    };
+
+    struct Acquire {
+        std::shared_ptr<SendQueue> queue;
+        Priority priority;
+        bool await_ready() const {
+            if (queue->closed || queue->inFlight >= maxInFlight || queue->anyWaiting()) {
+                return queue->closed;
+            }
+            ++queue->inFlight;
+            return true;
+        }
+        void await_suspend(std::coroutine_handle<> h) {
+            queue->waiting[static_cast<size_t>(priority)].push_back(h);
+        }
+        void await_resume() const {
+            if (queue->closed) {
+                throw ApiError(kUnreachable);
+            }
+        }
+    };
+
+    void close() {
+        closed = true;
+        for (auto& q : waiting) {
+            for (auto h : q) {
+                resumeLater(h);
+            }
+            q.clear();
+        }
+    }
+};
 
 struct ApiClient::RawReply {
     std::optional<int> status;  // none: no (whole) answer
@@ -238,6 +326,7 @@ ApiClient::ApiClient(const AppServices& services, QObject* parent)
     : QObject(parent),
       m_options(services.networkOptions()),
       m_http(new QNetworkAccessManager(this)),
+      m_queue(std::make_shared<SendQueue>()),
       m_baseUrl(services.defaultServerUrl()) {
     m_http->setCookieJar(new NoCookies(m_http));
     m_http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -249,7 +338,21 @@ ApiClient::ApiClient(const AppServices& services, QObject* parent)
     }
 }
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient() {
+    m_queue->close();
+}
+
+int ApiClient::inFlight() const {
+    return m_queue->inFlight;
+}
+
+int ApiClient::waiting() const {
+    int n = 0;
+    for (const auto& q : m_queue->waiting) {
+        n += static_cast<int>(q.size());
+    }
+    return n;
+}
 
 QString ApiClient::validateServerUrl(const QString& text) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
@@ -292,7 +395,13 @@ QString ApiClient::pathSegment(const QString& id) {
 
 QCoro::Task<ApiClient::RawReply> ApiClient::send(QString method, QString origin, QString path,
                                                  std::optional<QByteArray> data, Json query,
-                                                 std::optional<QString> token, int receiveTimeoutMs) {
+                                                 std::optional<QString> token, int receiveTimeoutMs,
+                                                 Priority priority) {
+    // Waiting here is not part of any time limit.
+    std::shared_ptr<SendQueue> queue = m_queue;
+    SendQueue::Acquire acquire{queue, priority};
+    co_await acquire;
+    const SendQueue::Slot slot{queue};
     QUrl url(origin + QStringLiteral("/api/") + path, QUrl::StrictMode);
     if (query.is_object() && !query.empty()) {
         QByteArray encoded;
@@ -343,7 +452,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QString method, QString origin,
     RawReply raw;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply->error();
-    const bool whole = error == QNetworkReply::NoError || isStatusError(error);
+    const bool whole = error == QNetworkReply::NoError || isStatusError(error) ||
+                       (status.isValid() && isHiddenStatus(error, status.toInt()));
     if (status.isValid() && whole && !phases->expired()) {
         raw.status = status.toInt();
         if (isSuccess(raw.status) && error != QNetworkReply::NoError) {
@@ -393,8 +503,9 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, QString pa
                                       std::optional<QString> startToken, std::optional<QString> operationId) {
     const int receive = path.startsWith(QLatin1String("catalog/")) ? m_options.catalogReceiveTimeoutMs
                                                                    : m_options.receiveTimeoutMs;
+    const Priority priority = method == QLatin1String("GET") ? Priority::Read : Priority::Write;
     QCoro::Task<RawReply> sending =
-        send(method, origin, path, std::move(body), std::move(query), startToken, receive);
+        send(method, origin, path, std::move(body), std::move(query), startToken, receive, priority);
     const RawReply raw = co_await std::move(sending);
 
     // A JSON answer that does not parse is kept as text, so a failure still gets its generic text.
@@ -415,8 +526,12 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, QString pa
             QCoro::Task<void> removing = onJournalRemove(*operationId);
             co_await std::move(removing);
         }
-        // The server has applied the write, so its record is gone even if the answer is unreadable.
+        // The server has applied the write, so its record is gone even if the answer is unreadable; the
+        // caller learns that the write itself stands.
         if (unreadable) {
+            if (method != QLatin1String("GET")) {
+                throw AnswerUnreadableError(kSavedAnswerUnreadableText);
+            }
             throw FormatError(kFormat);
         }
         co_return std::move(*decoded);
@@ -433,7 +548,8 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, QString pa
     if (status == 401 && startToken && m_token == startToken && onUnauthorized) {
         co_await onUnauthorized();
     }
-    if (auto message = textOrNone(*decoded, "message")) {
+    // An empty message says nothing: the table's own text for the status stands instead.
+    if (auto message = textOrNone(*decoded, "message"); message && !message->trimmed().isEmpty()) {
         throw ApiError(*message, status);
     }
     if (status == 429) {
@@ -470,10 +586,14 @@ QCoro::Task<Json> ApiClient::getList(QString path, Json query) {
 }
 
 QCoro::Task<QByteArray> ApiClient::downloadBytes(QString path, Json query) {
+    return download(std::move(path), std::move(query), Priority::Read);
+}
+
+QCoro::Task<QByteArray> ApiClient::download(QString path, Json query, Priority priority) {
     const QString origin = validateServerUrl(m_baseUrl);
     const std::optional<QString> startToken = m_token;
     QCoro::Task<RawReply> sending = send(QStringLiteral("GET"), origin, std::move(path), std::nullopt,
-                                         std::move(query), startToken, m_options.receiveTimeoutMs);
+                                         std::move(query), startToken, m_options.receiveTimeoutMs, priority);
     const RawReply raw = co_await std::move(sending);
     if (m_token != startToken) {
         throw ApiError(QStringLiteral("Oturum değişti."));
@@ -515,7 +635,8 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path, Json query) {
 QCoro::Task<void> ApiClient::fetchThumbnail(QString key, std::shared_ptr<SharedDownload> download,
                                             QString path, Json query) {
     try {
-        QCoro::Task<QByteArray> fetching = downloadBytes(std::move(path), std::move(query));
+        QCoro::Task<QByteArray> fetching =
+            this->download(std::move(path), std::move(query), Priority::Thumbnail);
         download->bytes = co_await std::move(fetching);
     } catch (...) {
         download->failure = std::current_exception();

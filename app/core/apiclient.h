@@ -64,11 +64,21 @@ public:
     [[nodiscard]] int thumbnailCacheSize() const { return static_cast<int>(m_thumbnailCache.size()); }
     static constexpr int thumbnailCacheLimit = 80;
 
+    // Exchanges in flight at once, as many as Qt opens connections to one host; the rest wait untimed
+    // in the client's own queue, writes first and thumbnails last.
+    static constexpr int maxInFlight = 6;
+    enum class Priority { Write = 0, Read = 1, Thumbnail = 2 };
+    [[nodiscard]] int inFlight() const;
+    [[nodiscard]] int waiting() const;
+
 private:
     struct RawReply;
     struct SharedDownload;
+    struct SendQueue;
     QCoro::Task<RawReply> send(QString method, QString origin, QString path, std::optional<QByteArray> data,
-                               Json query, std::optional<QString> token, int receiveTimeoutMs);
+                               Json query, std::optional<QString> token, int receiveTimeoutMs,
+                               Priority priority);
+    QCoro::Task<QByteArray> download(QString path, Json query, Priority priority);
     // Sends and reads the answer of a request whose body is made; startToken is the token when the
     // call began, operationId the journal record a definitive answer removes.
     QCoro::Task<Json> exchange(QString method, QString origin, QString path, std::optional<QByteArray> body,
@@ -80,6 +90,7 @@ private:
     NetworkOptions m_options;
     std::unique_ptr<QSslConfiguration> m_ssl;  // only the given roots, when there are any
     QNetworkAccessManager* m_http = nullptr;
+    std::shared_ptr<SendQueue> m_queue;
     // Insertion order is eviction order; at most thumbnailCacheLimit entries.
     std::vector<std::pair<QString, std::shared_ptr<SharedDownload>>> m_thumbnailCache;
     QString m_baseUrl;

@@ -5,6 +5,7 @@
 
 #include "core/buildsettings.h"
 #include "core/devicefacts.h"
+#include "core/errors.h"
 
 namespace pelvoran {
 
@@ -22,5 +23,42 @@ AppServices::AppServices(QObject* parent)
 }
 
 AppServices::~AppServices() = default;
+
+namespace {
+
+// Where a host registered no protected storage: every call fails, so no session, device key or journal
+// lives only in memory and is lost at exit.
+class UnavailableStore final : public SecureStore {
+public:
+    std::optional<QString> read(const QString&) override { throw StateError(kNoSecureStoreText); }
+    void write(const QString&, const QString&) override { throw StateError(kNoSecureStoreText); }
+    void remove(const QString&) override { throw StateError(kNoSecureStoreText); }
+    QMap<QString, QString> readAll() override { throw StateError(kNoSecureStoreText); }
+};
+
+}  // namespace
+
+SecureStore* AppServices::secureStore() const {
+    static UnavailableStore unavailable;
+    return m_secureStore ? m_secureStore.get() : &unavailable;
+}
+
+bool AppServices::checkStorage() {
+    QString problem;
+    if (!m_secureStore) {
+        problem = kNoSecureStoreText;
+    } else {
+        try {
+            (void)m_secureStore->read(QStringLiteral("norvik.endpoint"));
+        } catch (...) {
+            problem = kSecureStoreUnreachableText;
+        }
+    }
+    if (problem != m_storageError) {
+        m_storageError = problem;
+        Q_EMIT storageErrorChanged();
+    }
+    return problem.isEmpty();
+}
 
 }  // namespace pelvoran

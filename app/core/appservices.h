@@ -12,6 +12,13 @@
 namespace pelvoran {
 
 class DeviceFactsSource;
+
+inline const QString kNoSecureStoreText = QStringLiteral(
+    "Bu bilgisayarda korunan depolama bulunamadı. Oturum, cihaz anahtarı ve bekleyen işlemler güvenle "
+    "saklanamayacağı için giriş yapılamıyor. Uygulama yöneticisine başvurun.");
+inline const QString kSecureStoreUnreachableText = QStringLiteral(
+    "Korunan depolamaya ulaşılamıyor. Oturum, cihaz anahtarı ve bekleyen işlemler güvenle saklanamayacağı "
+    "için giriş yapılamıyor. Sistemin anahtar deposu açıldıktan sonra yeniden deneyin.");
 class FileDialogs;
 
 // How the server client reaches the network. Tests shorten the timeouts and trust only their own CA.
@@ -29,14 +36,22 @@ class AppServices : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the entry point")
     Q_PROPERTY(pelvoran::Clock* clock READ clock CONSTANT)
+    // Why the protected storage cannot be used, "" when it can; the app signs nobody in until it can.
+    Q_PROPERTY(QString storageError READ storageError NOTIFY storageErrorChanged)
 public:
     explicit AppServices(QObject* parent = nullptr);
     ~AppServices() override;
 
     [[nodiscard]] Clock* clock() const { return m_clock; }
     void setClock(Clock* clock) { m_clock = clock; }
-    [[nodiscard]] SecureStore* secureStore() const { return m_secureStore.get(); }
+    // The protected storage; without one, a stand-in that refuses every call, so nothing is ever kept
+    // only in memory.
+    [[nodiscard]] SecureStore* secureStore() const;
     void setSecureStore(std::shared_ptr<SecureStore> store) { m_secureStore = std::move(store); }
+    [[nodiscard]] QString storageError() const { return m_storageError; }
+    // Asks the protected storage for one key: none registered, or one that does not answer (its service
+    // is down), sets storageError. Returns whether it can be used.
+    Q_INVOKABLE bool checkStorage();
     [[nodiscard]] const NetworkOptions& networkOptions() const { return m_network; }
     void setNetworkOptions(NetworkOptions options) { m_network = std::move(options); }
     [[nodiscard]] QString defaultServerUrl() const { return m_defaultServerUrl; }
@@ -60,10 +75,14 @@ public:
     [[nodiscard]] std::shared_ptr<FileDialogs> fileDialogs() const { return m_fileDialogs; }
     void setFileDialogs(std::shared_ptr<FileDialogs> dialogs) { m_fileDialogs = std::move(dialogs); }
 
+Q_SIGNALS:
+    void storageErrorChanged();
+
 private:
     Clock* m_clock = nullptr;
     std::unique_ptr<Clock> m_ownClock;
     std::shared_ptr<SecureStore> m_secureStore;
+    QString m_storageError;
     NetworkOptions m_network;
     QString m_defaultServerUrl;
     QString m_appSupportDir;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/errors.h"
+#include "core/outcome.h"
 
 namespace pelvoran {
 
@@ -13,7 +14,8 @@ void AsyncLoader::setJsonLoader(JsonLoader loader) {
         return;
     }
     m_loader = [loader = std::move(loader)]() -> QCoro::Task<QVariant> {
-        const Json value = co_await loader();
+        auto loading = loader();
+        const Json value = co_await std::move(loading);
         co_return toVariant(value);
     };
 }
@@ -55,31 +57,21 @@ void AsyncLoader::load() {
 
 QCoro::Task<void> AsyncLoader::run(Loader loader, quint64 generation) {
     QPointer<AsyncLoader> self(this);
-    QVariant value;
-    QString failure;
-    bool failed = false;
-    try {
-        value = co_await loader();
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = errorText(e);
-    } catch (...) {
-        failed = true;
-        failure = QStringLiteral("Beklenmeyen bir hata oluştu.");
-    }
+    auto loading = attemptCall(loader);
+    const Outcome<QVariant> outcome = co_await std::move(loading);
     // Gone, or a newer load replaced this one: its answer is not shown.
     if (!self || generation != m_generation) {
         co_return;
     }
     m_pending = false;
-    if (failed) {
+    if (!outcome.ok()) {
         m_hasError = true;
-        m_error = failure;
+        m_error = outcome.errorText();
         m_value = QVariant();
     } else {
         m_hasError = false;
         m_error.clear();
-        m_value = value;
+        m_value = outcome.value();
     }
     Q_EMIT outcomeChanged();
     Q_EMIT pendingChanged();

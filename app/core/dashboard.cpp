@@ -6,9 +6,10 @@
 namespace pelvoran {
 namespace {
 
+// A count as the server sent it ("12", 12.5, "yok"), without reading it as a number; "—" when absent.
 QString countText(const Json& figures, const char* key) {
-    auto it = figures.find(key);
-    return QString::number(it == figures.end() ? 0 : parseIntOrZero(*it));
+    const Json& value = memberOf(figures, key);
+    return value.is_null() ? QStringLiteral("—") : jsonText(value);
 }
 
 QVariantMap card(const QString& label, const QString& value, const QString& icon) {

@@ -11,6 +11,7 @@
 #include <QCoro/QCoroSignal>
 
 #include "core/errors.h"
+#include "core/outcome.h"
 
 namespace pelvoran {
 
@@ -119,9 +120,15 @@ QCoro::Task<std::optional<Json>> showRecordFormDialog(QObject* context, RecordFo
 
 QCoro::Task<bool> confirmAction(QObject* context, QString message) {
     auto completion = std::make_unique<DialogCompletion>();
-    QPointer<QObject> dialog =
-        openDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/ConfirmDialog.qml")),
-                   {{QStringLiteral("message"), message}});
+    // Never fails: a question that cannot be asked (no window) is not confirmed.
+    const Outcome<QObject*> shown = attemptNow([&] {
+        return openDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/ConfirmDialog.qml")),
+                          {{QStringLiteral("message"), message}});
+    });
+    if (!shown.ok()) {
+        co_return false;
+    }
+    QPointer<QObject> dialog = shown.value();
     DialogCompletion* done = completion.get();
     bool answer = false;
     QObject::connect(dialog, SIGNAL(completed(bool)), done, SLOT(finish()));

@@ -46,7 +46,7 @@ QCoro::Task<QVariantMap> runDialog(QObject* context, QUrl url, QVariantMap prope
 QCoro::Task<std::optional<Json>> showRecordFormDialog(QObject* context, RecordFormOptions options);
 
 // Opens a ConfirmDialog ("İşlemi onayla") with message; true for "Onayla", false for "Vazgeç" or a
-// dismissal (a tap outside, Escape, or context gone).
+// dismissal (a tap outside, Escape, or context gone); false, without failing, when it cannot be shown.
 QCoro::Task<bool> confirmAction(QObject* context, QString message);
 
 // Signals the end of one showing of a dialog to the coroutine that opened it, also when the dialog

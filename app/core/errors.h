@@ -10,6 +10,9 @@ namespace pelvoran {
 inline const QString kBadAnswerText = QStringLiteral("Sunucu yanıtı beklenen biçimde değil.");
 inline const QString kSessionClosedText = QStringLiteral("Oturum kapandı.");
 inline const QString kUnexpectedErrorText = QStringLiteral("Beklenmeyen bir hata oluştu.");
+// A write the server answered 2xx but whose answer could not be read: it was applied all the same.
+inline const QString kSavedAnswerUnreadableText =
+    QStringLiteral("İşlem kaydedildi, ancak sunucu yanıtı okunamadı.");
 
 // Base of the app's own failures; what() is the UTF-8 of the Turkish text shown to the user.
 class AppError : public std::exception {

@@ -100,6 +100,16 @@ qint64 parseIntOrZero(const Json& value) {
     return parseDecimal(QStringView(jsonText(value)).trimmed()).value_or(0);
 }
 
+std::optional<qint64> checkedAdd(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::nullopt : std::optional<qint64>(sum);
+}
+
+std::optional<qint64> checkedSub(qint64 a, qint64 b) {
+    qint64 difference = 0;
+    return __builtin_sub_overflow(a, b, &difference) ? std::nullopt : std::optional<qint64>(difference);
+}
+
 std::optional<qint64> parseKurus(QStringView text) {
     QString compact;
     compact.reserve(text.size());

@@ -17,6 +17,9 @@ namespace pelvoran {
 // An integer as it is; anything else read from its text as a decimal integer, else 0. A number with a
 // fraction part (12.5, also 12.0) gives 0.
 [[nodiscard]] qint64 parseIntOrZero(const Json& value);
+// a + b and a − b of server integers, or nothing when the result does not fit in 64 bits.
+[[nodiscard]] std::optional<qint64> checkedAdd(qint64 a, qint64 b);
+[[nodiscard]] std::optional<qint64> checkedSub(qint64 a, qint64 b);
 // Money typed by a user, "." and "," alike: "1.234,56" → 123456, "12,5" → 1250; nothing when the text
 // is not money or is 10.000.000.000 liras or more.
 [[nodiscard]] std::optional<qint64> parseKurus(QStringView text);

@@ -11,7 +11,42 @@ QString compactJson(const Json& value) {
     return fromStd(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+namespace {
+
+// Whether arrays and objects nest deeper than limit. The parser itself does not recurse, but copies,
+// conversions and destruction of the result do, so a deep answer is refused before it is built.
+bool nestsDeeperThan(const QByteArray& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<Json> parseJson(const QByteArray& text) {
+    if (nestsDeeperThan(text, kMaxJsonDepth)) {
+        return std::nullopt;
+    }
     Json result = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
     if (result.is_discarded()) {
         return std::nullopt;

@@ -18,7 +18,9 @@ using Json = nlohmann::ordered_json;
 
 // Compact JSON text (the one form stored and compared).
 [[nodiscard]] QString compactJson(const Json& value);
-// Parses JSON text; nullopt when it is not valid JSON.
+// Arrays and objects nested deeper than this are not accepted from outside.
+inline constexpr int kMaxJsonDepth = 128;
+// Parses JSON text; nullopt when it is not valid JSON or nests deeper than kMaxJsonDepth.
 [[nodiscard]] std::optional<Json> parseJson(const QByteArray& text);
 
 // The view-model boundary: QML sees QVariant maps and lists.

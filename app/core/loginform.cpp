@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "core/outcome.h"
+
 namespace pelvoran {
 
 LoginForm::LoginForm(QObject* parent) : QObject(parent) {}
@@ -85,20 +87,14 @@ QCoro::Task<void> LoginForm::signIn(QString endpoint, QString userName, QString 
                                     QString businessCode) {
     QPointer<LoginForm> self(this);
     QPointer<SessionController> session = m_session;
-    std::optional<QString> failure;
-    try {
-        co_await session->login(std::move(endpoint), std::move(userName), std::move(password),
-                                std::move(businessCode));
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = QStringLiteral("Beklenmeyen bir hata oluştu.");
-    }
+    auto signingIn = session->login(std::move(endpoint), std::move(userName), std::move(password),
+                                    std::move(businessCode));
+    const Outcome<void> outcome = co_await attempt(std::move(signingIn));
     if (!self) {
         co_return;
     }
-    if (failure) {
-        m_error = failure;
+    if (!outcome.ok()) {
+        m_error = outcome.errorText();
     }
     m_busy = false;
     Q_EMIT stateChanged();

@@ -114,7 +114,19 @@ QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payl
     Json shortPayload = Json::object();
     shortPayload["operationId"] = toStd(*operationId);
     entries.push_back(JournalEntry::make(method, path, media ? shortPayload : payload, media));
-    m_store.write(key, compactJson(entries));
+    try {
+        m_store.write(key, compactJson(entries));
+    } catch (...) {
+        // No entry names the attachment now: it goes, so the next attempt under this identifier
+        // writes it afresh instead of meeting a file it may not replace.
+        if (media) {
+            try {
+                m_media.deleteMedia(key, *operationId);
+            } catch (const std::exception&) {
+            }
+        }
+        throw;
+    }
     publishIfCurrent(key, entries);
 }
 

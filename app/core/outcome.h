@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -82,6 +83,43 @@ QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> task) {
     } catch (...) {
         co_return Outcome<T>(Failure{kUnexpectedErrorText, std::nullopt, Failure::Kind::Unexpected});
     }
+}
+
+// Runs f now (a call that fails before anything is awaited, such as opening a dialog) and turns what
+// it throws into a Failure.
+template <typename F>
+auto attemptNow(F&& f) -> Outcome<std::invoke_result_t<F>> {
+    using T = std::invoke_result_t<F>;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            std::forward<F>(f)();
+            return Outcome<void>();
+        } else {
+            return Outcome<T>(std::forward<F>(f)());
+        }
+    } catch (const std::exception& e) {
+        return Outcome<T>(Failure::fromException(e));
+    } catch (...) {
+        return Outcome<T>(Failure{kUnexpectedErrorText, std::nullopt, Failure::Kind::Unexpected});
+    }
+}
+
+namespace detail {
+template <typename T>
+QCoro::Task<Outcome<T>> awaitStarted(Outcome<QCoro::Task<T>> started) {
+    if (!started.ok()) {
+        co_return Outcome<T>(started.failure());
+    }
+    auto awaited = attempt(std::move(started.value()));
+    co_return co_await std::move(awaited);
+}
+}  // namespace detail
+
+// Calls f, which returns a task, and awaits that task: a throw from the call itself (a loader that is
+// not a coroutine) ends in a Failure like one from the task.
+template <typename F>
+auto attemptCall(F&& f) {
+    return detail::awaitStarted(attemptNow(std::forward<F>(f)));
 }
 
 }  // namespace pelvoran

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/errors.h"
+#include "core/outcome.h"
 
 namespace pelvoran {
 
@@ -123,22 +124,19 @@ bool RecordForm::save() {
 
 QCoro::Task<void> RecordForm::runSave(Json values) {
     QPointer<RecordForm> self(this);
-    std::optional<QString> failure;
-    try {
-        if (m_onSave) {
-            co_await m_onSave(values);
-        }
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = QStringLiteral("Beklenmeyen bir hata oluştu.");
+    Outcome<void> outcome;
+    if (m_onSave) {
+        SaveCallback onSave = m_onSave;
+        auto saving = attemptCall([&] { return onSave(values); });
+        outcome = co_await std::move(saving);
     }
     if (!self) {
         co_return;
     }
-    if (failure) {
+    // A write the server applied stands even when its answer could not be read: the form has saved.
+    if (!outcome.ok() && !outcome.failure().applied()) {
         m_saving = false;
-        m_error = *failure;
+        m_error = outcome.errorText();
         Q_EMIT stateChanged();
         co_return;
     }

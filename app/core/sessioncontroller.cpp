@@ -26,6 +26,16 @@ QString valueText(const Json& value) {
     return value.is_string() ? fromStd(value.get<std::string>()) : compactJson(value);
 }
 
+// The sign-in steps are no writes a user could repeat by mistake: an unreadable answer to them is
+// simply a bad answer.
+QCoro::Task<Json> signInAnswer(QCoro::Task<Json> request) {
+    try {
+        co_return co_await std::move(request);
+    } catch (const AnswerUnreadableError&) {
+        throw FormatError(kBadAnswer);
+    }
+}
+
 }  // namespace
 
 SessionController::SessionController(AppServices* services, QObject* parent)
@@ -237,8 +247,9 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
     if (!businessCode.isEmpty()) {
         registration["companyCode"] = toStd(businessCode);
     }
-    const Json device =
-        co_await m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("devices/register"), registration);
+    auto registering = signInAnswer(
+        m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("devices/register"), registration));
+    const Json device = co_await std::move(registering);
     if (!self) {
         co_return;
     }
@@ -253,8 +264,9 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
     if (!businessCode.isEmpty()) {
         credentials["companyCode"] = toStd(businessCode);
     }
-    const Json answer =
-        co_await m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("auth/login"), credentials);
+    auto signingIn =
+        signInAnswer(m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("auth/login"), credentials));
+    const Json answer = co_await std::move(signingIn);
     if (!self) {
         co_return;
     }
@@ -376,6 +388,8 @@ QCoro::Task<void> SessionController::logout() {
         if (e.statusCode() != 401) {
             confirmed = false;
         }
+    } catch (const AnswerUnreadableError&) {
+        // Answered 2xx: the server has ended the session, whatever its body says.
     }
     if (!confirmed) {
         throw ApiError(

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/errors.h"
+#include "core/outcome.h"
 #include "core/pageregistry.h"
 
 namespace pelvoran {
@@ -249,16 +250,14 @@ QCoro::Task<void> WorkspaceShell::loadContext() {
     m_contextRequested = true;
     QPointer<WorkspaceShell> self(this);
     QPointer<SessionController> session = m_session;
-    try {
-        Json context = co_await session->apiClient().getJson(QStringLiteral("context"));
-        if (!self) {
-            co_return;
-        }
-        m_locationContext = std::move(context);
-        Q_EMIT identityChanged();
-    } catch (const std::exception&) {
-        // The bars keep "İşletme" for this session.
+    auto loading = session->apiClient().getJson(QStringLiteral("context"));
+    Outcome<Json> context = co_await attempt(std::move(loading));
+    // On failure the bars keep "İşletme" for this session.
+    if (!self || !context.ok()) {
+        co_return;
     }
+    m_locationContext = std::move(context.value());
+    Q_EMIT identityChanged();
 }
 
 QCoro::Task<void> WorkspaceShell::refreshWorkspace() {
@@ -266,11 +265,9 @@ QCoro::Task<void> WorkspaceShell::refreshWorkspace() {
     if (!session) {
         co_return;
     }
-    try {
-        co_await session->refreshIdentity();
-    } catch (const std::exception&) {
-        // The next tick tries again; a 401 has already ended the session through the client's hook.
-    }
+    // A failure is left to the next tick; a 401 has already ended the session through the client's hook.
+    auto refreshing = session->refreshIdentity();
+    (void)co_await attempt(std::move(refreshing));
 }
 
 void WorkspaceShell::logoutFromMenu() {
@@ -283,14 +280,10 @@ QCoro::Task<void> WorkspaceShell::logout() {
     if (!session) {
         co_return;
     }
-    std::optional<QString> failure;
-    try {
-        co_await session->logout();
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    }
-    if (failure && self && m_messages) {
-        m_messages->show(*failure);
+    auto signingOut = session->logout();
+    const Outcome<void> outcome = co_await attempt(std::move(signingOut));
+    if (!outcome.ok() && self && m_messages) {
+        m_messages->show(outcome.errorText());
     }
 }
 

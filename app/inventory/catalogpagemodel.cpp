@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/formatters.h"
+#include "core/outcome.h"
 #include "inventory/productgroup.h"
 #include "inventory/records.h"
 
@@ -313,38 +314,39 @@ void CatalogPageModel::loadStock() {
 QCoro::Task<void> CatalogPageModel::runStockLoad(quint64 generation, Json query) {
     QPointer<CatalogPageModel> self(this);
     QPointer<SessionController> session = m_session;
-    std::optional<Json> answer;
-    std::optional<QString> failure;
-    try {
-        auto load = session->apiClient().getJson(QStringLiteral("products"), std::move(query));
-        answer = co_await std::move(load);
-    } catch (const std::exception& e) {
-        failure = errorText(e);
+    if (!session) {
+        co_return;
     }
+    auto load = session->apiClient().getJson(QStringLiteral("products"), std::move(query));
+    const Outcome<Json> answer = co_await attempt(std::move(load));
     if (!self || m_disposed || generation != m_stockGeneration) {
         co_return;
     }
-    if (failure) {
-        m_stockError = failure;
+    const Outcome<QVariantList> rows = answer.ok() ? attemptNow([&] { return stockRowsOf(answer.value()); })
+                                                   : Outcome<QVariantList>(answer.failure());
+    if (!rows.ok()) {
+        m_stockError = rows.errorText();
         m_stockValue.reset();
         m_stockRows.clear();
     } else {
-        setStockAnswer(*answer);
+        m_stockError.reset();
+        m_stockValue = answer.value();
+        m_stockRows = rows.value();
     }
     Q_EMIT stockChanged();
 }
 
-void CatalogPageModel::setStockAnswer(const Json& answer) {
-    m_stockError.reset();
-    m_stockValue = answer;
-    m_stockRows.clear();
-    if (answer.is_object() && answer.contains("items") && answer["items"].is_array()) {
-        for (const auto& item : answer["items"]) {
+QVariantList CatalogPageModel::stockRowsOf(const Json& answer) {
+    QVariantList rows;
+    const Json& items = memberOf(answer, "items");
+    if (items.is_array()) {
+        for (const auto& item : items) {
             if (item.is_object()) {
-                m_stockRows.append(stockRowView(item));
+                rows.append(stockRowView(item));
             }
         }
     }
+    return rows;
 }
 
 bool CatalogPageModel::stockEmpty() const {
@@ -355,8 +357,9 @@ QString CatalogPageModel::pagerText() const {
     if (!m_stockValue) {
         return {};
     }
-    const Json total = m_stockValue->is_object() ? m_stockValue->value("total", Json()) : Json();
-    const QString totalText = total.is_string() ? fromStd(total.get<std::string>()) : fromStd(total.dump());
+    // As received; a missing total reads as 0, as it does for the pager's buttons.
+    const Json& total = memberOf(*m_stockValue, "total");
+    const QString totalText = total.is_null() ? QStringLiteral("0") : jsonText(total);
     return totalText + QStringLiteral(" varyant · ") + QString::number(m_offset + 1) + QStringLiteral("–") +
            QString::number(m_offset + m_stockRows.size());
 }
@@ -365,16 +368,19 @@ bool CatalogPageModel::canGoForward() const {
     if (!m_stockValue || !m_stockValue->is_object()) {
         return false;
     }
-    return m_offset + m_stockRows.size() < parseIntOrZero(m_stockValue->value("total", Json()));
+    // The next offset must still be a page index the list can hold.
+    return m_offset <= std::numeric_limits<int>::max() - kStockPageSize &&
+           m_offset + m_stockRows.size() < parseIntOrZero(m_stockValue->value("total", Json()));
 }
 
 QVariantMap stockRowView(const Json& variant) {
     const ProductVariant p = ProductVariant::fromJson(variant);
-    qint64 quantity = 0;
-    QStringList racks;
-    for (const auto& b : p.balances) {
-        quantity += b.quantity;
+    const std::optional<qint64> total = p.totalStock();
+    if (!total) {
+        throw FormatError(PagedRowCache::kInconsistentText);
     }
+    const qint64 quantity = *total;
+    QStringList racks;
     const Json balances = variant.value("balances", Json::array());
     if (balances.is_array()) {
         for (const auto& b : balances) {

@@ -159,7 +159,9 @@ private:
     void rebuild();
     void loadStock();
     QCoro::Task<void> runStockLoad(quint64 generation, Json query);
-    void setStockAnswer(const Json& answer);
+    // The rows of a stock answer; FormatError with the catalogue's inconsistent-answer text when its
+    // figures cannot be counted.
+    [[nodiscard]] static QVariantList stockRowsOf(const Json& answer);
 
     QPointer<SessionController> m_session;
     QPointer<MessageHost> m_messages;
@@ -187,7 +189,7 @@ private:
     QVariantList m_stockRows;
 };
 
-// A stock-mode row as its card shows it.
+// A stock-mode row as its card shows it; FormatError when its balances do not add up in 64 bits.
 [[nodiscard]] QVariantMap stockRowView(const Json& variant);
 
 }  // namespace pelvoran::inventory

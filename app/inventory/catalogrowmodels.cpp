@@ -201,6 +201,22 @@ QVariant CatalogCardModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const int row = index.row();
+    if (m_emptyGeneration != m_cache->generation()) {
+        m_emptyRows.clear();
+        m_emptyGeneration = m_cache->generation();
+    }
+    if (m_emptyRows.contains(row)) {
+        switch (role) {
+            case RowStateRole:
+                return static_cast<int>(RowState::Loaded);
+            case EmptyGroupRole:
+                return true;
+            case PriceButtonsRole:
+                return QStringList();
+            default:
+                return QString();
+        }
+    }
     const Json* record = m_cache->rowAt(row);
     if (!record) {
         const bool failed = m_cache->pageErrorAt(row).has_value();
@@ -220,6 +236,9 @@ QVariant CatalogCardModel::data(const QModelIndex& index, int role) const {
         }
     }
     const ProductGroup group(*record);
+    if (group.isEmpty()) {
+        m_emptyRows.insert(row);
+    }
     switch (role) {
         case RowStateRole:
             return static_cast<int>(RowState::Loaded);

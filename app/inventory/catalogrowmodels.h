@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 
 #include "inventory/columnlayout.h"
@@ -95,6 +96,11 @@ private:
     void syncRows();
     PagedRowCache* m_cache;
     int m_rows = 0;
+    // Rows seen to be groups without variants, for the cache generation they were seen in. They take
+    // no space, so a list could hold all of them in view at once; known, they need no page again after
+    // theirs was evicted, and the list stops asking.
+    mutable QSet<int> m_emptyRows;
+    mutable quint64 m_emptyGeneration = 0;
 };
 
 }  // namespace pelvoran::inventory

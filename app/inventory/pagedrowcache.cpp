@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/formatters.h"
+#include "core/outcome.h"
 
 namespace pelvoran::inventory {
 
@@ -112,22 +113,17 @@ QCoro::Task<void> PagedRowCache::loadCatalogPage(int start, quint64 generation) 
     m_loading.insert(start);
     m_errors.remove(start);
     QPointer<PagedRowCache> self(this);
-    std::optional<QString> failure;
-    std::optional<Json> answer;
-    try {
-        Loader loader = m_loader;
-        auto load = loader(start);
-        answer = co_await std::move(load);
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = kInconsistentText;
-    }
+    Loader loader = m_loader;
+    auto load = attemptCall([&] { return loader(start); });
+    const Outcome<Json> answer = co_await std::move(load);
     if (!self || m_disposed || m_generation != generation) {
         co_return;
     }
-    if (!failure) {
-        const Json& body = *answer;
+    std::optional<QString> failure;
+    if (!answer.ok()) {
+        failure = answer.errorText();
+    } else {
+        const Json& body = answer.value();
         const Json total = body.is_object() && body.contains("total") ? body["total"] : Json();
         const qint64 t = parseIntOrZero(total);
         const bool itemsOk = body.is_object() && body.contains("items") && body["items"].is_array() &&
@@ -137,8 +133,11 @@ QCoro::Task<void> PagedRowCache::loadCatalogPage(int start, quint64 generation) 
             failure = QStringLiteral("Sunucu yanıtı beklenen biçimde değil.");
         } else {
             const auto count = static_cast<qint64>(body["items"].size());
-            const qint64 expected = std::clamp<qint64>(t - start, 0, kPageSize);
-            if (t < 0 || count > kPageSize || count != expected || t > std::numeric_limits<int>::max()) {
+            // Checked: a total of INT64_MIN would make t − start undefined.
+            const std::optional<qint64> left = checkedSub(t, start);
+            const qint64 expected = left ? std::clamp<qint64>(*left, 0, kPageSize) : -1;
+            if (t < 0 || !left || count > kPageSize || count != expected ||
+                t > std::numeric_limits<int>::max()) {
                 failure = kInconsistentText;
             } else {
                 m_total = static_cast<int>(t);

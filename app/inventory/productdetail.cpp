@@ -14,6 +14,7 @@
 
 #include "core/errors.h"
 #include "core/formatters.h"
+#include "core/outcome.h"
 #include "core/pageregistry.h"
 #include "inventory/stockoperation.h"
 
@@ -214,45 +215,61 @@ QCoro::Task<void> ProductActions::showProductDetail(QString productId) {
         co_return;
     }
     QPointer<ProductActions> self(this);
+    const quint64 flow = ++m_flow;
     setOpening(true);
-    std::optional<Json> product;
-    QString failure;
-    try {
-        const QString path = QStringLiteral("products/") + ApiClient::pathSegment(productId);
-        product = co_await m_session->apiClient().getJson(path);
-    } catch (const std::exception& e) {
-        failure = errorText(e);
+    const Outcome<QString> path =
+        attemptNow([&] { return QStringLiteral("products/") + ApiClient::pathSegment(productId); });
+    if (!path.ok()) {
+        setOpening(false);
+        showMessage(path.errorText());
+        co_return;
     }
+    auto loading = m_session->apiClient().getJson(path.value());
+    Outcome<Json> product = co_await attempt(std::move(loading));
     if (!self) {
         co_return;
     }
     setOpening(false);
-    if (!product) {
-        showMessage(failure);
+    if (!product.ok()) {
+        showMessage(product.errorText());
         co_return;
     }
-    QPointer<ProductDetail> detail = new ProductDetail(m_session, std::move(*product), this);
-    try {
-        QPointer<QObject> dialog = openDialog(
-            context(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/ProductDetailDialog.qml")),
-            {{QStringLiteral("detail"), QVariant::fromValue<QObject*>(detail.data())}});
-        Q_EMIT detailShown(detail);
-        co_await untilClosed(dialog);
-        if (dialog) {
-            dialog->deleteLater();
+    QPointer<ProductDetail> detail = new ProductDetail(m_session, std::move(product.value()), this);
+    const Outcome<QObject*> shown = attemptNow([&] {
+        return openDialog(context(),
+                          QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/ProductDetailDialog.qml")),
+                          {{QStringLiteral("detail"), QVariant::fromValue<QObject*>(detail.data())}});
+    });
+    if (!shown.ok()) {
+        showMessage(shown.errorText());
+        detail->deleteLater();
+        co_return;
+    }
+    QPointer<QObject> dialog = shown.value();
+    // From the choice of an action (the detail still closing) until that action's own dialog is up, a
+    // tap opens nothing.
+    connect(detail, &ProductDetail::chosenActionChanged, this, [this, flow, detail] {
+        if (detail && m_flow == flow && !detail->chosenAction().isEmpty()) {
+            setOpening(true);
         }
-    } catch (const std::exception& e) {
-        failure = errorText(e);
+    });
+    Q_EMIT detailShown(detail);
+    auto closing = untilClosed(dialog);
+    co_await std::move(closing);
+    if (dialog) {
+        dialog->deleteLater();
     }
     if (!self || !detail) {
         co_return;
     }
-    if (!failure.isEmpty()) {
-        showMessage(failure);
-        detail->deleteLater();
-        co_return;
+    const QString action = detail->chosenAction();
+    setOpening(!action.isEmpty());
+    auto running = runAction(detail, action);
+    co_await std::move(running);
+    // An action that ended before its dialog was up (a failed load, no racks) lets the next tap through.
+    if (self && m_flow == flow) {
+        setOpening(false);
     }
-    co_await runAction(detail, detail->chosenAction());
     if (detail) {
         detail->deleteLater();
     }
@@ -274,21 +291,14 @@ QCoro::Task<void> ProductActions::runAction(QPointer<ProductDetail> detail, QStr
 
 QCoro::Task<void> ProductActions::runFormThenReload(RecordFormOptions options) {
     QPointer<ProductActions> self(this);
-    std::exception_ptr failure;
-    try {
-        (void)co_await showRecordFormDialog(context(), std::move(options));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto shown = showRecordFormDialog(context(), std::move(options));
+    setOpening(false);  // the form is up (or could not be made)
+    const Outcome<std::optional<Json>> closed = co_await attempt(std::move(shown));
     if (!self) {
         co_return;
     }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            showMessage(errorText(e));
-        }
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
     }
     reloadCatalog();
 }
@@ -330,65 +340,58 @@ QCoro::Task<void> ProductActions::openStockOperation(QPointer<ProductDetail> det
     }
     QPointer<ProductActions> self(this);
     ApiClient& api = m_session->apiClient();
+    const Outcome<QString> variantsPath = attemptNow([&] {
+        return QStringLiteral("products/") + ApiClient::pathSegment(detail->productId()) +
+               QStringLiteral("/variants");
+    });
+    if (!variantsPath.ok()) {
+        showMessage(variantsPath.errorText());
+        co_return;
+    }
     // All three at once; each task runs from its start.
-    auto racksTask = api.getList(QStringLiteral("racks"));
-    auto variantsTask =
-        api.getList(QStringLiteral("products/") + ApiClient::pathSegment(detail->productId()) +
-                    QStringLiteral("/variants"));
-    auto warehousesTask = api.getList(QStringLiteral("warehouses"));
-    Json racks;
-    Json variants;
-    Json warehouses;
-    QString failure;
-    try {
-        racks = co_await std::move(racksTask);
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    }
-    try {
-        variants = co_await std::move(variantsTask);
-    } catch (const std::exception& e) {
-        failure = failure.isEmpty() ? errorText(e) : failure;
-    }
-    try {
-        warehouses = co_await std::move(warehousesTask);
-    } catch (const std::exception& e) {
-        failure = failure.isEmpty() ? errorText(e) : failure;
-    }
+    auto racksTask = attempt(api.getList(QStringLiteral("racks")));
+    auto variantsTask = attempt(api.getList(variantsPath.value()));
+    auto warehousesTask = attempt(api.getList(QStringLiteral("warehouses")));
+    Outcome<Json> racks = co_await std::move(racksTask);
+    Outcome<Json> variants = co_await std::move(variantsTask);
+    Outcome<Json> warehouses = co_await std::move(warehousesTask);
     if (!self || !detail) {
         co_return;
     }
-    if (!failure.isEmpty()) {
-        showMessage(failure);
-        co_return;
+    for (const Outcome<Json>* loaded : {&racks, &variants, &warehouses}) {
+        if (!loaded->ok()) {
+            showMessage(loaded->errorText());
+            co_return;
+        }
     }
-    if (racks.empty()) {
+    if (racks.value().empty()) {
         showMessage(QStringLiteral("Önce Depo ve Raflar bölümünden ambar ve o ambara raf oluşturun."));
         co_return;
     }
-    auto* operation = new StockOperation(m_session, detail->product(), std::move(racks), std::move(variants),
-                                         std::move(warehouses), this);
-    QPointer<StockOperation> guard(operation);
-    try {
-        QPointer<QObject> dialog = openDialog(
-            context(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/StockOperationDialog.qml")),
-            {{QStringLiteral("operation"), QVariant::fromValue<QObject*>(operation)}});
-        operation->setParent(dialog);
-        co_await untilClosed(dialog);
-        if (dialog) {
-            dialog->deleteLater();
-        }
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-        delete guard.data();
-    }
-    if (!self) {
+    auto* operation = new StockOperation(m_session, detail->product(), std::move(racks.value()),
+                                         std::move(variants.value()), std::move(warehouses.value()), this);
+    const Outcome<QObject*> shown = attemptNow([&] {
+        return openDialog(context(),
+                          QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/StockOperationDialog.qml")),
+                          {{QStringLiteral("operation"), QVariant::fromValue<QObject*>(operation)}});
+    });
+    setOpening(false);
+    if (!shown.ok()) {
+        delete operation;
+        showMessage(shown.errorText());
+        reloadCatalog();
         co_return;
     }
-    if (!failure.isEmpty()) {
-        showMessage(failure);
+    QPointer<QObject> dialog = shown.value();
+    operation->setParent(dialog);
+    auto closing = untilClosed(dialog);
+    co_await std::move(closing);
+    if (dialog) {
+        dialog->deleteLater();
     }
-    reloadCatalog();
+    if (self) {
+        reloadCatalog();
+    }
 }
 
 QCoro::Task<void> ProductActions::openShipmentFromCatalog(QPointer<ProductDetail> detail) {
@@ -401,27 +404,20 @@ QCoro::Task<void> ProductActions::openShipmentFromCatalog(QPointer<ProductDetail
         showMessage(kNoShipmentDialog);
         co_return;
     }
-    bool dispatched = false;
-    QString failure;
-    try {
-        const QVariantMap properties{
-            {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
-            {QStringLiteral("product"), detail->record()}};
-        const QStringList wanted{QStringLiteral("result")};
-        auto shown = runDialog(context(), *url, properties, wanted);
-        const QVariantMap closed = co_await std::move(shown);
-        dispatched = closed.value(QStringLiteral("result")).toBool();
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    }
+    const QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
+                                 {QStringLiteral("product"), detail->record()}};
+    const QStringList wanted{QStringLiteral("result")};
+    auto shown = runDialog(context(), *url, properties, wanted);
+    setOpening(false);
+    const Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
     if (!self) {
         co_return;
     }
-    if (!failure.isEmpty()) {
-        showMessage(failure);
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
         co_return;
     }
-    if (dispatched) {
+    if (closed.value().value(QStringLiteral("result")).toBool()) {
         showMessage(
             QStringLiteral("Sevk çıkışı yapıldı. Teslimi Depolar Arası Sevk bölümünden kaydedebilirsiniz."));
         reloadCatalog();
@@ -438,57 +434,45 @@ QCoro::Task<void> ProductActions::sellFromCatalog(QPointer<ProductDetail> detail
         showMessage(kNoSaleDialog);
         co_return;
     }
-    bool saved = false;
-    Json answer;
-    QString failure;
-    try {
-        const QVariantMap properties{
-            {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
-            {QStringLiteral("product"), detail->record()},
-            {QStringLiteral("customerFile"), QVariant()},
-            {QStringLiteral("collectLater"), m_session->hasPermission(QStringLiteral("sale.create"))},
-            {QStringLiteral("createsFile"), false},
-            {QStringLiteral("photo"), QVariant()}};
-        const QStringList wanted{QStringLiteral("result"), QStringLiteral("answer")};
-        auto shown = runDialog(context(), *url, properties, wanted);
-        const QVariantMap closed = co_await std::move(shown);
-        saved = closed.value(QStringLiteral("result")).toBool();
-        answer = fromVariant(closed.value(QStringLiteral("answer")));
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    }
+    const QVariantMap properties{
+        {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
+        {QStringLiteral("product"), detail->record()},
+        {QStringLiteral("customerFile"), QVariant()},
+        {QStringLiteral("collectLater"), m_session->hasPermission(QStringLiteral("sale.create"))},
+        {QStringLiteral("createsFile"), false},
+        {QStringLiteral("photo"), QVariant()}};
+    const QStringList wanted{QStringLiteral("result"), QStringLiteral("answer")};
+    auto shown = runDialog(context(), *url, properties, wanted);
+    setOpening(false);
+    const Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
     if (!self) {
         co_return;
     }
-    if (!failure.isEmpty()) {
-        showMessage(failure);
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
         co_return;
     }
-    if (!saved) {
+    if (!closed.value().value(QStringLiteral("result")).toBool()) {
         co_return;
     }
     showMessage(QStringLiteral("Satış kaydedildi; stok ve cari birlikte işlendi."));
     reloadCatalog();
+    const Json answer = fromVariant(closed.value().value(QStringLiteral("answer")));
     const std::optional<QString> fileId = textOrNone(answer, "customerFileId");
     const std::optional<QUrl> fileUrl = registeredDialog(QStringLiteral("customer-file-dialog"));
     if (!fileId || !fileUrl || fileUrl->isEmpty() || !m_session) {
         co_return;
     }
-    try {
-        const QVariantMap properties{
-            {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
-            {QStringLiteral("fileId"), *fileId}};
-        const QStringList wanted;
-        auto shown = runDialog(context(), *fileUrl, properties, wanted);
-        (void)co_await std::move(shown);
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    }
+    const QVariantMap fileProperties{
+        {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
+        {QStringLiteral("fileId"), *fileId}};
+    auto fileShown = runDialog(context(), *fileUrl, fileProperties, QStringList());
+    const Outcome<QVariantMap> fileClosed = co_await attempt(std::move(fileShown));
     if (!self) {
         co_return;
     }
-    if (!failure.isEmpty()) {
-        showMessage(failure);
+    if (!fileClosed.ok()) {
+        showMessage(fileClosed.errorText());
     }
     reloadCatalog();
 }

@@ -176,6 +176,7 @@ private:
     QMetaObject::Connection m_catalogTaps;
     QPointer<QObject> m_context;
     bool m_opening = false;
+    quint64 m_flow = 0;  // the latest detail flow, the one that owns the opening flag
 };
 
 }  // namespace pelvoran::inventory

@@ -1,6 +1,8 @@
 #include "inventory/records.h"
 
 #include <QMap>
+#include <cmath>
+#include <limits>
 
 #include "core/formatters.h"
 
@@ -45,10 +47,13 @@ VariantAttributes VariantAttributes::fromJson(const Json& value) {
 }
 
 QString VariantAttributes::size() const {
-    if (width.trimmed().isEmpty() && height.trimmed().isEmpty()) {
-        return {};
+    QStringList parts;
+    for (const QString& part : {width, height}) {
+        if (!part.isEmpty()) {
+            parts.append(part);
+        }
     }
-    return width + QStringLiteral(" x ") + height;
+    return parts.join(QStringLiteral(" x "));
 }
 
 Rack Rack::fromJson(const Json& value) {
@@ -145,14 +150,26 @@ std::vector<Warehouse> Warehouse::listFromJson(const Json& value) {
     return list;
 }
 
-qint64 Warehouse::glassCount() const {
+std::optional<qint64> Warehouse::glassCount() const {
     if (stockQuantity) {
-        return stockQuantity->is_number_float() ? static_cast<qint64>(stockQuantity->get<double>())
-                                                : stockQuantity->get<qint64>();
+        if (stockQuantity->is_number_float()) {
+            // Only a value that fits is cast; 9.3e18 and beyond would be undefined.
+            const double q = stockQuantity->get<double>();
+            constexpr double kLimit = 9223372036854775808.0;  // 2^63
+            if (!std::isfinite(q) || q >= kLimit || q < -kLimit) {
+                return std::nullopt;
+            }
+            return static_cast<qint64>(q);
+        }
+        if (stockQuantity->is_number_unsigned() &&
+            stockQuantity->get<quint64>() > static_cast<quint64>(std::numeric_limits<qint64>::max())) {
+            return std::nullopt;
+        }
+        return stockQuantity->get<qint64>();
     }
-    qint64 sum = 0;
+    std::optional<qint64> sum = 0;
     for (const auto& rack : racks) {
-        sum += rack.stockQuantity;
+        sum = sum ? checkedAdd(*sum, rack.stockQuantity) : std::nullopt;
     }
     return sum;
 }
@@ -211,10 +228,10 @@ ProductVariant ProductVariant::fromJson(const Json& value) {
     return p;
 }
 
-qint64 ProductVariant::totalStock() const {
-    qint64 sum = 0;
+std::optional<qint64> ProductVariant::totalStock() const {
+    std::optional<qint64> sum = 0;
     for (const auto& b : balances) {
-        sum += b.quantity;
+        sum = sum ? checkedAdd(*sum, b.quantity) : std::nullopt;
     }
     return sum;
 }

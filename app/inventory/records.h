@@ -24,7 +24,7 @@ struct VariantAttributes {
     QString euroCode;
 
     [[nodiscard]] static VariantAttributes fromJson(const Json& value);
-    // The sheet's "Ebat": width " x " height; "" when both are empty.
+    // The sheet's "Ebat": the non-empty ones of width and height, joined with " x ".
     [[nodiscard]] QString size() const;
 };
 
@@ -74,8 +74,9 @@ struct Warehouse {
 
     [[nodiscard]] static Warehouse fromJson(const Json& value);
     [[nodiscard]] static std::vector<Warehouse> listFromJson(const Json& value);
-    // Its "stockQuantity" when a number, else the sum of its racks' quantities.
-    [[nodiscard]] qint64 glassCount() const;
+    // Its "stockQuantity" when a number, else the sum of its racks' quantities; nothing when the
+    // number or the sum does not fit in 64 bits (an inconsistent answer).
+    [[nodiscard]] std::optional<qint64> glassCount() const;
 };
 
 // Derived when no warehouse list is given: each rack's warehouse object (or the "legacy" stand-in)
@@ -107,8 +108,8 @@ struct ProductVariant {
 
     [[nodiscard]] static ProductVariant fromJson(const Json& value);
     [[nodiscard]] bool isSubVariant() const { return parentCatalogKey.has_value(); }
-    // Pieces over all racks.
-    [[nodiscard]] qint64 totalStock() const;
+    // Pieces over all racks; nothing when the sum does not fit in 64 bits (an inconsistent answer).
+    [[nodiscard]] std::optional<qint64> totalStock() const;
     // The record as QML sees it.
     [[nodiscard]] QVariantMap toVariantMap() const;
 };

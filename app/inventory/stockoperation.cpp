@@ -4,6 +4,7 @@
 
 #include "core/apiclient.h"
 #include "core/errors.h"
+#include "core/outcome.h"
 
 namespace pelvoran::inventory {
 namespace {
@@ -273,23 +274,20 @@ QCoro::Task<void> StockOperation::submitStockOperation() {
     m_error.clear();
     Q_EMIT changed();
     Q_EMIT errorChanged();
-    QString failure;
-    try {
-        const QString method = QStringLiteral("POST");
-        co_await m_session->apiClient().apiRequest(method, request.path, request.body);
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    }
+    const QString method = QStringLiteral("POST");
+    auto task = m_session->apiClient().apiRequest(method, request.path, request.body);
+    const Outcome<Json> outcome = co_await attempt(std::move(task));
     if (!self) {
         co_return;
     }
-    if (failure.isEmpty()) {
+    // The answer is not read, so a 2xx whose body is unreadable is a save like any other.
+    if (outcome.ok() || outcome.failure().applied()) {
         // Stays locked while the dialog closes.
         Q_EMIT closeRequested();
         co_return;
     }
     m_saving = false;
-    setError(failure);
+    setError(outcome.errorText());
 }
 
 }  // namespace pelvoran::inventory

@@ -115,3 +115,13 @@ TEST(DashboardTest, TwoCardsARowOnNarrowScreens) {
     EXPECT_DOUBLE_EQ(d.view.item(QStringLiteral("dashboard-card-0"))->width(), 184);
     d.view.screenshot(QStringLiteral("dashboard-400"));
 }
+
+// Counts as the server sent them: no grouping, no reading as a number, "—" for one not sent.
+TEST(DashboardTest, CountsAreShownAsSent) {
+    const Json figures = {{"catalogCount", "15.200"}, {"stockQuantity", 12.5}, {"todaySales", 3}};
+    QStringList values;
+    for (const QVariant& card : DashboardModel::cardsFor(figures, false)) {
+        values.append(card.toMap().value(QStringLiteral("value")).toString());
+    }
+    EXPECT_EQ(values, (QStringList{"15.200", "12.5", "3", QStringLiteral("—")}));
+}

@@ -10,11 +10,9 @@ TEST(HostPluginsTest, TheRegisteredStorageIsTheOneTheAppUses) {
     auto* registered = new test::MemorySecureStore();
     registerHostPlugin("secure_storage", nullptr);
     registerHostPlugin(nullptr, registered);
-    const auto fallback = hostSecureStore();
-    ASSERT_TRUE(fallback);
-    EXPECT_NE(fallback.get(), registered);
-    fallback->write("norvik.device", "d-1");
-    EXPECT_EQ(fallback->read("norvik.device"), QStringLiteral("d-1"));
+    // Nothing registered yet: no storage at all, never one that keeps the device key only in memory
+    // (the app then shows why it cannot sign in, storage_test).
+    EXPECT_EQ(hostSecureStore(), nullptr);
 
     registerHostPlugin("secure_storage", registered);  // the app owns it from now on
     const auto store = hostSecureStore();

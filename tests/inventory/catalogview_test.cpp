@@ -8,6 +8,7 @@
 
 #include "core/messagehost.h"
 #include "inventory/catalogpagemodel.h"
+#include "support/catalogview.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"
 
@@ -66,29 +67,6 @@ FakeHandler catalogue(int total) {
         return FakeResponse::json({{"items", items}, {"total", total}});
     };
 }
-
-struct CatalogView {
-    CatalogView(FakeServer& server, QSize size, const QString& mode = QStringLiteral("catalog"))
-        : signedIn(server, "OWNER", {"catalog.read", "stock.read"}), view(size) {
-        server.expectUnknown(true);  // the product detail may load what it opens
-        messages.setClock(&signedIn.services.clock);
-        root = view.load(QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/CatalogPage.qml")),
-                         {{"session", QVariant::fromValue(signedIn.session.get())},
-                          {"messages", QVariant::fromValue(&messages)},
-                          {"mode", mode}});
-        if (root) {
-            page = qvariant_cast<CatalogPageModel*>(root->property("pageModel"));
-        }
-    }
-    QString layoutKey(FakeServer& server) const {
-        return QStringLiteral("norvik.ui.") + server.origin() + QStringLiteral(".u-1.catalog.columns");
-    }
-    SignedInSession signedIn;
-    MessageHost messages;
-    ViewHarness view;
-    QObject* root = nullptr;
-    CatalogPageModel* page = nullptr;
-};
 
 int columnIndex(const QString& key) {
     return static_cast<int>(ColumnLayout::defaults().visibleKeys().indexOf(key));

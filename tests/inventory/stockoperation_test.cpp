@@ -2,6 +2,7 @@
 // server with one operation identifier per opening.
 #include <gtest/gtest.h>
 #include <QSignalSpy>
+#include <QTest>
 #include <chrono>
 #include <thread>
 
@@ -474,6 +475,73 @@ TEST(StockOperationDialogTest, WithoutRacksOrAfterAFailedLoadNoDialogOpens) {
         page.pressStockOperation();
         ASSERT_TRUE(page.view.waitFor([&] { return page.messages.showing(); }));
         EXPECT_EQ(page.messages.current(), c.message);
+        EXPECT_FALSE(page.view.find(QStringLiteral("stock-operation-dialog"), true));
+        EXPECT_EQ(page.reloads(), 0);
+    }
+}
+
+namespace {
+
+// Opens the stock dialog and fills a receipt of 5 on rack r-1.
+void fillReceipt(StockPage& page) {
+    page.pressStockOperation();
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-operation-dialog")));
+    page.choose(QStringLiteral("stock-source-warehouse"), QStringLiteral("stock-source-warehouse-item-w-1"));
+    page.choose(QStringLiteral("stock-source-rack-w-1-null"), QStringLiteral("stock-source-rack-item-r-1"));
+    page.view.typeInto(QStringLiteral("stock-operation-quantity"), QStringLiteral("5"));
+    page.view.typeInto(QStringLiteral("stock-operation-reason"), QStringLiteral("İrsaliye 12"));
+}
+
+}  // namespace
+
+// A refusal or a server error whose "message" is empty is a failure all the same: the dialog stays
+// with the table's text, and only the server error stays journalled.
+TEST(StockOperationDialogTest, AnEmptyServerMessageKeepsTheDialogOpen) {
+    for (int status : {409, 500}) {
+        SCOPED_TRACE(status);
+        StockPage page;
+        page.server.on("POST", "stock/change", FakeResponse::json({{"message", ""}}, status));
+        fillReceipt(page);
+        page.view.click(QStringLiteral("stock-operation-save"));
+        ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-operation-error")));
+        EXPECT_EQ(page.view.text(QStringLiteral("stock-operation-error")),
+                  QStringLiteral("İşlem tamamlanamadı (HTTP %1).").arg(status));
+        EXPECT_TRUE(page.view.find(QStringLiteral("stock-operation-dialog"), true));
+        EXPECT_FALSE(page.operation()->saving());
+        EXPECT_EQ(page.reloads(), 0);
+        EXPECT_EQ(page.server.count("POST", "stock/change"), 1u);
+        const Json& pending = page.signedIn.session->pendingOperations();
+        ASSERT_EQ(pending.size(), status == 500 ? 1u : 0u);
+        if (status == 500) {
+            EXPECT_EQ(pending[0]["payload"]["operationId"], page.operation()->operationId().toStdString());
+        }
+    }
+}
+
+// A 2xx whose body is not JSON is a save: the dialog closes after one POST and nothing stays journalled.
+TEST(StockOperationDialogTest, AnUnreadableAnswerToASaveClosesTheDialog) {
+    StockPage page;
+    page.server.on("POST", "stock/change",
+                   FakeResponse::text("<html>kaydedildi</html>", 200, "application/json"));
+    fillReceipt(page);
+    page.view.click(QStringLiteral("stock-operation-save"));
+    ASSERT_TRUE(page.view.waitForGone(QStringLiteral("stock-operation-dialog")));
+    ASSERT_TRUE(page.view.waitFor([&] { return page.reloads() == 1; }));
+    EXPECT_EQ(page.server.count("POST", "stock/change"), 1u);
+    EXPECT_TRUE(page.signedIn.session->pendingOperations().empty());
+    EXPECT_FALSE(page.messages.showing());
+}
+
+// A list that fails with an empty message is still a failed load: no dialog, the table's text.
+TEST(StockOperationDialogTest, AFailedListLoadWithAnEmptyMessageOpensNoDialog) {
+    for (const char* list : {"racks", "warehouses"}) {
+        SCOPED_TRACE(list);
+        StockPage page;
+        page.server.on("GET", list, FakeResponse::json({{"message", ""}}, 409));
+        page.pressStockOperation();
+        ASSERT_TRUE(page.view.waitFor([&] { return page.messages.showing(); }));
+        EXPECT_EQ(page.messages.current(), QStringLiteral("İşlem tamamlanamadı (HTTP 409)."));
+        QTest::qWait(50);
         EXPECT_FALSE(page.view.find(QStringLiteral("stock-operation-dialog"), true));
         EXPECT_EQ(page.reloads(), 0);
     }

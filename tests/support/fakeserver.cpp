@@ -91,6 +91,7 @@ struct FakeServer::Impl {
     std::condition_variable stopped;
     bool stopping = false;
     std::map<std::pair<std::string, std::string>, FakeHandler> routes;
+    std::map<std::string, std::pair<size_t, int>> slowReads;  // path → chunk bytes, pause
     std::vector<RecordedRequest> requests;
     std::vector<RecordedRequest> unexpected;
 
@@ -100,7 +101,30 @@ struct FakeServer::Impl {
         return !stopped.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping; });
     }
 
-    void handle(const httplib::Request& req, httplib::Response& res) {
+    // A POST body read through the reader, slowly where the route asks for it.
+    void handlePost(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+        std::pair<size_t, int> slow{0, 0};
+        {
+            std::lock_guard lock(mutex);
+            if (auto it = slowReads.find(req.path); it != slowReads.end()) {
+                slow = it->second;
+            }
+        }
+        std::string body;
+        size_t sinceRest = 0;
+        read([&](const char* data, size_t length) {
+            body.append(data, length);
+            sinceRest += length;
+            if (slow.first > 0 && sinceRest >= slow.first) {
+                sinceRest = 0;
+                return sleep(slow.second);
+            }
+            return true;
+        });
+        handle(req, res, &body);
+    }
+
+    void handle(const httplib::Request& req, httplib::Response& res, const std::string* body = nullptr) {
         RecordedRequest rec;
         rec.method = req.method;
         rec.path = req.path;
@@ -118,7 +142,7 @@ struct FakeServer::Impl {
             }
             rec.headers.emplace(lower(k), v);
         }
-        rec.body = req.body;
+        rec.body = body ? *body : req.body;
         FakeHandler handler;
         {
             std::lock_guard lock(mutex);
@@ -197,7 +221,9 @@ FakeServer::FakeServer() : m_impl(std::make_unique<Impl>()) {
     };
     for (const char* pattern : {".*"}) {
         impl.server->Get(pattern, dispatch);
-        impl.server->Post(pattern, dispatch);
+        impl.server->Post(pattern,
+                          [this](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& read) { m_impl->handlePost(req, res, read); });
         impl.server->Patch(pattern, dispatch);
         impl.server->Put(pattern, dispatch);
         impl.server->Delete(pattern, dispatch);
@@ -249,6 +275,11 @@ void FakeServer::on(const std::string& method, const std::string& path, FakeResp
 void FakeServer::on(const std::string& method, const std::string& path, FakeHandler handler) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->routes[{method, fullPath(path)}] = std::move(handler);
+}
+
+void FakeServer::readSlowly(const std::string& path, size_t chunkBytes, int pauseMs) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->slowReads[fullPath(path)] = {chunkBytes, pauseMs};
 }
 
 void FakeServer::clearRoutes() {

@@ -68,6 +68,9 @@ public:
     void on(const std::string& method, const std::string& path, FakeResponse response);
     void on(const std::string& method, const std::string& path, FakeHandler handler);
     void clearRoutes();
+    // The request bodies of a POST route are read slowly: pauseMs after every chunkBytes, as on a
+    // slow line that never falls silent for long.
+    void readSlowly(const std::string& path, size_t chunkBytes, int pauseMs);
 
     [[nodiscard]] std::vector<RecordedRequest> requests() const;
     [[nodiscard]] std::vector<RecordedRequest> requestsTo(const std::string& method,

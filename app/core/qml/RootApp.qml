@@ -26,10 +26,20 @@ ApplicationWindow {
         anchors.fill: parent
         services: root.services
 
-        SessionGate {
+        // No sign-in on storage that would forget the session, the device key and the journal.
+        Loader {
             anchors.fill: parent
-            session: root.session
-            messages: messages
+            active: root.services.storageError === ""
+            sourceComponent: SessionGate {
+                session: root.session
+                messages: messages
+            }
+        }
+
+        StorageErrorScreen {
+            anchors.fill: parent
+            visible: root.services.storageError !== ""
+            services: root.services
         }
     }
 

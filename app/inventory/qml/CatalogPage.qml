@@ -33,11 +33,8 @@ Item {
         messages: page.messages
         mode: page.mode
         compact: page.windowWidth < 760
-        onProductDetailRequested: row => {
-            page.productDetailRequested(row);
-            if (detailOpener.item)
-                detailOpener.item.openProductDetail(row);
-        }
+        // The opener's actions listen to pageVm itself: one route from a tap to the detail.
+        onProductDetailRequested: row => page.productDetailRequested(row)
     }
 
     // The product detail and its actions live in their own component; without it a tap does nothing.
@@ -212,19 +209,23 @@ Item {
                 spacing: 4
                 visible: !results.initialLoading && !results.hasError && !results.empty
 
-                CatalogSheetTable {
+                // Only the view shown exists, so only it reads the row cache.
+                Loader {
                     id: sheet
-                    objectName: "catalog-sheet"
-                    visible: !pageVm.mobileView
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    model: results.sheetModel
-                    layout: pageVm.layout
-                    sortKey: pageVm.sortKey
-                    ascending: pageVm.ascending
-                    sortable: pageVm.sortable
-                    onRecordTapped: record => page.openProductDetail(record)
-                    onSortTapped: key => page.pageModel.tapSort(key)
+                    visible: active
+                    active: !pageVm.mobileView
+                    sourceComponent: CatalogSheetTable {
+                        objectName: "catalog-sheet"
+                        model: results.sheetModel
+                        layout: pageVm.layout
+                        sortKey: pageVm.sortKey
+                        ascending: pageVm.ascending
+                        sortable: pageVm.sortable
+                        onRecordTapped: record => page.openProductDetail(record)
+                        onSortTapped: key => page.pageModel.tapSort(key)
+                    }
                 }
                 Loader {
                     Layout.fillWidth: true
@@ -248,7 +249,8 @@ Item {
                 Connections {
                     target: results
                     function onRevisionChanged() {
-                        sheet.resetScroll();
+                        if (sheet.item)
+                            sheet.item.resetScroll();
                     }
                 }
             }
