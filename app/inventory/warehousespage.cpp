@@ -184,6 +184,16 @@ QString WarehousesPageModel::openName() const {
     return open ? open->name : QString();
 }
 
+namespace {
+
+// A count the server's figures cannot give (past 64 bits) reads as unknown.
+QString glassCountText(const Warehouse& warehouse) {
+    const std::optional<qint64> count = warehouse.glassCount();
+    return (count ? QString::number(*count) : QStringLiteral("—")) + QStringLiteral(" cam");
+}
+
+}  // namespace
+
 QString WarehousesPageModel::title() const {
     return rackView() ? openName() : QStringLiteral("Depo ve Raflar");
 }
@@ -193,8 +203,7 @@ QString WarehousesPageModel::subtitle() const {
     if (!open) {
         return QStringLiteral("Depoyu seç, raflarını görüntüle.");
     }
-    return QString::number(open->racks.size()) + QStringLiteral(" raf · ") +
-           QString::number(open->glassCount()) + QStringLiteral(" cam");
+    return QString::number(open->racks.size()) + QStringLiteral(" raf · ") + glassCountText(*open);
 }
 
 QString WarehousesPageModel::searchHint() const {
@@ -255,7 +264,7 @@ QVariantList WarehousesPageModel::items() const {
             {QStringLiteral("id"), w->id},
             {QStringLiteral("name"), w->name},
             {QStringLiteral("rackLine"), QString::number(w->racks.size()) + QStringLiteral(" raf")},
-            {QStringLiteral("glassLine"), QString::number(w->glassCount()) + QStringLiteral(" cam")},
+            {QStringLiteral("glassLine"), glassCountText(*w)},
         });
     }
     return list;
