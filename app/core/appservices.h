@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "core/clock.h"
+#include "core/releasefeed.h"
 #include "core/securestore.h"
 
 namespace pelvoran {
 
 class DeviceFactsSource;
 class FileDialogs;
+class InstallerLauncher;
 
 // How the server client reaches the network. Tests shorten the timeouts and trust only their own CA.
 struct NetworkOptions {
@@ -60,6 +62,14 @@ public:
     [[nodiscard]] std::shared_ptr<FileDialogs> fileDialogs() const { return m_fileDialogs; }
     void setFileDialogs(std::shared_ptr<FileDialogs> dialogs) { m_fileDialogs = std::move(dialogs); }
 
+    // The release feed's address and key; the build's unless a test sets others.
+    [[nodiscard]] const ReleaseSettings& releaseSettings() const { return m_release; }
+    void setReleaseSettings(ReleaseSettings settings) { m_release = std::move(settings); }
+    [[nodiscard]] std::shared_ptr<InstallerLauncher> installerLauncher() const { return m_installerLauncher; }
+    void setInstallerLauncher(std::shared_ptr<InstallerLauncher> launcher) {
+        m_installerLauncher = std::move(launcher);
+    }
+
 private:
     Clock* m_clock = nullptr;
     std::unique_ptr<Clock> m_ownClock;
@@ -72,6 +82,8 @@ private:
     QString m_buildNumber;
     std::shared_ptr<DeviceFactsSource> m_deviceFacts;
     std::shared_ptr<FileDialogs> m_fileDialogs;
+    ReleaseSettings m_release;
+    std::shared_ptr<InstallerLauncher> m_installerLauncher;
 };
 
 }  // namespace pelvoran

@@ -25,6 +25,7 @@ ApplicationWindow {
     UpdateGate {
         anchors.fill: parent
         services: root.services
+        messages: messages
 
         SessionGate {
             anchors.fill: parent
