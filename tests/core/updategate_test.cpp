@@ -96,6 +96,16 @@ struct ViewFixture : GateFixture {
         return root ? qobject_cast<UpdateGateState*>(view.find(QStringLiteral("update-gate-state")))
                     : nullptr;
     }
+    // The gate with build 58 on the feed, after its first check has opened the dialog by itself.
+    UpdateGateState* loadShowingUpdate() {
+        serveRelease(58);
+        UpdateGateState* state = load();
+        if (!state) {
+            return nullptr;
+        }
+        services.clock.advance(2'000);
+        return settle(*state) && waitForDialog(true) ? state : nullptr;
+    }
     bool dialogShown() { return view.find(QStringLiteral("update-dialog"), true) != nullptr; }
     bool waitForDialog(bool shown) {
         return view.waitFor([&] { return dialogShown() == shown; });
@@ -196,12 +206,8 @@ TEST(UpdateGateTest, OneCheckAtATimeAndNoneWithoutSettings) {
 
 TEST(UpdateGateTest, TheDialogOpensByItselfOncePerBuildAndAManualCheckOpensItAgain) {
     ViewFixture f;
-    f.serveRelease(58);
-    UpdateGateState* state = f.load();
+    UpdateGateState* state = f.loadShowingUpdate();
     ASSERT_NE(state, nullptr);
-    f.services.clock.advance(2'000);
-    ASSERT_TRUE(f.settle(*state));
-    ASSERT_TRUE(f.waitForDialog(true));
     EXPECT_EQ(f.view.text(QStringLiteral("update-banner-text")),
               QStringLiteral("Yeni güncelleme var: Pelvoran 1.5.0"));
     EXPECT_EQ(state->shownBuildNumber(), 58);
@@ -255,12 +261,8 @@ TEST(UpdateGateTest, ADialogAboveTheGateKeepsTheUpdateDialogForTheNextCheck) {
 
 TEST(UpdateGateTest, TheBannerGoesOnlyWithACheckThatFindsNothing) {
     ViewFixture f;
-    f.serveRelease(58);
-    UpdateGateState* state = f.load();
+    UpdateGateState* state = f.loadShowingUpdate();
     ASSERT_NE(state, nullptr);
-    f.services.clock.advance(2'000);
-    ASSERT_TRUE(f.settle(*state));
-    ASSERT_TRUE(f.waitForDialog(true));
     ASSERT_TRUE(f.closeDialog(*state));
 
     f.serveFailure();
@@ -290,12 +292,8 @@ TEST(UpdateGateTest, TheBannerGoesOnlyWithACheckThatFindsNothing) {
 
 TEST(UpdateGateTest, TheBannerStandsInOneRowFrom600PixelsOfContent) {
     ViewFixture f({632, 500});
-    f.serveRelease(58);
-    UpdateGateState* state = f.load();
+    UpdateGateState* state = f.loadShowingUpdate();
     ASSERT_NE(state, nullptr);
-    state->checkNow(true);
-    ASSERT_TRUE(f.settle(*state));
-    ASSERT_TRUE(f.waitForDialog(true));
     ASSERT_TRUE(f.closeDialog(*state));
 
     QQuickItem* banner = f.view.item(QStringLiteral("update-banner"));
