@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/clock.h"
+#include "core/releasefeed.h"
 #include "core/securestore.h"
 
 namespace pelvoran {
@@ -20,6 +21,7 @@ inline const QString kSecureStoreUnreachableText = QStringLiteral(
     "Korunan depolamaya ulaşılamıyor. Oturum, cihaz anahtarı ve bekleyen işlemler güvenle saklanamayacağı "
     "için giriş yapılamıyor. Sistemin anahtar deposu açıldıktan sonra yeniden deneyin.");
 class FileDialogs;
+class InstallerLauncher;
 
 // How the server client reaches the network. Tests shorten the timeouts and trust only their own CA.
 struct NetworkOptions {
@@ -75,6 +77,14 @@ public:
     [[nodiscard]] std::shared_ptr<FileDialogs> fileDialogs() const { return m_fileDialogs; }
     void setFileDialogs(std::shared_ptr<FileDialogs> dialogs) { m_fileDialogs = std::move(dialogs); }
 
+    // The release feed's address and key; the build's unless a test sets others.
+    [[nodiscard]] const ReleaseSettings& releaseSettings() const { return m_release; }
+    void setReleaseSettings(ReleaseSettings settings) { m_release = std::move(settings); }
+    [[nodiscard]] std::shared_ptr<InstallerLauncher> installerLauncher() const { return m_installerLauncher; }
+    void setInstallerLauncher(std::shared_ptr<InstallerLauncher> launcher) {
+        m_installerLauncher = std::move(launcher);
+    }
+
 Q_SIGNALS:
     void storageErrorChanged();
 
@@ -91,6 +101,8 @@ private:
     QString m_buildNumber;
     std::shared_ptr<DeviceFactsSource> m_deviceFacts;
     std::shared_ptr<FileDialogs> m_fileDialogs;
+    ReleaseSettings m_release;
+    std::shared_ptr<InstallerLauncher> m_installerLauncher;
 };
 
 }  // namespace pelvoran

@@ -12,6 +12,8 @@ namespace {
 
 const QString kDashboardUrl = QStringLiteral("qrc:/qt/qml/Pelvoran/Core/DashboardPage.qml");
 const QString kPlaceholderUrl = QStringLiteral("qrc:/qt/qml/Pelvoran/Core/PagePlaceholder.qml");
+const QString kSettingsUrl = QStringLiteral("qrc:/qt/qml/Pelvoran/Core/SettingsPage.qml");
+constexpr const char* kSettingsKey = "settings";
 
 // A JSON value shown as text: strings as they are, numbers and booleans as written; else nothing.
 std::optional<QString> asText(const Json& object, const char* key) {
@@ -154,6 +156,9 @@ QUrl WorkspaceShell::pageUrl() const {
     if (m_currentPage == QLatin1String(kHomeKey)) {
         return QUrl(kDashboardUrl);
     }
+    if (m_currentPage == QLatin1String(kSettingsKey)) {
+        return QUrl(kSettingsUrl);
+    }
     if (auto page = registeredPage(m_currentPage)) {
         return page->url;
     }
@@ -166,7 +171,7 @@ QUrl WorkspaceShell::pageUrl() const {
 }
 
 QVariantMap WorkspaceShell::pageProperties() const {
-    if (m_currentPage == QLatin1String(kHomeKey)) {
+    if (m_currentPage == QLatin1String(kHomeKey) || m_currentPage == QLatin1String(kSettingsKey)) {
         return {};
     }
     if (auto page = registeredPage(m_currentPage)) {

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -199,7 +201,50 @@ struct FakeServer::Impl {
                                      });
             return;
         }
+        if (!answer.bodyFile.empty()) {
+            streamFile(answer, res);
+            return;
+        }
+        if (answer.chunked) {
+            const std::string body = answer.body;
+            res.set_chunked_content_provider(
+                answer.contentType.c_str(), [body](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    sink.write(body.data() + offset, std::min<size_t>(kStreamPiece, body.size() - offset));
+                    return true;
+                });
+            return;
+        }
         res.set_content(answer.body, answer.contentType.c_str());
+    }
+
+    // Large bodies go out piece by piece from disk, so the server holds only one piece at a time.
+    static constexpr size_t kStreamPiece = 64 * 1024;
+    static void streamFile(const FakeResponse& answer, httplib::Response& res) {
+        auto file = std::make_shared<std::ifstream>(answer.bodyFile, std::ios::binary);
+        auto piece = std::make_shared<std::vector<char>>(kStreamPiece);
+        auto send = [file, piece](size_t offset, httplib::DataSink& sink) {
+            file->seekg(static_cast<std::streamoff>(offset));
+            file->read(piece->data(), static_cast<std::streamsize>(piece->size()));
+            const auto n = static_cast<size_t>(file->gcount());
+            if (n == 0) {
+                sink.done();
+            } else {
+                sink.write(piece->data(), n);
+            }
+            return true;
+        };
+        if (answer.chunked) {
+            res.set_chunked_content_provider(answer.contentType.c_str(), send);
+            return;
+        }
+        const size_t size = std::filesystem::file_size(answer.bodyFile);
+        res.set_content_provider(
+            size, answer.contentType.c_str(),
+            [send](size_t offset, size_t, httplib::DataSink& sink) { return send(offset, sink); });
     }
 };
 

@@ -41,6 +41,8 @@ struct FakeResponse {
     bool drop = false;         // close the connection instead of answering (after delayMs)
     bool dropMidBody = false;  // send the headers and part of the body, then close
     int bodyDelayMs = 0;       // send the headers, then wait this long before the body (sent as octet-stream)
+    bool chunked = false;      // send the body in chunks without announcing its length
+    std::string bodyFile;      // stream this file as the body (its length announced unless chunked)
 
     static FakeResponse json(const nlohmann::ordered_json& value, int status = 200);
     static FakeResponse text(std::string body, int status, std::string contentType = "text/plain");

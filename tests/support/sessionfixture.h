@@ -32,13 +32,14 @@ public:
         if (failDevice) {
             throw StateError(QStringLiteral("Cihaz bilgisi okunamadı."));
         }
-        co_return device;
+        // A copy: g++ 12 moves a member named in co_return, which would empty it for the next query.
+        co_return DeviceFacts(device);
     }
     QCoro::Task<PackageFacts> readPackage() override {
         if (failPackage) {
             throw StateError(QStringLiteral("Paket bilgisi okunamadı."));
         }
-        co_return package;
+        co_return PackageFacts(package);
     }
     // Lets held queries finish.
     void release() {

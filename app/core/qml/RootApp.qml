@@ -25,6 +25,7 @@ ApplicationWindow {
     UpdateGate {
         anchors.fill: parent
         services: root.services
+        messages: messages
 
         // No sign-in on storage that would forget the session, the device key and the journal.
         Loader {

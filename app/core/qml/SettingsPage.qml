@@ -1,0 +1,294 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelvoran.Core
+
+// The profile and system page: account, payment accounts, exports, writes of uncertain outcome, updates,
+// backups and account security, each card only with the permission it needs.
+Item {
+    id: page
+    required property SessionController session
+    required property MessageHost messages
+
+    objectName: "settings-page"
+
+    SettingsPageModel {
+        id: settings
+        session: page.session
+        messages: page.messages
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 24
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: 12
+            y: 12
+            width: scroller.width - 24
+            spacing: 8
+
+            PageHeader {
+                Layout.fillWidth: true
+                title: "Profilim ve sistem"
+            }
+
+            Card {
+                objectName: "settings-payment-accounts"
+                Layout.fillWidth: true
+                visible: settings.showsPaymentAccounts
+                ItemDelegate {
+                    objectName: "settings-payment-accounts-open"
+                    width: parent.width
+                    text: "Ödeme hesapları ve POS"
+                    Accessible.name: text
+                    onClicked: settings.openPaymentAccounts()
+                    contentItem: RowLayout {
+                        spacing: 12
+                        Icon {
+                            name: "account_balance"
+                            size: 22
+                            color: Theme.primary
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                Layout.fillWidth: true
+                                text: "Ödeme hesapları ve POS"
+                                wrapMode: Text.Wrap
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: "Havale hesapları, dükkân POS’u, esnaf POS’u ve mail order"
+                                wrapMode: Text.Wrap
+                                color: Theme.onSurfaceVariant
+                            }
+                        }
+                    }
+                }
+            }
+
+            Card {
+                objectName: "settings-data-export"
+                Layout.fillWidth: true
+                visible: settings.showsDataExport
+                RowLayout {
+                    width: parent.width
+                    spacing: 12
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            Layout.fillWidth: true
+                            text: "İş verilerini dışa aktar"
+                            wrapMode: Text.Wrap
+                            Accessible.name: text
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: "Katalog, stok, satış, cari ve bekleyen olayları JSON olarak alır. Tam veritabanı geri yükleme paketi değildir."
+                            wrapMode: Text.Wrap
+                            color: Theme.onSurfaceVariant
+                            Accessible.name: text
+                        }
+                    }
+                    IconButton {
+                        objectName: "settings-data-export-save"
+                        iconName: "download"
+                        toolTipText: "JSON dosyası kaydet"
+                        onClicked: settings.exportData()
+                    }
+                }
+            }
+
+            Card {
+                objectName: "settings-pending"
+                Layout.fillWidth: true
+                visible: settings.pendingOperations.length > 0
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 4
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Sonucu bekleyen işlemler"
+                        font.bold: true
+                        Accessible.name: text
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Uygulama kapansa da bu kimlikler korunur. Yeni bir işlem açmadan önce sonucunu sorgulayın."
+                        wrapMode: Text.Wrap
+                        Accessible.name: text
+                    }
+                    Repeater {
+                        model: settings.pendingOperations
+                        delegate: RowLayout {
+                            id: pendingRow
+                            required property var modelData
+                            required property int index
+                            Layout.fillWidth: true
+                            spacing: 8
+                            Label {
+                                objectName: "settings-pending-title-" + pendingRow.index
+                                Layout.fillWidth: true
+                                text: pendingRow.modelData.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                Accessible.name: text
+                            }
+                            Button {
+                                objectName: "settings-pending-resolve-" + pendingRow.index
+                                text: "Sonucu sorgula"
+                                flat: true
+                                enabled: !settings.busy
+                                Accessible.name: text
+                                onClicked: settings.resolve(pendingRow.index)
+                            }
+                        }
+                    }
+                }
+            }
+
+            Card {
+                objectName: "settings-account"
+                Layout.fillWidth: true
+                RowLayout {
+                    width: parent.width
+                    spacing: 12
+                    Icon {
+                        name: "account_circle"
+                        size: 22
+                        color: Theme.primary
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            objectName: "settings-username"
+                            Layout.fillWidth: true
+                            text: settings.username
+                            textFormat: Text.PlainText
+                            Accessible.name: text
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: "İşletme hesabı"
+                            color: Theme.onSurfaceVariant
+                            Accessible.name: text
+                        }
+                    }
+                }
+            }
+
+            UpdateStatusCard {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+            }
+
+            Card {
+                objectName: "settings-earlier-journals"
+                Layout.fillWidth: true
+                visible: settings.showsEarlierJournals
+                RowLayout {
+                    width: parent.width
+                    spacing: 12
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            Layout.fillWidth: true
+                            text: "Önceki bağlantıdan kalan işlemler"
+                            wrapMode: Text.Wrap
+                            Accessible.name: text
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: "Eski işlem günlükleri korundu; merkeze otomatik uygulanmadı. Dışa aktarıp kontrol edin."
+                            wrapMode: Text.Wrap
+                            color: Theme.onSurfaceVariant
+                            Accessible.name: text
+                        }
+                    }
+                    IconButton {
+                        objectName: "settings-earlier-journals-save"
+                        iconName: "download"
+                        toolTipText: "Önceki işlem günlüklerini kaydet"
+                        onClicked: settings.exportEarlierJournals()
+                    }
+                }
+            }
+
+            AsyncSection {
+                id: backups
+                objectName: "settings-backups"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                visible: settings.showsBackups
+                loader: settings.backups
+                content: Component {
+                    Card {
+                        padding: 12
+                        ColumnLayout {
+                            width: parent.width
+                            spacing: 4
+                            Label {
+                                text: "Otomatik yedekler"
+                                font.bold: true
+                                Accessible.name: text
+                            }
+                            Repeater {
+                                model: settings.backupLines
+                                delegate: Label {
+                                    required property string modelData
+                                    required property int index
+                                    objectName: "settings-backup-line-" + index
+                                    Layout.fillWidth: true
+                                    text: modelData
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    Accessible.name: text
+                                }
+                            }
+                            Button {
+                                objectName: "settings-backups-reload"
+                                text: "Yedek durumunu yenile"
+                                flat: true
+                                Accessible.name: text
+                                onClicked: backups.retry()
+                            }
+                        }
+                    }
+                }
+            }
+
+            Card {
+                objectName: "settings-security"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 4
+                    Label {
+                        text: "Hesap güvenliği"
+                        font.bold: true
+                        Accessible.name: text
+                    }
+                    Label {
+                        objectName: "platform-managed-accounts"
+                        Layout.fillWidth: true
+                        text: "Kullanıcılar, şifreler ve cihaz onayları Pelvoran tarafından verilir. Şifre değişikliği için Pelvoran ile iletişime geçin."
+                        wrapMode: Text.Wrap
+                        Accessible.name: text
+                    }
+                }
+            }
+        }
+    }
+}
