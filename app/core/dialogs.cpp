@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroSignal>
 
+#include "core/datepicker.h"
 #include "core/errors.h"
 
 namespace pelvoran {
@@ -135,6 +136,29 @@ QCoro::Task<bool> confirmAction(QObject* context, QString message) {
         dialog->deleteLater();
     }
     co_return answer;
+}
+
+QCoro::Task<std::optional<QDate>> showDatePicker(QObject* context, QDate initial, QDate first, QDate last) {
+    auto* picker = new DatePickerModel(initial, first, last);
+    QPointer<QObject> dialog;
+    try {
+        dialog = openDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/DatePickerDialog.qml")),
+                            {{QStringLiteral("picker"), QVariant::fromValue<QObject*>(picker)}});
+    } catch (...) {
+        delete picker;
+        throw;
+    }
+    picker->setParent(dialog);
+    QPointer<DatePickerModel> guard(picker);
+    co_await untilClosed(dialog);
+    std::optional<QDate> chosen;
+    if (guard && guard->accepted()) {
+        chosen = guard->selected();
+    }
+    if (dialog) {
+        dialog->deleteLater();
+    }
+    co_return chosen;
 }
 
 }  // namespace pelvoran

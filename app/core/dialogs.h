@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -48,6 +49,12 @@ QCoro::Task<std::optional<Json>> showRecordFormDialog(QObject* context, RecordFo
 // Opens a ConfirmDialog ("İşlemi onayla") with message; true for "Onayla", false for "Vazgeç" or a
 // dismissal (a tap outside, Escape, or context gone).
 QCoro::Task<bool> confirmAction(QObject* context, QString message);
+
+// Opens the date picker with initial chosen (kept inside [first, last]) and completes when it has
+// closed: the chosen day after "Tamam", nothing after "Vazgeç", a tap outside, Escape or context gone.
+QCoro::Task<std::optional<QDate>> showDatePicker(QObject* context, QDate initial,
+                                                 QDate first = QDate(1, 1, 1),
+                                                 QDate last = QDate(9999, 12, 31));
 
 // Signals the end of one showing of a dialog to the coroutine that opened it, also when the dialog
 // was destroyed with its context.
