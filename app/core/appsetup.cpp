@@ -8,6 +8,7 @@
 #include <QQuickStyle>
 #include <QTranslator>
 
+#include "core/imagestore.h"
 #include "core/theme.h"
 
 namespace pelvoran {
@@ -53,6 +54,7 @@ void setUpApplication(QGuiApplication& app) {
 
 void prepareEngine(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ImageStore::addTo(engine);
 }
 
 }  // namespace pelvoran

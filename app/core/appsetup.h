@@ -8,7 +8,7 @@ namespace pelvoran {
 // Qt's Turkish texts and the bundled fonts. Call once, after the application object exists.
 void setUpApplication(QGuiApplication& app);
 
-// Makes the app's QML modules importable by URI in engine.
+// Makes the app's QML modules importable by URI in engine and gives it the app's image store.
 void prepareEngine(QQmlEngine& engine);
 
 }  // namespace pelvoran
