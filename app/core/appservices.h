@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/clock.h"
@@ -60,6 +61,12 @@ public:
     [[nodiscard]] std::shared_ptr<FileDialogs> fileDialogs() const { return m_fileDialogs; }
     void setFileDialogs(std::shared_ptr<FileDialogs> dialogs) { m_fileDialogs = std::move(dialogs); }
 
+    // Opens a file with the system's default application through the platform's own open call (never
+    // a command interpreter that would read the path again); false when nothing opened it.
+    using FileOpener = std::function<bool(const QString& path)>;
+    [[nodiscard]] const FileOpener& fileOpener() const { return m_fileOpener; }
+    void setFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
+
 private:
     Clock* m_clock = nullptr;
     std::unique_ptr<Clock> m_ownClock;
@@ -72,6 +79,7 @@ private:
     QString m_buildNumber;
     std::shared_ptr<DeviceFactsSource> m_deviceFacts;
     std::shared_ptr<FileDialogs> m_fileDialogs;
+    FileOpener m_fileOpener;
 };
 
 }  // namespace pelvoran

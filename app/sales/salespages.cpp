@@ -4,6 +4,10 @@
 
 namespace pelvoran::sales {
 
-void registerSalesPages() {}
+void registerSalesPages() {
+    // Props session and fileId; callers reload once it has closed.
+    registerDialog(QStringLiteral("customer-file-dialog"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/CustomerFileDialog.qml")));
+}
 
 }  // namespace pelvoran::sales
