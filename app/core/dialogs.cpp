@@ -138,27 +138,31 @@ QCoro::Task<bool> confirmAction(QObject* context, QString message) {
     co_return answer;
 }
 
-QCoro::Task<std::optional<QDate>> showDatePicker(QObject* context, QDate initial, QDate first, QDate last) {
-    auto* picker = new DatePickerModel(initial, first, last);
+QCoro::Task<void> runModelDialog(QObject* context, QUrl url, QString property, QObject* model) {
     QPointer<QObject> dialog;
     try {
-        dialog = openDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/DatePickerDialog.qml")),
-                            {{QStringLiteral("picker"), QVariant::fromValue<QObject*>(picker)}});
+        dialog = openDialog(context, url, {{property, QVariant::fromValue<QObject*>(model)}});
     } catch (...) {
-        delete picker;
+        delete model;
         throw;
     }
-    picker->setParent(dialog);
-    QPointer<DatePickerModel> guard(picker);
+    model->setParent(dialog);
     co_await untilClosed(dialog);
-    std::optional<QDate> chosen;
-    if (guard && guard->accepted()) {
-        chosen = guard->selected();
-    }
     if (dialog) {
         dialog->deleteLater();
     }
-    co_return chosen;
+}
+
+QCoro::Task<std::optional<QDate>> showDatePicker(QObject* context, QDate initial, QDate first, QDate last) {
+    QPointer<DatePickerModel> picker = new DatePickerModel(initial, first, last);
+    auto shown =
+        runModelDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/DatePickerDialog.qml")),
+                       QStringLiteral("picker"), picker);
+    co_await std::move(shown);
+    if (picker && picker->accepted()) {
+        co_return picker->selected();
+    }
+    co_return std::nullopt;
 }
 
 }  // namespace pelvoran

@@ -41,6 +41,11 @@ QCoro::Task<void> untilClosed(QPointer<QObject> dialog);
 // (pageregistry) is opened this way.
 QCoro::Task<QVariantMap> runDialog(QObject* context, QUrl url, QVariantMap properties, QStringList results);
 
+// Opens the dialog of url with model as its property of that name (the dialog owns the model from
+// then on) and completes when it has closed; the model stays readable until the caller next returns
+// to the event loop. When the dialog cannot be made the model is deleted and StateError follows.
+QCoro::Task<void> runModelDialog(QObject* context, QUrl url, QString property, QObject* model);
+
 // Opens a RecordFormDialog above the whole window of context (a QML item, or an object made inside one)
 // and completes when it has closed: the saved values in label order, or nothing. The dialog goes with
 // context.

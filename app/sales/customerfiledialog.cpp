@@ -254,91 +254,85 @@ QCoro::Task<void> CustomerFileDialogModel::deleteThenClose() {
     }
 }
 
-QCoro::Task<void> CustomerFileDialogModel::sellIntoFile() {
+QCoro::Task<void> CustomerFileDialogModel::reloadAfter(std::function<QCoro::Task<bool>()> step) {
     QPointer<CustomerFileDialogModel> self(this);
-    QPointer<SessionController> session = m_session;
-    try {
-        const QUrl pickerUrl = registered(QStringLiteral("product-picker"));
-        const QUrl saleUrl = registered(QStringLiteral("sale-dialog"));
-        const QVariantMap pickerProperties{
-            {QStringLiteral("session"), QVariant::fromValue<QObject*>(session.data())}};
-        auto picking = runDialog(context(), pickerUrl, pickerProperties, {QStringLiteral("result")});
-        const QVariantMap picked = co_await std::move(picking);
-        const QVariant product = picked.value(QStringLiteral("result"));
-        if (!self || !session || !product.isValid() || product.isNull() || product.toMap().isEmpty()) {
-            co_return;
-        }
-        const QVariantMap saleProperties{
-            {QStringLiteral("session"), QVariant::fromValue<QObject*>(session.data())},
-            {QStringLiteral("product"), product.toMap()},
-            {QStringLiteral("customerFile"), m_file.toVariantMap()},
-            {QStringLiteral("collectLater"), true},
-            {QStringLiteral("createsFile"), false},
-            {QStringLiteral("photo"), QVariant()}};
-        auto selling = runDialog(context(), saleUrl, saleProperties,
-                                 {QStringLiteral("result"), QStringLiteral("answer")});
-        (void)co_await std::move(selling);
-    } catch (const std::exception& e) {
-        if (self) {
-            setError(errorText(e));
-        }
+    auto running = step();
+    const Outcome<bool> outcome = co_await attempt(std::move(running));
+    if (!self) {
         co_return;
     }
-    if (self) {
+    if (!outcome.ok()) {
+        setError(outcome.errorText());
+    } else if (outcome.value()) {
         raiseReload();
     }
+}
+
+QCoro::Task<void> CustomerFileDialogModel::sellIntoFile() {
+    return reloadAfter([this] { return pickThenSell(); });
+}
+
+QCoro::Task<bool> CustomerFileDialogModel::pickThenSell() {
+    QPointer<CustomerFileDialogModel> self(this);
+    QPointer<SessionController> session = m_session;
+    const QUrl pickerUrl = registered(QStringLiteral("product-picker"));
+    const QUrl saleUrl = registered(QStringLiteral("sale-dialog"));
+    const QVariantMap pickerProperties{
+        {QStringLiteral("session"), QVariant::fromValue<QObject*>(session.data())}};
+    auto picking = runDialog(context(), pickerUrl, pickerProperties, {QStringLiteral("result")});
+    const QVariantMap picked = co_await std::move(picking);
+    const QVariant product = picked.value(QStringLiteral("result"));
+    // A picker closed without a product ends the flow without a reload.
+    if (!self || !session || !product.isValid() || product.isNull() || product.toMap().isEmpty()) {
+        co_return false;
+    }
+    const QVariantMap saleProperties{
+        {QStringLiteral("session"), QVariant::fromValue<QObject*>(session.data())},
+        {QStringLiteral("product"), product.toMap()},
+        {QStringLiteral("customerFile"), m_file.toVariantMap()},
+        {QStringLiteral("collectLater"), true},
+        {QStringLiteral("createsFile"), false},
+        {QStringLiteral("photo"), QVariant()}};
+    auto selling =
+        runDialog(context(), saleUrl, saleProperties, {QStringLiteral("result"), QStringLiteral("answer")});
+    (void)co_await std::move(selling);
+    co_return true;
 }
 
 QCoro::Task<void> CustomerFileDialogModel::collectPayment() {
-    QPointer<CustomerFileDialogModel> self(this);
-    try {
-        const QUrl url = registered(QStringLiteral("collection-dialog"));
+    return reloadAfter([this]() -> QCoro::Task<bool> {
         const QVariantMap properties{
             {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
             {QStringLiteral("customerFile"), m_file.toVariantMap()}};
-        auto collecting = runDialog(context(), url, properties, {QStringLiteral("result")});
-        (void)co_await std::move(collecting);
-    } catch (const std::exception& e) {
-        if (self) {
-            setError(errorText(e));
-        }
-        co_return;
-    }
-    if (self) {
-        raiseReload();
-    }
+        return showedDialog(QStringLiteral("collection-dialog"), properties);
+    });
+}
+
+QCoro::Task<bool> CustomerFileDialogModel::showedDialog(QString key, QVariantMap properties) {
+    auto shown = runDialog(context(), registered(key), properties, {QStringLiteral("result")});
+    (void)co_await std::move(shown);
+    co_return true;
 }
 
 QCoro::Task<void> CustomerFileDialogModel::editFileInfo() {
-    QPointer<CustomerFileDialogModel> self(this);
-    try {
-        auto editing = showCustomerFileInfoDialog(context(), m_session, m_file.raw);
-        (void)co_await std::move(editing);
-    } catch (const std::exception& e) {
-        if (self) {
-            setError(errorText(e));
-        }
-        co_return;
-    }
-    if (self) {
-        raiseReload();
-    }
+    return reloadAfter([this]() -> QCoro::Task<bool> { return showedFileInfo(); });
+}
+
+QCoro::Task<bool> CustomerFileDialogModel::showedFileInfo() {
+    auto editing = showCustomerFileInfoDialog(context(), m_session, m_file.raw);
+    (void)co_await std::move(editing);
+    co_return true;
 }
 
 QCoro::Task<void> CustomerFileDialogModel::saveReceiptDocuments(QString receiptId) {
-    QPointer<CustomerFileDialogModel> self(this);
-    try {
-        auto editing = showInvoiceDocumentsDialog(context(), m_session, m_customerFileId, receipt(receiptId));
-        co_await std::move(editing);
-    } catch (const std::exception& e) {
-        if (self) {
-            setError(errorText(e));
-        }
-        co_return;
-    }
-    if (self) {
-        raiseReload();
-    }
+    return reloadAfter(
+        [this, receiptId]() -> QCoro::Task<bool> { return showedInvoiceDocuments(receiptId); });
+}
+
+QCoro::Task<bool> CustomerFileDialogModel::showedInvoiceDocuments(QString receiptId) {
+    auto editing = showInvoiceDocumentsDialog(context(), m_session, m_customerFileId, receipt(receiptId));
+    co_await std::move(editing);
+    co_return true;
 }
 
 void CustomerFileDialogModel::deleteFile() {

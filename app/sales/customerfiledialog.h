@@ -101,6 +101,13 @@ Q_SIGNALS:
 private:
     void fileLoaded();
     QCoro::Task<void> deleteThenClose();
+    // Runs a step that opens other dialogs with this one idle; its failure goes to the error line,
+    // and the file reloads when the step says so.
+    QCoro::Task<void> reloadAfter(std::function<QCoro::Task<bool>()> step);
+    QCoro::Task<bool> pickThenSell();
+    QCoro::Task<bool> showedDialog(QString key, QVariantMap properties);  // a registered one
+    QCoro::Task<bool> showedFileInfo();
+    QCoro::Task<bool> showedInvoiceDocuments(QString receiptId);
     void raiseReload();
     void setBusy(bool busy);
     void setError(const QString& error);

@@ -274,28 +274,16 @@ QCoro::Task<void> CustomerFileInfoForm::saveNow() {
 
 QCoro::Task<std::optional<Json>> showCustomerFileInfoDialog(QObject* context, SessionController* session,
                                                             Json file) {
-    auto* form = new CustomerFileInfoForm(session, std::move(file));
-    QPointer<QObject> dialog;
-    try {
-        dialog =
-            openDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/CustomerFileInfoDialog.qml")),
-                       {{QStringLiteral("form"), QVariant::fromValue<QObject*>(form)}});
-    } catch (...) {
-        delete form;
-        throw;
-    }
-    form->setParent(dialog);
-    QPointer<CustomerFileInfoForm> guard(form);
+    QPointer<CustomerFileInfoForm> form = new CustomerFileInfoForm(session, std::move(file));
     form->loadParties();
-    co_await untilClosed(dialog);
-    std::optional<Json> answer;
-    if (guard && guard->saved()) {
-        answer = guard->answer();
+    auto shown =
+        runModelDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/CustomerFileInfoDialog.qml")),
+                       QStringLiteral("form"), form);
+    co_await std::move(shown);
+    if (form && form->saved()) {
+        co_return form->answer();
     }
-    if (dialog) {
-        dialog->deleteLater();
-    }
-    co_return answer;
+    co_return std::nullopt;
 }
 
 }  // namespace pelvoran::sales

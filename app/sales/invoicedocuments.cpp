@@ -103,20 +103,10 @@ QCoro::Task<void> showInvoiceDocumentsDialog(QObject* context, SessionController
                             .toLocalTime()
                             .date();
     auto* form = new InvoiceDocumentsForm(session, std::move(customerFileId), std::move(receipt), today);
-    QPointer<QObject> dialog;
-    try {
-        dialog =
-            openDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/InvoiceDocumentsDialog.qml")),
-                       {{QStringLiteral("form"), QVariant::fromValue<QObject*>(form)}});
-    } catch (...) {
-        delete form;
-        throw;
-    }
-    form->setParent(dialog);
-    co_await untilClosed(dialog);
-    if (dialog) {
-        dialog->deleteLater();
-    }
+    auto shown =
+        runModelDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/InvoiceDocumentsDialog.qml")),
+                       QStringLiteral("form"), form);
+    co_await std::move(shown);
 }
 
 }  // namespace pelvoran::sales
