@@ -1,7 +1,9 @@
 #include "core/appservices.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "core/buildsettings.h"
 #include "core/devicefacts.h"
@@ -22,6 +24,10 @@ AppServices::AppServices(QObject* parent)
     m_clock = m_ownClock.get();
     m_appSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     m_tempDir = QDir::tempPath();
+    // QDesktopServices hands the file to the platform's open call (ShellExecuteW on Windows).
+    m_fileOpener = [](const QString& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
     m_deviceFacts = std::make_shared<SystemDeviceFacts>(QString::fromUtf8(build::version),
                                                         QString::fromUtf8(build::buildNumber));
 }

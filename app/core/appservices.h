@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/clock.h"
@@ -87,6 +88,11 @@ public:
 
 Q_SIGNALS:
     void storageErrorChanged();
+    // Opens a file with the system's default application through the platform's own open call (never
+    // a command interpreter that would read the path again); false when nothing opened it.
+    using FileOpener = std::function<bool(const QString& path)>;
+    [[nodiscard]] const FileOpener& fileOpener() const { return m_fileOpener; }
+    void setFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
 
 private:
     Clock* m_clock = nullptr;
@@ -103,6 +109,7 @@ private:
     std::shared_ptr<FileDialogs> m_fileDialogs;
     ReleaseSettings m_release;
     std::shared_ptr<InstallerLauncher> m_installerLauncher;
+    FileOpener m_fileOpener;
 };
 
 }  // namespace pelvoran

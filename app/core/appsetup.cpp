@@ -10,6 +10,7 @@
 #include <QTranslator>
 
 #include "core/closednetworkfactory.h"
+#include "core/imagestore.h"
 #include "core/theme.h"
 
 namespace pelvoran {
@@ -62,6 +63,7 @@ void prepareEngine(QQmlEngine& engine) {
             QStringLiteral("/norvik-private-documents"),
     });
     engine.setNetworkAccessManagerFactory(&network);
+    ImageStore::addTo(engine);
 }
 
 }  // namespace pelvoran

@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroSignal>
 
+#include "core/datepicker.h"
 #include "core/errors.h"
 #include "core/outcome.h"
 
@@ -142,6 +143,33 @@ QCoro::Task<bool> confirmAction(QObject* context, QString message) {
         dialog->deleteLater();
     }
     co_return answer;
+}
+
+QCoro::Task<void> runModelDialog(QObject* context, QUrl url, QString property, QObject* model) {
+    QPointer<QObject> dialog;
+    try {
+        dialog = openDialog(context, url, {{property, QVariant::fromValue<QObject*>(model)}});
+    } catch (...) {
+        delete model;
+        throw;
+    }
+    model->setParent(dialog);
+    co_await untilClosed(dialog);
+    if (dialog) {
+        dialog->deleteLater();
+    }
+}
+
+QCoro::Task<std::optional<QDate>> showDatePicker(QObject* context, QDate initial, QDate first, QDate last) {
+    QPointer<DatePickerModel> picker = new DatePickerModel(initial, first, last);
+    auto shown =
+        runModelDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/DatePickerDialog.qml")),
+                       QStringLiteral("picker"), picker);
+    co_await std::move(shown);
+    if (picker && picker->accepted()) {
+        co_return picker->selected();
+    }
+    co_return std::nullopt;
 }
 
 }  // namespace pelvoran

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -40,6 +41,11 @@ QCoro::Task<void> untilClosed(QPointer<QObject> dialog);
 // (pageregistry) is opened this way.
 QCoro::Task<QVariantMap> runDialog(QObject* context, QUrl url, QVariantMap properties, QStringList results);
 
+// Opens the dialog of url with model as its property of that name (the dialog owns the model from
+// then on) and completes when it has closed; the model stays readable until the caller next returns
+// to the event loop. When the dialog cannot be made the model is deleted and StateError follows.
+QCoro::Task<void> runModelDialog(QObject* context, QUrl url, QString property, QObject* model);
+
 // Opens a RecordFormDialog above the whole window of context (a QML item, or an object made inside one)
 // and completes when it has closed: the saved values in label order, or nothing. The dialog goes with
 // context.
@@ -48,6 +54,12 @@ QCoro::Task<std::optional<Json>> showRecordFormDialog(QObject* context, RecordFo
 // Opens a ConfirmDialog ("İşlemi onayla") with message; true for "Onayla", false for "Vazgeç" or a
 // dismissal (a tap outside, Escape, or context gone); false, without failing, when it cannot be shown.
 QCoro::Task<bool> confirmAction(QObject* context, QString message);
+
+// Opens the date picker with initial chosen (kept inside [first, last]) and completes when it has
+// closed: the chosen day after "Tamam", nothing after "Vazgeç", a tap outside, Escape or context gone.
+QCoro::Task<std::optional<QDate>> showDatePicker(QObject* context, QDate initial,
+                                                 QDate first = QDate(1, 1, 1),
+                                                 QDate last = QDate(9999, 12, 31));
 
 // Signals the end of one showing of a dialog to the coroutine that opened it, also when the dialog
 // was destroyed with its context.

@@ -12,6 +12,9 @@ void registerSalesPages() {
     registerPage(QStringLiteral("cash"), {url("CashMovementsPage.qml"), {}});
     registerDialog(QStringLiteral("payment-destinations-dialog"), url("PaymentDestinationsDialog.qml"));
     registerDialog(QStringLiteral("collection-dialog"), url("CollectionDialog.qml"));
+    // Props session and fileId; callers reload once it has closed.
+    registerDialog(QStringLiteral("customer-file-dialog"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/CustomerFileDialog.qml")));
 }
 
 }  // namespace pelvoran::sales

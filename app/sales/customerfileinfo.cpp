@@ -1,0 +1,289 @@
+#include "sales/customerfileinfo.h"
+
+#include <QDate>
+
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/outcome.h"
+
+namespace pelvoran::sales {
+
+namespace {
+
+const std::pair<const char*, const char*> kKinds[] = {
+    {"VEHICLE", "Araç geldi / montaj"},
+    {"COUNTER_SALE", "Camı alıp gidiyor / tezgâh satışı"},
+};
+
+QString textOf(const Json& object, const char* key) {
+    return textOrNone(object, key).value_or(QString());
+}
+
+Json textOrNull(const std::optional<QString>& text) {
+    return text ? Json(toStd(*text)) : Json(nullptr);
+}
+
+}  // namespace
+
+CustomerFileInfoForm::CustomerFileInfoForm(SessionController* session, Json file, QObject* parent)
+    : QObject(parent),
+      m_session(session),
+      m_file(std::move(file)),
+      m_customerName(textOf(m_file, "customerName")),
+      m_plate(textOf(m_file, "vehiclePlate")),
+      m_vehicleName(textOf(m_file, "vehicleName")),
+      m_note(textOf(m_file, "note")),
+      m_kind(textOrNone(m_file, "kind").value_or(QStringLiteral("VEHICLE"))),
+      m_counterpartyId(textOrNone(m_file, "counterpartyId")),
+      m_linkedToSale(textOrNone(m_file, "saleId").has_value()) {
+    if (const std::optional<QString> due = textOrNone(m_file, "dueDate")) {
+        m_dueDate = due->left(10);
+    }
+}
+
+void CustomerFileInfoForm::setCustomerName(const QString& text) {
+    if (m_customerName != text && editable() && !m_linkedToSale) {
+        m_customerName = text;
+        Q_EMIT changed();
+    }
+}
+
+void CustomerFileInfoForm::setPlate(const QString& text) {
+    if (m_plate != text && editable()) {
+        m_plate = text;
+        Q_EMIT changed();
+    }
+}
+
+void CustomerFileInfoForm::setVehicleName(const QString& text) {
+    if (m_vehicleName != text && editable()) {
+        m_vehicleName = text;
+        Q_EMIT changed();
+    }
+}
+
+void CustomerFileInfoForm::setNote(const QString& text) {
+    if (m_note != text && editable()) {
+        m_note = text;
+        Q_EMIT changed();
+    }
+}
+
+int CustomerFileInfoForm::kindIndex() const {
+    for (int i = 0; i < int(std::size(kKinds)); ++i) {
+        if (m_kind == QLatin1String(kKinds[i].first)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QVariantList CustomerFileInfoForm::kindItems() const {
+    QVariantList items;
+    for (const auto& [code, label] : kKinds) {
+        items.append(QVariantMap{{QStringLiteral("value"), QString::fromLatin1(code)},
+                                 {QStringLiteral("label"), QString::fromUtf8(label)}});
+    }
+    return items;
+}
+
+QVariantList CustomerFileInfoForm::partyItems() const {
+    QVariantList items{
+        QVariantMap{{QStringLiteral("value"), QString()},
+                    {QStringLiteral("label"), QStringLiteral("Müşteri · cariye bağlı değil")}}};
+    const bool listed =
+        m_counterpartyId && std::any_of(m_parties.begin(), m_parties.end(), [this](const Json& party) {
+            return textOrNone(party, "id") == m_counterpartyId;
+        });
+    if (m_counterpartyId && !listed) {
+        const QString name = textOf(memberOf(m_file, "counterparty"), "name");
+        items.append(
+            QVariantMap{{QStringLiteral("value"), *m_counterpartyId},
+                        {QStringLiteral("label"), name.isEmpty() ? QStringLiteral("Seçili cari") : name}});
+    }
+    for (const Json& party : m_parties) {
+        items.append(QVariantMap{{QStringLiteral("value"), textOf(party, "id")},
+                                 {QStringLiteral("label"), textOf(party, "name")}});
+    }
+    return items;
+}
+
+int CustomerFileInfoForm::partyIndex() const {
+    const QVariantList items = partyItems();
+    const QString current = m_counterpartyId.value_or(QString());
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i].toMap().value(QStringLiteral("value")).toString() == current) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+QString CustomerFileInfoForm::primaryLabel() const {
+    if (m_busy) {
+        return QStringLiteral("Kaydediliyor…");
+    }
+    return m_cached ? QStringLiteral("Aynı işlemi yeniden dene") : QStringLiteral("Kaydet");
+}
+
+void CustomerFileInfoForm::chooseKind(int index) {
+    if (!editable() || index < 0 || index >= int(std::size(kKinds))) {
+        return;
+    }
+    m_kind = QString::fromLatin1(kKinds[index].first);
+    Q_EMIT changed();
+}
+
+void CustomerFileInfoForm::chooseParty(int index) {
+    const QVariantList items = partyItems();
+    if (!editable() || m_linkedToSale || index < 0 || index >= items.size()) {
+        return;
+    }
+    const QString value = items[index].toMap().value(QStringLiteral("value")).toString();
+    if (value.isEmpty()) {
+        m_counterpartyId.reset();
+    } else {
+        const auto party = std::find_if(m_parties.begin(), m_parties.end(),
+                                        [&value](const Json& p) { return textOrNone(p, "id") == value; });
+        if (party == m_parties.end()) {
+            return;  // the file's own party, missing from the list: nothing changes
+        }
+        m_counterpartyId = value;
+        m_customerName = textOf(*party, "name");
+        m_kind = QStringLiteral("COUNTER_SALE");
+    }
+    Q_EMIT changed();
+}
+
+void CustomerFileInfoForm::clearDueDate() {
+    if (editable() && m_dueDate) {
+        m_dueDate.reset();
+        Q_EMIT changed();
+    }
+}
+
+void CustomerFileInfoForm::setDueDate(QDate date) {
+    if (editable() && date.isValid()) {
+        m_dueDate = date.toString(QStringLiteral("yyyy-MM-dd"));
+        Q_EMIT changed();
+    }
+}
+
+void CustomerFileInfoForm::pickDueDate(QObject* context) {
+    if (editable()) {
+        pickDueDateNow(context);
+    }
+}
+
+QCoro::Task<void> CustomerFileInfoForm::pickDueDateNow(QPointer<QObject> context) {
+    QPointer<CustomerFileInfoForm> self(this);
+    QDate initial = m_dueDate ? QDate::fromString(*m_dueDate, QStringLiteral("yyyy-MM-dd")) : QDate();
+    if (!initial.isValid()) {
+        initial = (m_session && m_session->clock() ? m_session->clock()->now() : QDateTime::currentDateTime())
+                      .toLocalTime()
+                      .date();
+    }
+    auto picking = showDatePicker(context, initial);
+    const Outcome<std::optional<QDate>> chosen = co_await attempt(std::move(picking));
+    if (!self) {
+        co_return;
+    }
+    if (!chosen.ok()) {
+        setError(chosen.errorText());
+    } else if (chosen.value()) {
+        setDueDate(*chosen.value());
+    }
+}
+
+void CustomerFileInfoForm::setError(const QString& error) {
+    if (m_error != error) {
+        m_error = error;
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<void> CustomerFileInfoForm::loadParties() {
+    QPointer<CustomerFileInfoForm> self(this);
+    if (!m_session) {
+        co_return;
+    }
+    auto loading = m_session->apiClient().getList(QStringLiteral("parties"));
+    Outcome<Json> parties = co_await attempt(std::move(loading));
+    if (!self) {
+        co_return;
+    }
+    if (parties.ok()) {
+        m_parties = std::move(parties.value());
+    } else {
+        m_error = parties.errorText();
+    }
+    m_loadingParties = false;
+    Q_EMIT changed();
+}
+
+void CustomerFileInfoForm::save() {
+    saveNow();
+}
+
+QCoro::Task<void> CustomerFileInfoForm::saveNow() {
+    if (m_busy || !m_session || !m_session->hasPermission(QStringLiteral("sale.create"))) {
+        co_return;
+    }
+    if (!m_cached) {
+        const QString name = m_customerName.trimmed();
+        if (name.size() < 2) {
+            setError(QStringLiteral("Müşteri / teslim alacak kişi adını girin."));
+            co_return;
+        }
+        Json body = Json::object();
+        body["operationId"] = toStd(ApiClient::newOperationId());
+        body["customerName"] = toStd(name);
+        body["counterpartyId"] = textOrNull(m_counterpartyId);
+        body["kind"] = toStd(m_kind);
+        body["vehiclePlate"] = toStd(m_plate.trimmed());
+        body["vehicleName"] = toStd(m_vehicleName.trimmed());
+        body["note"] = toStd(m_note.trimmed());
+        body["dueDate"] = textOrNull(m_dueDate);
+        m_cached = std::move(body);
+    }
+    QPointer<CustomerFileInfoForm> self(this);
+    m_busy = true;
+    m_error.clear();
+    Q_EMIT changed();
+    const QString path = QStringLiteral("customer-files/") + ApiClient::pathSegment(textOf(m_file, "id"));
+    auto patching = m_session->apiClient().apiRequest(QStringLiteral("PATCH"), path, *m_cached);
+    Outcome<Json> outcome = co_await attempt(std::move(patching));
+    if (!self) {
+        co_return;
+    }
+    m_busy = false;
+    if (outcome.ok() || outcome.failure().applied()) {
+        m_cached.reset();
+        m_saved = true;
+        m_answer = outcome.ok() ? outcome.value() : Json(nullptr);
+        Q_EMIT changed();
+        Q_EMIT closeRequested();
+        co_return;
+    }
+    if (outcome.failure().refused()) {
+        m_cached.reset();
+    }
+    m_error = outcome.errorText();
+    Q_EMIT changed();
+}
+
+QCoro::Task<std::optional<Json>> showCustomerFileInfoDialog(QObject* context, SessionController* session,
+                                                            Json file) {
+    QPointer<CustomerFileInfoForm> form = new CustomerFileInfoForm(session, std::move(file));
+    form->loadParties();
+    auto shown =
+        runModelDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/CustomerFileInfoDialog.qml")),
+                       QStringLiteral("form"), form);
+    co_await std::move(shown);
+    if (form && form->saved()) {
+        co_return form->answer();
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace pelvoran::sales
