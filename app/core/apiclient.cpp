@@ -395,7 +395,7 @@ QCoro::Task<Json> ApiClient::apiRequest(QString method, QString path, std::optio
         }
         // The server has applied the write, so its record is gone even if the answer is unreadable.
         if (unreadable) {
-            throw FormatError(kFormat);
+            throw AnswerUnreadableError(kFormat);
         }
         co_return std::move(*decoded);
     }

@@ -4,6 +4,11 @@
 
 namespace pelvoran::sales {
 
-void registerSalesPages() {}
+void registerSalesPages() {
+    registerDialog(QStringLiteral("product-picker"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/ProductPickerDialog.qml")));
+    registerDialog(QStringLiteral("sale-dialog"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/SaleDialog.qml")));
+}
 
 }  // namespace pelvoran::sales
