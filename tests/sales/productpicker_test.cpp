@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
+#include "core/dialogs.h"
+#include "core/pageregistry.h"
 #include "sales/productpickerdialogstate.h"
 #include "support/sessionfixture.h"
+#include "support/viewharness.h"
 
 using namespace pelvoran;
 using namespace pelvoran::sales;
@@ -133,4 +136,27 @@ TEST(ProductPickerTest, AnAnswerAfterClosingIsDropped) {
     p.clock().advance(1000);
     EXPECT_EQ(chosen.size(), 0);
     EXPECT_EQ(p.server.count("GET", "products"), 1u);  // no search after closing
+}
+
+TEST(ProductPickerViewTest, ARowTappedHandsBackItsVariant) {
+    Picker p;
+    p.server.on(
+        "GET", "products",
+        FakeResponse::json(
+            {{"items", Json::array({item("p-1"), item("p-2", {{"priceConflict", true}})})}, {"total", 2}}));
+    ViewHarness view({1280, 800});
+    QObject* host = view.loadInline("import QtQuick\nItem { anchors.fill: parent }");
+    const auto url = registeredDialog(QStringLiteral("product-picker"));
+    ASSERT_TRUE(url.has_value());
+    QPointer<QObject> dialog =
+        openDialog(host, *url, {{QStringLiteral("session"), QVariant::fromValue(p.signedIn.session.get())}});
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("product-picker-row-1")));
+    EXPECT_FALSE(view.property(QStringLiteral("product-picker-row-1"), "enabled").toBool());
+    EXPECT_EQ(view.text(QStringLiteral("product-picker-price-0")), QStringLiteral("2.500,00 ₺"));
+    view.screenshot(QStringLiteral("product-picker"));
+    QSignalSpy closed(dialog, SIGNAL(closed()));
+    view.click(QStringLiteral("product-picker-row-0"));
+    ASSERT_TRUE(closed.wait(5000));
+    EXPECT_EQ(dialog->property("result").toMap().value(QStringLiteral("id")).toString(),
+              QStringLiteral("p-1"));
 }
