@@ -1,6 +1,7 @@
 #include "sales/records.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/formatters.h"
 #include "core/sessioncontroller.h"
@@ -48,9 +49,37 @@ QString formatShop(const std::optional<QDateTime>& shop, const QString& format) 
 
 }  // namespace
 
+namespace {
+
+void restoreIntegers(Json& value) {
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        constexpr double kExact = 9007199254740992.0;  // 2^53
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= kExact) {
+            value = static_cast<qint64>(d);
+        }
+    } else if (value.is_structured()) {
+        for (auto& item : value) {
+            restoreIntegers(item);
+        }
+    }
+}
+
+}  // namespace
+
+Json jsonFromQml(const QVariant& value) {
+    Json json = fromVariant(value);
+    restoreIntegers(json);
+    return json;
+}
+
 bool isPresent(const Json& object, const char* key) {
     const Json& v = memberOf(object, key);
     return !v.is_null() && !v.is_discarded();
+}
+
+QString fieldText(const Json& object, const char* key) {
+    return isPresent(object, key) ? jsonText(memberOf(object, key)) : QString();
 }
 
 FileAsset FileAsset::fromJson(const Json& value) {

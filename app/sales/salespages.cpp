@@ -13,8 +13,9 @@ void registerSalesPages() {
     registerDialog(QStringLiteral("payment-destinations-dialog"), url("PaymentDestinationsDialog.qml"));
     registerDialog(QStringLiteral("collection-dialog"), url("CollectionDialog.qml"));
     // Props session and fileId; callers reload once it has closed.
-    registerDialog(QStringLiteral("customer-file-dialog"),
-                   QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/CustomerFileDialog.qml")));
+    registerDialog(QStringLiteral("customer-file-dialog"), url("CustomerFileDialog.qml"));
+    registerDialog(QStringLiteral("product-picker"), url("ProductPickerDialog.qml"));
+    registerDialog(QStringLiteral("sale-dialog"), url("SaleDialog.qml"));
 }
 
 }  // namespace pelvoran::sales

@@ -427,6 +427,8 @@ TEST(ApiClientTest, ASuccessfulWriteWithAnUnreadableAnswerIsStillRemoved) {
     JournalFixture f(server);
     EXPECT_THROW(awaitTask(f.api->apiRequest("POST", "sales", write("op-x"))), FormatError);
     EXPECT_TRUE(f.stored().empty());
+    // Callers learn that the write was applied.
+    EXPECT_THROW(awaitTask(f.api->apiRequest("POST", "sales", write("op-y"))), AnswerUnreadableError);
 }
 
 TEST(ApiClientTest, AFailedRemovalReachesTheCallerAndKeepsTheRecord) {

@@ -369,8 +369,11 @@ TEST(SubVariantTest, ClosingTheFormStillReloadsAndANewOpeningHasANewIdentifier) 
 
 namespace {
 
-// Stand-ins for the sales area's dialogs, registered the way it registers its own.
+// Stand-ins for the sales area's dialogs, registered the way it registers its own; the real ones come
+// back afterwards.
 struct SalesDialogs {
+    const std::optional<QUrl> saleDialog = registeredDialog(QStringLiteral("sale-dialog"));
+    const std::optional<QUrl> customerFileDialog = registeredDialog(QStringLiteral("customer-file-dialog"));
     SalesDialogs() {
         write("SaleDialog.qml", R"(
 import QtQuick
@@ -408,8 +411,8 @@ Popup {
                        QUrl::fromLocalFile(dir.filePath(QStringLiteral("CustomerFileDialog.qml"))));
     }
     ~SalesDialogs() {
-        registerDialog(QStringLiteral("sale-dialog"), QUrl());
-        registerDialog(QStringLiteral("customer-file-dialog"), QUrl());
+        registerDialog(QStringLiteral("sale-dialog"), saleDialog.value_or(QUrl()));
+        registerDialog(QStringLiteral("customer-file-dialog"), customerFileDialog.value_or(QUrl()));
     }
     void write(const char* name, const char* text) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
@@ -422,6 +425,8 @@ Popup {
 }  // namespace
 
 TEST(SaleFromCatalogTest, WithoutTheSaleDialogTheButtonSaysSo) {
+    SalesDialogs sales;
+    registerDialog(QStringLiteral("sale-dialog"), QUrl());
     DetailPage page({"sale.create"});
     ASSERT_TRUE(page.openDetail());
     page.view.click(QStringLiteral("product-detail-sale"));

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pelvoran.Core
+
+// A label above a drop-down of {value, text} items; each item's key is itemKeyPrefix and its value.
+ColumnLayout {
+    id: root
+
+    property string label
+    property var items: []
+    property int currentIndex: -1
+    property string fieldKey
+    property string itemKeyPrefix
+
+    signal chosen(string value)
+
+    spacing: 4
+
+    Label {
+        text: root.label
+        font.pixelSize: 12
+        color: Theme.onSurfaceVariant
+        Accessible.ignored: true
+    }
+    ComboBox {
+        id: field
+        objectName: root.fieldKey
+        Layout.fillWidth: true
+        enabled: root.enabled
+        model: root.items
+        textRole: "text"
+        valueRole: "value"
+        currentIndex: root.currentIndex
+        displayText: currentIndex < 0 ? "" : currentText
+        Accessible.name: root.label
+        delegate: ItemDelegate {
+            required property var modelData
+            required property int index
+            objectName: root.itemKeyPrefix + modelData.value
+            width: ListView.view ? ListView.view.width : implicitWidth
+            text: modelData.text
+            highlighted: field.highlightedIndex === index
+            contentItem: Text {
+                text: parent.text
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: parent.font
+                color: Theme.onSurface
+                verticalAlignment: Text.AlignVCenter
+            }
+            Accessible.name: modelData.text
+        }
+        onActivated: index => {
+            root.chosen(root.items[index].value);
+            currentIndex = Qt.binding(() => root.currentIndex);
+        }
+    }
+}

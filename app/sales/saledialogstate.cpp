@@ -1,0 +1,678 @@
+#include "sales/saledialogstate.h"
+
+#include <QtNumeric>
+
+#include "core/apiclient.h"
+#include "core/errors.h"
+#include "core/formatters.h"
+#include "sales/saleprice.h"
+
+namespace pelvoran::sales {
+
+namespace {
+
+const QString kCreatePermission = QStringLiteral("sale.create");
+
+QString money(qint64 kurus) {
+    return formatKurus(kurus) + QStringLiteral(" ₺");
+}
+
+std::optional<QString> idFrom(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    const QString id = value.toString();
+    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+}
+
+std::optional<Json> objectFrom(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    Json json = jsonFromQml(value);
+    return json.is_object() ? std::optional<Json>(std::move(json)) : std::nullopt;
+}
+
+Json idOrNull(const std::optional<QString>& id) {
+    return id ? Json(toStd(*id)) : Json();
+}
+
+QVariantList choices(std::initializer_list<std::pair<QString, QString>> items) {
+    QVariantList list;
+    for (const auto& [value, text] : items) {
+        list.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("text"), text}});
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<StockSource> stockSources(const Json& product) {
+    std::vector<StockSource> sources;
+    const Json& balances = memberOf(product, "balances");
+    if (!balances.is_array()) {
+        return sources;
+    }
+    for (const Json& balance : balances) {
+        const qint64 quantity = parseIntOrZero(memberOf(balance, "quantity"));
+        const QString rackId = fieldText(balance, "rackId");
+        if (quantity <= 0 || rackId.isEmpty()) {
+            continue;
+        }
+        StockSource source;
+        source.rackId = rackId;
+        source.quantity = quantity;
+        const Json& rack = memberOf(balance, "rack");
+        source.rack = rack.is_object() ? rack : Json::object();
+        source.rack["id"] = toStd(rackId);
+        if (isPresent(rack, "warehouseId")) {
+            source.warehouseId = fieldText(rack, "warehouseId");
+        } else if (const Json& w = memberOf(rack, "warehouse"); isPresent(w, "id")) {
+            source.warehouseId = fieldText(w, "id");
+        }
+        sources.push_back(std::move(source));
+    }
+    return sources;
+}
+
+qint64 listPriceOf(const Json& product) {
+    return parseIntOrZero(memberOf(product, "listPriceKurus"));
+}
+
+qint64 formUnitPrice(const Json& product, const SaleForm& form) {
+    return computeUnitPriceKurus(listPriceOf(product), form.priceDriven, form.discountText,
+                                 form.unitPriceText);
+}
+
+std::optional<qint64> formTotal(const Json& product, const SaleForm& form) {
+    const qint64 quantity = parseWholeNumber(form.quantityText).value_or(0);
+    qint64 total = 0;
+    if (qMulOverflow(formUnitPrice(product, form), quantity, &total)) {
+        return std::nullopt;
+    }
+    return total;
+}
+
+Json buildSaleRequest(const SaleInputs& inputs, const SaleForm& form, const QString& operationId) {
+    const QString checkText = inputs.createsFile ? kNewFileCheckText : kSaleCheckText;
+    QString name = form.customerText.trimmed();
+    if (name.isEmpty() && inputs.createsFile) {
+        name = kNewCustomerName;
+    }
+    const qint64 list = listPriceOf(inputs.product);
+    const std::optional<qint64> quantity = parseWholeNumber(form.quantityText);
+    const std::optional<qint64> basisPoints = parseDiscountPercent(form.discountText);
+    const qint64 unit = formUnitPrice(inputs.product, form);
+    const std::optional<qint64> total = formTotal(inputs.product, form);
+    std::optional<qint64> paid;
+    if (form.payMode == kPayFull) {
+        paid = total;
+    } else if (form.payMode == kPayPartial) {
+        paid = parseKurusNonNegative(form.paidText);
+    } else {
+        paid = 0;
+    }
+    const bool typedPriceReads = parseKurusNonNegative(form.unitPriceText).has_value() && unit <= list;
+    const bool valid = name.size() >= 2 && quantity && *quantity >= 1 && *quantity <= 1000 && basisPoints &&
+                       (!form.priceDriven || typedPriceReads) && form.rackId && paid && total &&
+                       *paid <= *total &&
+                       (*paid == *total || form.counterpartyId.has_value() || inputs.trackPayment());
+    if (!valid) {
+        throw ApiError(checkText);
+    }
+    const bool paysNow = form.payMode == kPayFull || form.payMode == kPayPartial;
+
+    Json line = Json::object();
+    line["productVariantId"] = toStd(fieldText(inputs.product, "id"));
+    line["rackId"] = toStd(*form.rackId);
+    for (const StockSource& source : stockSources(inputs.product)) {
+        if (source.rackId == *form.rackId) {
+            if (source.warehouseId) {
+                line["warehouseId"] = toStd(*source.warehouseId);
+            }
+            break;
+        }
+    }
+    line["quantity"] = *quantity;
+    line["expectedListPriceKurus"] = memberOf(inputs.product, "listPriceKurus");
+    line["discountBasisPoints"] = *basisPoints;
+    if (form.priceDriven) {
+        line["unitPriceKurus"] = unit;
+    }
+
+    Json body = Json::object();
+    body["operationId"] = toStd(operationId);
+    body["customerName"] = toStd(name);
+    body["counterpartyId"] = idOrNull(form.counterpartyId);
+    if (inputs.trackPayment()) {
+        body["trackPayment"] = true;
+    }
+    if (inputs.customerFile) {
+        body["customerFileId"] = toStd(fieldText(*inputs.customerFile, "id"));
+    }
+    body["paidKurus"] = *paid;
+    body["paymentMethod"] = toStd(paysNow ? form.paymentMethod : kPayCredit);
+    body["note"] = toStd(form.noteText.trimmed());
+    body["lines"] = Json::array({std::move(line)});
+    return body;
+}
+
+Json buildCustomerFileRequest(const QString& operationId, const Json& saleRequest,
+                              const std::optional<Json>& photo) {
+    const Json& counterparty = memberOf(saleRequest, "counterpartyId");
+    Json body = Json::object();
+    body["operationId"] = toStd(operationId);
+    body["customerName"] = memberOf(saleRequest, "customerName");
+    body["counterpartyId"] = counterparty;
+    body["kind"] = toStd(counterparty.is_null() ? kKindVehicle : kKindCounterSale);
+    if (photo) {
+        body["photo"] = Json{{"name", memberOf(*photo, "name")}, {"base64", memberOf(*photo, "base64")}};
+    }
+    return body;
+}
+
+SaleDialogState::SaleDialogState(QObject* parent)
+    : QObject(parent),
+      m_saleOperationId(ApiClient::newOperationId()),
+      m_fileOperationId(ApiClient::newOperationId()) {}
+
+void SaleDialogState::componentComplete() {
+    m_complete = true;
+    start();
+}
+
+void SaleDialogState::setInputs(SessionController* session, SaleInputs inputs) {
+    if (m_started) {
+        return;
+    }
+    m_session = session;
+    m_inputs = std::move(inputs);
+    Q_EMIT inputsChanged();
+}
+
+void SaleDialogState::setSession(SessionController* session) {
+    if (!m_started && session != m_session) {
+        m_session = session;
+        Q_EMIT inputsChanged();
+    }
+}
+
+QVariantMap SaleDialogState::productVariant() const {
+    return toVariant(m_inputs.product).toMap();
+}
+
+void SaleDialogState::setProductVariant(const QVariantMap& product) {
+    if (!m_started) {
+        m_inputs.product = objectFrom(product).value_or(Json::object());
+        Q_EMIT inputsChanged();
+    }
+}
+
+QVariant SaleDialogState::customerFileVariant() const {
+    return m_inputs.customerFile ? toVariant(*m_inputs.customerFile) : QVariant();
+}
+
+void SaleDialogState::setCustomerFileVariant(const QVariant& file) {
+    if (!m_started) {
+        m_inputs.customerFile = objectFrom(file);
+        Q_EMIT inputsChanged();
+    }
+}
+
+void SaleDialogState::setCollectLater(bool value) {
+    if (!m_started && value != m_inputs.collectLater) {
+        m_inputs.collectLater = value;
+        Q_EMIT inputsChanged();
+    }
+}
+
+void SaleDialogState::setCreatesFile(bool value) {
+    if (!m_started && value != m_inputs.createsFile) {
+        m_inputs.createsFile = value;
+        Q_EMIT inputsChanged();
+    }
+}
+
+QVariant SaleDialogState::photoVariant() const {
+    return m_inputs.photo ? toVariant(*m_inputs.photo) : QVariant();
+}
+
+void SaleDialogState::setPhotoVariant(const QVariant& photo) {
+    if (!m_started) {
+        m_inputs.photo = objectFrom(photo);
+        Q_EMIT inputsChanged();
+    }
+}
+
+void SaleDialogState::start() {
+    if (m_started || !m_complete || !m_session) {
+        return;
+    }
+    m_started = true;
+    m_sources = stockSources(m_inputs.product);
+    if (trackPayment()) {
+        m_form.payMode = kPayLater;
+    }
+    if (m_inputs.customerFile) {
+        m_form.customerText = fieldText(*m_inputs.customerFile, "customerName");
+        m_form.counterpartyId = textOrNone(*m_inputs.customerFile, "counterpartyId");
+    }
+    rewriteUnitPrice();
+    if (!m_sources.empty()) {
+        m_form.rackId = m_sources.front().rackId;
+    }
+    Q_EMIT inputsChanged();
+    Q_EMIT changed();
+    if (salesAllowed()) {
+        loadParties();
+    }
+}
+
+QCoro::Task<void> SaleDialogState::loadParties() {
+    QPointer<SaleDialogState> self(this);
+    auto task = m_session->apiClient().getList(QStringLiteral("parties"));
+    Outcome<Json> outcome = co_await attempt(std::move(task));
+    if (!self || m_released) {
+        co_return;
+    }
+    if (!outcome.ok()) {
+        setError(QStringLiteral("Cari listesi alınamadı: ") + outcome.errorText());
+        co_return;
+    }
+    m_parties = Party::listFromJson(outcome.value());
+    Q_EMIT changed();
+}
+
+bool SaleDialogState::salesAllowed() const {
+    return m_session && m_session->hasPermission(kCreatePermission);
+}
+
+QString SaleDialogState::title() const {
+    if (!salesAllowed()) {
+        return QStringLiteral("İndirim hesabı");
+    }
+    if (!m_inputs.createsFile) {
+        return QStringLiteral("Fiyat ver ve satış oluştur");
+    }
+    return m_inputs.photo ? QStringLiteral("Fotoğraflı dosya · adet ve fiyat")
+                          : QStringLiteral("Dosya aç · adet ve fiyat");
+}
+
+QString SaleDialogState::productHeadline() const {
+    return fieldText(m_inputs.product, "olimpiaCode") + QStringLiteral("  ·  ") +
+           fieldText(m_inputs.product, "colorKey");
+}
+
+QString SaleDialogState::productDescription() const {
+    return fieldText(m_inputs.product, "description");
+}
+
+QString SaleDialogState::productPlace() const {
+    return fieldText(m_inputs.product, "position") + QStringLiteral(" · ") +
+           fieldText(m_inputs.product, "model");
+}
+
+QString SaleDialogState::productFeatures() const {
+    return fieldText(m_inputs.product, "features");
+}
+
+QString SaleDialogState::productVariantLabel() const {
+    return formatVariantLabel(m_inputs.product);
+}
+
+QString SaleDialogState::listPriceLine() const {
+    return QStringLiteral("Liste birim fiyatı: ") + formatMoney(memberOf(m_inputs.product, "listPriceKurus"));
+}
+
+QString SaleDialogState::customerLabel() const {
+    return m_inputs.createsFile ? QStringLiteral("Müşteri / plaka (isteğe bağlı)")
+                                : QStringLiteral("Müşteri / teslim alacak kişi");
+}
+
+QVariantList SaleDialogState::racks() const {
+    QVariantList list;
+    for (const StockSource& source : m_sources) {
+        list.append(toVariant(source.rack));
+    }
+    return list;
+}
+
+QString SaleDialogState::rackText(const QVariant& rack) const {
+    const Json json = fromVariant(rack);
+    const QString id = fieldText(json, "id");
+    for (const StockSource& source : m_sources) {
+        if (source.rackId == id) {
+            return fieldText(json, "code") + QStringLiteral(" — ") + QString::number(source.quantity) +
+                   QStringLiteral(" adet");
+        }
+    }
+    return fieldText(json, "code");
+}
+
+void SaleDialogState::setCustomerText(const QString& text) {
+    if (editing() && text != m_form.customerText) {
+        m_form.customerText = text;
+        Q_EMIT changed();
+    }
+}
+
+void SaleDialogState::setQuantityText(const QString& text) {
+    if (editing() && text != m_form.quantityText) {
+        m_form.quantityText = text;
+        Q_EMIT changed();
+    }
+}
+
+void SaleDialogState::rewriteUnitPrice() {
+    m_form.unitPriceText = formatKurus(formUnitPrice(m_inputs.product, m_form));
+}
+
+void SaleDialogState::setDiscountText(const QString& text) {
+    if (!editing() || text == m_form.discountText) {
+        return;
+    }
+    m_form.discountText = text;
+    m_form.priceDriven = false;
+    rewriteUnitPrice();
+    Q_EMIT changed();
+}
+
+void SaleDialogState::setUnitPriceText(const QString& text) {
+    if (!editing() || text == m_form.unitPriceText) {
+        return;
+    }
+    m_form.unitPriceText = text;
+    m_form.priceDriven = true;
+    const qint64 list = listPriceOf(m_inputs.product);
+    if (const auto unit = parseKurusNonNegative(text); unit && *unit <= list) {
+        m_form.discountText = discountFieldText(discountFromUnitPrice(list, *unit));
+    }
+    Q_EMIT changed();
+}
+
+void SaleDialogState::setPaidText(const QString& text) {
+    if (editing() && text != m_form.paidText) {
+        m_form.paidText = text;
+        Q_EMIT changed();
+    }
+}
+
+void SaleDialogState::setNoteText(const QString& text) {
+    if (editing() && text != m_form.noteText) {
+        m_form.noteText = text;
+        Q_EMIT changed();
+    }
+}
+
+QString SaleDialogState::discountError() const {
+    return parseDiscountPercent(m_form.discountText) ? QString() : QStringLiteral("0–100 arası");
+}
+
+QString SaleDialogState::unitPriceError() const {
+    const bool reads = parseKurusNonNegative(m_form.unitPriceText).has_value();
+    if (reads && formUnitPrice(m_inputs.product, m_form) <= listPriceOf(m_inputs.product)) {
+        return {};
+    }
+    return QStringLiteral("0 ile liste fiyatı arasında girin");
+}
+
+QString SaleDialogState::directDiscountLine() const {
+    const auto unit = parseKurusNonNegative(m_form.unitPriceText);
+    const qint64 list = listPriceOf(m_inputs.product);
+    if (!m_form.priceDriven || !unit || list < *unit) {
+        return {};
+    }
+    return QStringLiteral("Bu fiyat liste fiyatına göre ") + formatDiscountPercent(list, *unit) +
+           QStringLiteral(" indirim");
+}
+
+QString SaleDialogState::netUnitLine() const {
+    return QStringLiteral("Net birim: ") + money(formUnitPrice(m_inputs.product, m_form));
+}
+
+QString SaleDialogState::effectiveDiscountLine() const {
+    return QStringLiteral("Liste fiyatına göre indirim: ") +
+           formatDiscountPercent(listPriceOf(m_inputs.product), formUnitPrice(m_inputs.product, m_form));
+}
+
+QString SaleDialogState::totalLine() const {
+    const auto total = formTotal(m_inputs.product, m_form);
+    return QStringLiteral("Toplam: ") + (total ? money(*total) : QStringLiteral("—"));
+}
+
+std::optional<QString> SaleDialogState::partyName(const std::optional<QString>& id) const {
+    if (!id) {
+        return std::nullopt;
+    }
+    for (const Party& party : m_parties) {
+        if (party.id == *id) {
+            return party.name;
+        }
+    }
+    return std::nullopt;
+}
+
+QVariantList SaleDialogState::partyItems() const {
+    QVariantList items = choices({{QString(), QStringLiteral("Cariye bağlı değil")}});
+    if (m_form.counterpartyId && !partyName(m_form.counterpartyId)) {
+        QString name;
+        if (m_inputs.customerFile) {
+            name = fieldText(memberOf(*m_inputs.customerFile, "counterparty"), "name");
+        }
+        items.append(
+            QVariantMap{{QStringLiteral("value"), *m_form.counterpartyId},
+                        {QStringLiteral("text"), name.isEmpty() ? QStringLiteral("Seçili cari") : name}});
+    }
+    for (const Party& party : m_parties) {
+        items.append(QVariantMap{{QStringLiteral("value"), party.id}, {QStringLiteral("text"), party.name}});
+    }
+    return items;
+}
+
+int SaleDialogState::partyIndex() const {
+    if (!m_form.counterpartyId) {
+        return -1;
+    }
+    const QVariantList items = partyItems();
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i].toMap().value(QStringLiteral("value")).toString() == *m_form.counterpartyId) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void SaleDialogState::chooseParty(const QString& value) {
+    if (!editing()) {
+        return;
+    }
+    const std::optional<QString> previous = partyName(m_form.counterpartyId);
+    const bool replaceable = m_form.customerText.isEmpty() || (previous && m_form.customerText == *previous);
+    m_form.counterpartyId = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    if (trackPayment()) {
+        m_form.payMode = kPayLater;
+    } else {
+        m_form.payMode = m_form.counterpartyId ? kPayCredit : kPayFull;
+    }
+    if (replaceable) {
+        if (!m_form.counterpartyId) {
+            m_form.customerText.clear();
+        } else if (const auto name = partyName(m_form.counterpartyId)) {
+            m_form.customerText = *name;
+        }
+    }
+    Q_EMIT changed();
+}
+
+QVariant SaleDialogState::rackIdVariant() const {
+    return m_form.rackId ? QVariant(*m_form.rackId) : QVariant();
+}
+
+void SaleDialogState::pickRack(const QVariant& rackId, const QString& warehouseKey) {
+    Q_UNUSED(warehouseKey)  // the warehouse sent is the chosen balance's own
+    if (!editing()) {
+        return;
+    }
+    m_form.rackId = idFrom(rackId);
+    Q_EMIT changed();
+}
+
+QVariantList SaleDialogState::payModes() const {
+    return choices({{kPayFull, QStringLiteral("Tamamı ödendi")},
+                    {kPayPartial, QStringLiteral("Kısmi ödeme")},
+                    {kPayCredit, QStringLiteral("Tamamı cariye")}});
+}
+
+bool SaleDialogState::showsPaymentMethod() const {
+    return m_form.payMode != kPayCredit && m_form.payMode != kPayLater;
+}
+
+QVariantList SaleDialogState::paymentMethods() const {
+    return choices({{QStringLiteral("CASH"), QStringLiteral("Nakit")},
+                    {QStringLiteral("CARD"), QStringLiteral("Kart")},
+                    {QStringLiteral("TRANSFER"), QStringLiteral("Havale")}});
+}
+
+void SaleDialogState::chooseDiscountMode() {
+    if (!editing()) {
+        return;
+    }
+    m_form.priceDriven = false;
+    rewriteUnitPrice();
+    Q_EMIT changed();
+    Q_EMIT focusDiscountRequested();
+}
+
+void SaleDialogState::chooseUnitPriceMode() {
+    if (!editing()) {
+        return;
+    }
+    m_form.priceDriven = true;
+    Q_EMIT changed();
+    Q_EMIT focusUnitPriceRequested();
+}
+
+void SaleDialogState::choosePayMode(const QString& mode) {
+    if (!editing() || trackPayment() || (mode != kPayFull && mode != kPayPartial && mode != kPayCredit)) {
+        return;
+    }
+    m_form.payMode = mode;
+    Q_EMIT changed();
+}
+
+void SaleDialogState::choosePaymentMethod(const QString& method) {
+    if (!editing() || (method != QLatin1String("CASH") && method != QLatin1String("CARD") &&
+                       method != QLatin1String("TRANSFER"))) {
+        return;
+    }
+    m_form.paymentMethod = method;
+    Q_EMIT changed();
+}
+
+QString SaleDialogState::saveLabel() const {
+    if (m_busy) {
+        return QStringLiteral("Kaydediliyor…");
+    }
+    if (m_cachedRequest) {
+        return QStringLiteral("Aynı işlemi yeniden dene");
+    }
+    return m_inputs.createsFile ? QStringLiteral("Dosyayı aç ve kaydet")
+                                : QStringLiteral("Müşteri onayladı · Satışı kaydet");
+}
+
+QString SaleDialogState::cancelLabel() const {
+    return salesAllowed() ? QStringLiteral("Vazgeç") : QStringLiteral("Kapat");
+}
+
+void SaleDialogState::setError(const QString& error) {
+    m_error = error;
+    Q_EMIT changed();
+    Q_EMIT errorChanged();
+}
+
+void SaleDialogState::release() {
+    m_released = true;
+}
+
+void SaleDialogState::submit() {
+    if (!m_busy) {
+        submitSale();
+    }
+}
+
+QCoro::Task<void> SaleDialogState::submitSale() {
+    if (m_busy || m_released || !m_session) {
+        co_return;
+    }
+    if (!salesAllowed()) {
+        setError(QStringLiteral("Satış kaydetme yetkiniz bulunmuyor."));
+        co_return;
+    }
+    if (!m_cachedRequest) {
+        try {
+            m_cachedRequest = buildSaleRequest(m_inputs, m_form, m_saleOperationId);
+        } catch (const std::exception& e) {
+            setError(errorText(e));
+            co_return;
+        }
+    }
+    m_busy = true;
+    setError(QString());
+
+    QPointer<SaleDialogState> self(this);
+    const QString method = QStringLiteral("POST");
+    if (m_inputs.createsFile && !m_createdFileId) {
+        const Json fileBody = buildCustomerFileRequest(m_fileOperationId, *m_cachedRequest, m_inputs.photo);
+        const QString path = QStringLiteral("customer-files");
+        auto task = m_session->apiClient().apiRequest(method, path, fileBody);
+        Outcome<Json> created = co_await attempt(std::move(task));
+        if (!self || m_released) {
+            co_return;
+        }
+        if (!created.ok()) {
+            handleFailure(created.failure(), true);
+            co_return;
+        }
+        // Without its id the new file cannot carry the sale: the outcome is unknown, never a sale
+        // without its file.
+        const std::optional<QString> id = textOrNone(created.value(), "id");
+        if (!id || id->isEmpty()) {
+            handleFailure(Failure{kBadAnswerText, std::nullopt, Failure::Kind::Format}, true);
+            co_return;
+        }
+        m_createdFileId = id;
+    }
+    if (m_createdFileId) {
+        (*m_cachedRequest)["customerFileId"] = toStd(*m_createdFileId);
+    }
+    const QString path = QStringLiteral("sales");
+    const Json body = *m_cachedRequest;
+    auto task = m_session->apiClient().apiRequest(method, path, body);
+    Outcome<Json> sold = co_await attempt(std::move(task));
+    if (!self || m_released) {
+        co_return;
+    }
+    if (sold.ok() || sold.failure().applied()) {
+        // Stays locked while the dialog closes.
+        const bool answered = sold.ok() && sold.value().is_object();
+        Q_EMIT saved(answered ? toVariant(sold.value()) : QVariant());
+        co_return;
+    }
+    handleFailure(sold.failure(), false);
+}
+
+void SaleDialogState::handleFailure(const Failure& failure, bool fileStep) {
+    m_busy = false;
+    if (failure.refused()) {
+        m_cachedRequest.reset();
+        m_saleOperationId = ApiClient::newOperationId();
+        if (fileStep) {
+            m_fileOperationId = ApiClient::newOperationId();
+        }
+        setError(failure.text);
+    } else {
+        setError(kUnknownOutcomePrefix + failure.text);
+    }
+}
+
+}  // namespace pelvoran::sales
