@@ -4,11 +4,9 @@
 #include <QQmlEngine>
 #include <QTimeZone>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "core/appsetup.h"
 #include "core/formatters.h"
+#include "machinetimezone.h"
 
 using namespace pelvoran;
 
@@ -17,27 +15,6 @@ namespace {
 Json json(const char* text) {
     return Json::parse(text);
 }
-
-// Local time of the computer for one test: a fixed UTC+3 zone.
-class ShopTimeZone {
-public:
-    ShopTimeZone() : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", "<+03>-3");
-        tzset();
-    }
-    ~ShopTimeZone() {
-        if (m_had) {
-            qputenv("TZ", m_old);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 }  // namespace
 
@@ -184,7 +161,7 @@ TEST(TryParseDateTimeTest, ReadsIsoDatesAndTimes) {
 }
 
 TEST(FormatDateTimeTest, ShowsLocalTimeOrADash) {
-    ShopTimeZone zone;
+    const test::MachineTimeZone zone("<+03>-3");  // a fixed UTC+3 zone
     const std::pair<const char*, const char*> cases[] = {
         {"\"2026-03-05T07:04:00Z\"", "05.03.2026 10:04"},
         {"\"2026-03-05\"", "05.03.2026 00:00"},
