@@ -4,6 +4,9 @@
 
 namespace pelvoran::sales {
 
-void registerSalesPages() {}
+void registerSalesPages() {
+    registerPage(QStringLiteral("sales"),
+                 {QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/DailyFilesPage.qml")), {}});
+}
 
 }  // namespace pelvoran::sales
