@@ -46,6 +46,19 @@ QString dayText(QDate day) {
         .arg(day.day(), 2, 10, QLatin1Char('0'));
 }
 
+// Shows the dialog another area registered under key and waits until it has closed: the named
+// results it closed with, or a failure (missingText when no area registered it).
+QCoro::Task<Outcome<QVariantMap>> showRegistered(QPointer<QQuickItem> context, const char* key,
+                                                 QString missingText, QVariantMap properties,
+                                                 QStringList wanted) {
+    const std::optional<QUrl> url = dialogUrl(key);
+    if (!url) {
+        co_return Outcome<QVariantMap>(Failure{missingText, std::nullopt, Failure::Kind::State});
+    }
+    auto shown = runDialog(context, *url, std::move(properties), std::move(wanted));
+    co_return co_await attempt(std::move(shown));
+}
+
 // Anything shown in the window's popup layer other than a tooltip: a dialog, a menu, a picker.
 bool popupShown(QQuickWindow* window) {
     for (QQuickItem* layer : window->contentItem()->childItems()) {
@@ -388,48 +401,42 @@ QCoro::Task<void> DailyFilesPageState::runNewFile(bool withPhoto) {
     }
     QVariant product;
     if (go) {
-        const std::optional<QUrl> url = dialogUrl("product-picker");
-        if (!url) {
-            failure = QStringLiteral("Ürün seçici bu sürümde henüz kullanılamıyor.");
-        } else if (m_session) {
-            const QStringList wanted{QStringLiteral("result")};
-            auto shown = runDialog(m_context, *url, sessionProperty(), wanted);
-            Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
-            if (!self) {
-                co_return;
-            }
-            if (!closed.ok()) {
-                failure = closed.errorText();
-            } else {
-                product = closed.value().value(QStringLiteral("result"));
-            }
+        const QStringList wanted{QStringLiteral("result")};
+        auto shown = showRegistered(m_context, "product-picker",
+                                    QStringLiteral("Ürün seçici bu sürümde henüz kullanılamıyor."),
+                                    sessionProperty(), wanted);
+        Outcome<QVariantMap> closed = co_await std::move(shown);
+        if (!self) {
+            co_return;
+        }
+        if (!closed.ok()) {
+            failure = closed.errorText();
+        } else {
+            product = closed.value().value(QStringLiteral("result"));
         }
         go = !failure && product.isValid() && !product.isNull() && !product.toMap().isEmpty();
     }
     if (go) {
-        const std::optional<QUrl> url = dialogUrl("sale-dialog");
-        if (!url) {
-            failure = QStringLiteral("Satış ekranı bu sürümde henüz kullanılamıyor.");
-        } else if (m_session) {
-            QVariantMap properties = sessionProperty();
-            properties.insert(QStringLiteral("product"), product);
-            properties.insert(QStringLiteral("customerFile"), QVariant());
-            properties.insert(QStringLiteral("collectLater"), false);
-            properties.insert(QStringLiteral("createsFile"), true);
-            properties.insert(QStringLiteral("photo"), photo);
-            const QStringList wanted{QStringLiteral("result")};
-            auto shown = runDialog(m_context, *url, properties, wanted);
-            Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
-            if (!self) {
-                co_return;
-            }
-            if (!closed.ok()) {
-                failure = closed.errorText();
-            } else {
-                reload();
-                if (closed.value().value(QStringLiteral("result")).toBool()) {
-                    showMessage(kFileOpenedText);
-                }
+        QVariantMap properties = sessionProperty();
+        properties.insert(QStringLiteral("product"), product);
+        properties.insert(QStringLiteral("customerFile"), QVariant());
+        properties.insert(QStringLiteral("collectLater"), false);
+        properties.insert(QStringLiteral("createsFile"), true);
+        properties.insert(QStringLiteral("photo"), photo);
+        const QStringList wanted{QStringLiteral("result")};
+        auto shown = showRegistered(m_context, "sale-dialog",
+                                    QStringLiteral("Satış ekranı bu sürümde henüz kullanılamıyor."),
+                                    properties, wanted);
+        Outcome<QVariantMap> closed = co_await std::move(shown);
+        if (!self) {
+            co_return;
+        }
+        if (!closed.ok()) {
+            failure = closed.errorText();
+        } else {
+            reload();
+            if (closed.value().value(QStringLiteral("result")).toBool()) {
+                showMessage(kFileOpenedText);
             }
         }
     }
@@ -445,23 +452,21 @@ void DailyFilesPageState::openFileFromList(const QVariantMap& file) {
 
 QCoro::Task<void> DailyFilesPageState::runOpenFile(QString fileId) {
     QPointer<DailyFilesPageState> self(this);
-    const std::optional<QUrl> url = dialogUrl("customer-file-dialog");
-    if (!url) {
-        showMessage(QStringLiteral("Müşteri dosyası ekranı bu sürümde henüz kullanılamıyor."));
-        co_return;
-    }
     if (!m_session) {
         co_return;
     }
     QVariantMap properties = sessionProperty();
     properties.insert(QStringLiteral("fileId"), fileId);
-    auto shown = runDialog(m_context, *url, properties, {});
-    Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
+    auto shown = showRegistered(m_context, "customer-file-dialog",
+                                QStringLiteral("Müşteri dosyası ekranı bu sürümde henüz kullanılamıyor."),
+                                properties, {});
+    Outcome<QVariantMap> closed = co_await std::move(shown);
     if (!self) {
         co_return;
     }
     if (!closed.ok()) {
         showMessage(closed.errorText());
+        co_return;
     }
     reload();
 }
@@ -486,17 +491,16 @@ QCoro::Task<void> DailyFilesPageState::runCollection(QString fileId) {
         showMessage(fresh.errorText());
     } else {
         const CustomerFile file = CustomerFile::fromJson(fresh.value());
-        const std::optional<QUrl> url = dialogUrl("collection-dialog");
         if (fileRemainingKurus(file) <= 0 || isFileCancelled(file)) {
             showMessage(kCheckPaymentText);
-        } else if (!url) {
-            showMessage(QStringLiteral("Tahsilat ekranı bu sürümde henüz kullanılamıyor."));
-        } else if (m_session) {
+        } else {
             QVariantMap properties = sessionProperty();
             properties.insert(QStringLiteral("customerFile"), toVariant(fresh.value()));
             const QStringList wanted{QStringLiteral("result")};
-            auto shown = runDialog(m_context, *url, properties, wanted);
-            Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
+            auto shown = showRegistered(m_context, "collection-dialog",
+                                        QStringLiteral("Tahsilat ekranı bu sürümde henüz kullanılamıyor."),
+                                        properties, wanted);
+            Outcome<QVariantMap> closed = co_await std::move(shown);
             if (!self) {
                 co_return;
             }
@@ -565,13 +569,10 @@ void DailyFilesPageState::openPaymentDestinations() {
 
 QCoro::Task<void> DailyFilesPageState::runPaymentDestinations() {
     QPointer<DailyFilesPageState> self(this);
-    const std::optional<QUrl> url = dialogUrl("payment-destinations-dialog");
-    if (!url) {
-        showMessage(QStringLiteral("Ödeme hesapları ekranı bu sürümde henüz kullanılamıyor."));
-        co_return;
-    }
-    auto shown = runDialog(m_context, *url, sessionProperty(), {});
-    Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
+    auto shown = showRegistered(m_context, "payment-destinations-dialog",
+                                QStringLiteral("Ödeme hesapları ekranı bu sürümde henüz kullanılamıyor."),
+                                sessionProperty(), {});
+    Outcome<QVariantMap> closed = co_await std::move(shown);
     if (self && !closed.ok()) {
         showMessage(closed.errorText());
     }

@@ -285,6 +285,17 @@ Item {
             anchors.bottom: parent.bottom
             orientation: Qt.Horizontal
             policy: ScrollBar.AlwaysOn
+            height: 10
+            padding: 0
+            contentItem: Rectangle {
+                implicitHeight: 10
+                radius: 5
+                color: hbar.pressed ? "#64748B" : "#94A3B8"
+            }
+            background: Rectangle {
+                radius: 5
+                color: "#E2E8F0"
+            }
             Accessible.name: "Yatay kaydırma"
         }
         ScrollBar {
@@ -297,6 +308,17 @@ Item {
             anchors.bottomMargin: hbar.height
             orientation: Qt.Vertical
             policy: ScrollBar.AlwaysOn
+            width: 10
+            padding: 0
+            contentItem: Rectangle {
+                implicitWidth: 10
+                radius: 5
+                color: vbar.pressed ? "#64748B" : "#94A3B8"
+            }
+            background: Rectangle {
+                radius: 5
+                color: "#E2E8F0"
+            }
             Accessible.name: "Dikey kaydırma"
         }
     }
