@@ -16,6 +16,7 @@ void registerSalesPages() {
     registerDialog(QStringLiteral("customer-file-dialog"), url("CustomerFileDialog.qml"));
     registerDialog(QStringLiteral("product-picker"), url("ProductPickerDialog.qml"));
     registerDialog(QStringLiteral("sale-dialog"), url("SaleDialog.qml"));
+    registerPage(QStringLiteral("sales"), {url("DailyFilesPage.qml"), {}});
 }
 
 }  // namespace pelvoran::sales

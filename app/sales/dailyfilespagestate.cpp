@@ -1,0 +1,582 @@
+#include "sales/dailyfilespagestate.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QQuickWindow>
+#include <algorithm>
+
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/formatters.h"
+#include "core/operationjournal.h"
+#include "core/outcome.h"
+#include "core/pageregistry.h"
+#include "sales/customerfiledialog.h"
+#include "sales/fileassets.h"
+
+namespace pelvoran::sales {
+
+const QStringList DailyFilesPageState::kViews = {QStringLiteral("DAILY"),  QStringLiteral("OPEN"),
+                                                 QStringLiteral("UNPAID"), QStringLiteral("DOCUMENTS"),
+                                                 QStringLiteral("DONE"),   QStringLiteral("ALL")};
+const QString DailyFilesPageState::kUncertainOperationText =
+    QStringLiteral("Sonucu belirsiz bir işlem var. Profilim ve Sistem’den sonucunu sorgulayın.");
+const QString DailyFilesPageState::kFileOpenedText = QStringLiteral("Dosya açıldı ve listeye eklendi.");
+const QString DailyFilesPageState::kCheckPaymentText =
+    QStringLiteral("Dosyanın güncel ödeme durumunu kontrol edin.");
+const QString DailyFilesPageState::kDeleteQuestion =
+    QStringLiteral("Bu dosya ve fotoğrafları kalıcı olarak silinsin mi?");
+
+namespace {
+
+const QString kDaily = QStringLiteral("DAILY");
+
+// A cross-area dialog by its key; nothing when no area registered it.
+std::optional<QUrl> dialogUrl(const char* key) {
+    std::optional<QUrl> url = registeredDialog(QString::fromLatin1(key));
+    if (!url || url->isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+QString dayText(QDate day) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(day.year(), 4, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+// Shows the dialog another area registered under key and waits until it has closed: the named
+// results it closed with, or a failure (missingText when no area registered it).
+QCoro::Task<Outcome<QVariantMap>> showRegistered(QPointer<QQuickItem> context, const char* key,
+                                                 QString missingText, QVariantMap properties,
+                                                 QStringList wanted) {
+    const std::optional<QUrl> url = dialogUrl(key);
+    if (!url) {
+        co_return Outcome<QVariantMap>(Failure{missingText, std::nullopt, Failure::Kind::State});
+    }
+    auto shown = runDialog(context, *url, std::move(properties), std::move(wanted));
+    co_return co_await attempt(std::move(shown));
+}
+
+// Anything shown in the window's popup layer other than a tooltip: a dialog, a menu, a picker.
+bool popupShown(QQuickWindow* window) {
+    for (QQuickItem* layer : window->contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay")) {
+            continue;
+        }
+        for (QQuickItem* child : layer->childItems()) {
+            if (child->isVisible() && !child->inherits("QQuickToolTip") &&
+                !(child->parent() && child->parent()->inherits("QQuickToolTip"))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool typingInto(QQuickWindow* window) {
+    QQuickItem* focused = window->activeFocusItem();
+    if (!focused || !(focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"))) {
+        return false;
+    }
+    return !focused->property("readOnly").toBool();
+}
+
+const QStringList kViewLabels = {QStringLiteral("Tüm durumlar"),      QStringLiteral("Açık dosyalar"),
+                                 QStringLiteral("Ödeme bekleyenler"), QStringLiteral("Belge bekleyenler"),
+                                 QStringLiteral("Tamamlananlar"),     QStringLiteral("Tüm geçmiş")};
+
+}  // namespace
+
+DailyFilesPageState::DailyFilesPageState(QObject* parent) : QObject(parent), m_loader(new AsyncLoader(this)) {
+    m_loader->setLoader([this] { return loadDailyFiles(); });
+    connect(m_loader, &AsyncLoader::outcomeChanged, this, &DailyFilesPageState::takeResult);
+}
+
+DailyFilesPageState::~DailyFilesPageState() = default;
+
+void DailyFilesPageState::componentComplete() {
+    if (m_session && !m_refreshTimer) {
+        m_refreshTimer = m_session->clock()->createTimer(this);
+        connect(m_refreshTimer, &Timer::timeout, this, &DailyFilesPageState::refreshTick);
+        m_refreshTimer->start(kRefreshMs);
+    }
+}
+
+void DailyFilesPageState::setSession(SessionController* session) {
+    if (m_session == session) {
+        return;
+    }
+    if (m_session) {
+        disconnect(m_session, nullptr, this, nullptr);
+    }
+    m_session = session;
+    if (m_session) {
+        connect(m_session, &SessionController::changed, this, &DailyFilesPageState::permissionsChanged);
+    }
+    Q_EMIT sessionChanged();
+    Q_EMIT permissionsChanged();
+}
+
+void DailyFilesPageState::setMessages(MessageHost* messages) {
+    if (m_messages != messages) {
+        m_messages = messages;
+        Q_EMIT messagesChanged();
+    }
+}
+
+void DailyFilesPageState::setContext(QQuickItem* context) {
+    if (m_context != context) {
+        m_context = context;
+        Q_EMIT contextChanged();
+    }
+}
+
+QVariantList DailyFilesPageState::viewItems() const {
+    QVariantList items;
+    for (qsizetype i = 0; i < kViews.size(); ++i) {
+        items.append(QVariantMap{{QStringLiteral("text"), kViewLabels.at(i)},
+                                 {QStringLiteral("value"), kViews.at(i)}});
+    }
+    return items;
+}
+
+QString DailyFilesPageState::listDate() const {
+    if (m_chosenDate) {
+        return *m_chosenDate;
+    }
+    const QDateTime now = m_session ? m_session->clock()->now() : QDateTime::currentDateTimeUtc();
+    return shopTimeOf(now).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString DailyFilesPageState::dayButtonText() const {
+    if (m_view == QLatin1String("ALL") && !m_chosenDate) {
+        return QStringLiteral("Tüm tarihler");
+    }
+    QStringList parts = listDate().split(QLatin1Char('-'));
+    std::reverse(parts.begin(), parts.end());
+    return parts.join(QLatin1Char('.'));
+}
+
+QString DailyFilesPageState::subtitle() const {
+    return !m_chosenDate && m_view == kDaily
+               ? QStringLiteral("Bugünün işlemleri ve önceki günlerden açık kalan dosyalar")
+               : QStringLiteral("Cam çıkışı, müşteri dosyası ve tahsilatlar tek listede");
+}
+
+bool DailyFilesPageState::canCreateFiles() const {
+    return m_session && m_session->hasPermission(QStringLiteral("sale.create"));
+}
+
+bool DailyFilesPageState::canOpenPaymentAccounts() const {
+    return m_session && m_session->hasPermission(QStringLiteral("currentAccount.mutate"));
+}
+
+QString DailyFilesPageState::summaryText() const {
+    return summaryLineText(m_result.total, m_result.summary);
+}
+
+QString DailyFilesPageState::pagingText() const {
+    return sales::pagingText(m_resultOffset, static_cast<int>(m_result.items.size()), m_result.total);
+}
+
+bool DailyFilesPageState::canGoForward() const {
+    return m_resultOffset + static_cast<qint64>(m_result.items.size()) < m_result.total;
+}
+
+QStringList DailyFilesPageState::totalsTexts() const {
+    const bool ofPage = !m_result.totals;
+    const FileTotals totals = m_result.totals.value_or(FileTotals::ofPage(m_result.items));
+    const auto texts = sales::totalsTexts(totals, ofPage, m_result.total);
+    return {texts.begin(), texts.end()};
+}
+
+Json DailyFilesPageState::listQuery() const {
+    Json query = Json::object();
+    query["view"] = toStd(m_view);
+    query["offset"] = m_offset;
+    if (m_chosenDate || m_view == QLatin1String("DONE")) {
+        query["date"] = toStd(listDate());
+    }
+    return query;
+}
+
+bool DailyFilesPageState::idle() const {
+    if (m_busy || m_loadsInFlight != 0 || m_chosenDate || !m_context) {
+        return false;
+    }
+    QQuickWindow* window = m_context->window();
+    if (!window || !m_context->isVisible() || !window->isActive() ||
+        QGuiApplication::applicationState() != Qt::ApplicationActive) {
+        return false;
+    }
+    if (QGuiApplication::inputMethod()->isVisible()) {
+        return false;
+    }
+    return !popupShown(window) && !typingInto(window);
+}
+
+bool DailyFilesPageState::totalsInOneRow(qreal width, qreal textScale) {
+    return width >= 1100 && 14 * textScale <= 18;
+}
+
+void DailyFilesPageState::reload() {
+    ++m_reloadCounter;
+    Q_EMIT reloadCounterChanged();
+}
+
+void DailyFilesPageState::setFilter(QString view, std::optional<QString> chosenDate, int offset) {
+    m_view = std::move(view);
+    m_chosenDate = std::move(chosenDate);
+    m_offset = offset;
+    Q_EMIT filterChanged();
+    reload();
+}
+
+void DailyFilesPageState::showToday() {
+    setFilter(kDaily, std::nullopt, 0);
+}
+
+void DailyFilesPageState::chooseView(const QString& code) {
+    if (kViews.contains(code)) {
+        setFilter(code, std::nullopt, 0);
+    }
+}
+
+void DailyFilesPageState::previousPage() {
+    if (m_offset != 0) {
+        setFilter(m_view, m_chosenDate, std::max(0, m_offset - kPageSize));
+    }
+}
+
+void DailyFilesPageState::nextPage() {
+    if (canGoForward()) {
+        setFilter(m_view, m_chosenDate, m_offset + kPageSize);
+    }
+}
+
+void DailyFilesPageState::refreshTick() {
+    if (idle()) {
+        reload();
+    }
+}
+
+void DailyFilesPageState::setBusy(bool busy) {
+    if (m_busy != busy) {
+        m_busy = busy;
+        Q_EMIT busyChanged();
+    }
+}
+
+void DailyFilesPageState::setMessage(std::optional<QString> message) {
+    if (m_message != message) {
+        m_message = std::move(message);
+        Q_EMIT messageChanged();
+    }
+}
+
+void DailyFilesPageState::setLoadsInFlight(int count) {
+    m_loadsInFlight = count;
+    Q_EMIT loadsInFlightChanged();
+}
+
+void DailyFilesPageState::showMessage(const QString& text) {
+    if (m_messages) {
+        m_messages->show(text);
+    }
+}
+
+QVariantMap DailyFilesPageState::sessionProperty() const {
+    return {{QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())}};
+}
+
+QCoro::Task<QVariant> DailyFilesPageState::loadDailyFiles() {
+    QPointer<DailyFilesPageState> self(this);
+    if (!m_session) {
+        throw StateError(kSessionClosedText);
+    }
+    setLoadsInFlight(m_loadsInFlight + 1);
+    const int offset = m_offset;
+    ApiClient& api = m_session->apiClient();
+    // Both requests are under way before either is awaited.
+    auto listTask = api.getJson(QStringLiteral("customer-files"), listQuery());
+    auto summaryTask = api.getJson(QStringLiteral("customer-files/summary"));
+    auto listAttempt = attempt(std::move(listTask));
+    auto summaryAttempt = attempt(std::move(summaryTask));
+    Outcome<Json> list = co_await std::move(listAttempt);
+    Outcome<Json> summary = co_await std::move(summaryAttempt);
+    if (!self) {
+        co_return QVariant();
+    }
+    setLoadsInFlight(m_loadsInFlight - 1);
+    for (const Outcome<Json>* answer : {&list, &summary}) {
+        if (!answer->ok()) {
+            throw ApiError(answer->errorText(), answer->failure().status);
+        }
+    }
+    Json result = Json::object();
+    result["list"] = list.value();
+    result["summary"] = summary.value();
+    result["offset"] = offset;
+    co_return toVariant(result);
+}
+
+void DailyFilesPageState::takeResult() {
+    if (!m_loader->hasValue()) {
+        return;
+    }
+    const Json value = fromVariant(m_loader->value());
+    m_result = DailyFilesResult::fromJson(value);
+    m_resultOffset = static_cast<int>(parseIntOrZero(memberOf(value, "offset")));
+    m_rows.clear();
+    if (m_session) {
+        const QString day = listDate();
+        for (const CustomerFile& file : m_result.items) {
+            m_rows.append(dailyFileRow(*m_session, file, day));
+        }
+    }
+    Q_EMIT contentChanged();
+}
+
+void DailyFilesPageState::pickListDate() {
+    runPickListDate();
+}
+
+QCoro::Task<void> DailyFilesPageState::runPickListDate() {
+    QPointer<DailyFilesPageState> self(this);
+    if (!m_session || !m_context) {
+        co_return;
+    }
+    const QDate today = m_session->clock()->now().toLocalTime().date();
+    const QDate initial =
+        m_chosenDate ? QDate::fromString(*m_chosenDate, QStringLiteral("yyyy-MM-dd")) : today;
+    auto picking = showDatePicker(m_context, initial, QDate(1, 1, 1), today);
+    Outcome<std::optional<QDate>> picked = co_await attempt(std::move(picking));
+    if (!self) {
+        co_return;
+    }
+    if (!picked.ok()) {
+        showMessage(picked.errorText());
+        co_return;
+    }
+    if (picked.value()) {
+        setFilter(kDaily, dayText(*picked.value()), 0);
+    }
+}
+
+void DailyFilesPageState::openNewFile(bool withPhoto) {
+    if (m_busy || !canCreateFiles()) {
+        return;
+    }
+    for (const Json& entry : m_session->pendingOperations()) {
+        const QString path = JournalEntry::path(entry);
+        if (path == QLatin1String("customer-files") || path == QLatin1String("sales")) {
+            showMessage(kUncertainOperationText);
+            return;
+        }
+    }
+    runNewFile(withPhoto);
+}
+
+QCoro::Task<void> DailyFilesPageState::runNewFile(bool withPhoto) {
+    QPointer<DailyFilesPageState> self(this);
+    setBusy(true);
+    setMessage(std::nullopt);
+    std::optional<QString> failure;
+    QVariant photo;
+    bool go = true;
+    if (withPhoto) {
+        auto picking = pickPhotoFile(*m_session->services());
+        Outcome<std::optional<FilePayload>> picked = co_await attempt(std::move(picking));
+        if (!self) {
+            co_return;
+        }
+        if (!picked.ok()) {
+            failure = picked.errorText();
+        } else if (picked.value()) {
+            photo = toVariant(picked.value()->toJson());
+        }
+        go = picked.ok() && picked.value();
+    }
+    QVariant product;
+    if (go) {
+        const QStringList wanted{QStringLiteral("result")};
+        auto shown = showRegistered(m_context, "product-picker",
+                                    QStringLiteral("Ürün seçici bu sürümde henüz kullanılamıyor."),
+                                    sessionProperty(), wanted);
+        Outcome<QVariantMap> closed = co_await std::move(shown);
+        if (!self) {
+            co_return;
+        }
+        if (!closed.ok()) {
+            failure = closed.errorText();
+        } else {
+            product = closed.value().value(QStringLiteral("result"));
+        }
+        go = !failure && product.isValid() && !product.isNull() && !product.toMap().isEmpty();
+    }
+    if (go) {
+        QVariantMap properties = sessionProperty();
+        properties.insert(QStringLiteral("product"), product);
+        properties.insert(QStringLiteral("customerFile"), QVariant());
+        properties.insert(QStringLiteral("collectLater"), false);
+        properties.insert(QStringLiteral("createsFile"), true);
+        properties.insert(QStringLiteral("photo"), photo);
+        const QStringList wanted{QStringLiteral("result")};
+        auto shown = showRegistered(m_context, "sale-dialog",
+                                    QStringLiteral("Satış ekranı bu sürümde henüz kullanılamıyor."),
+                                    properties, wanted);
+        Outcome<QVariantMap> closed = co_await std::move(shown);
+        if (!self) {
+            co_return;
+        }
+        if (!closed.ok()) {
+            failure = closed.errorText();
+        } else {
+            reload();
+            if (closed.value().value(QStringLiteral("result")).toBool()) {
+                showMessage(kFileOpenedText);
+            }
+        }
+    }
+    if (failure) {
+        setMessage(failure);
+    }
+    setBusy(false);
+}
+
+void DailyFilesPageState::openFileFromList(const QVariantMap& file) {
+    runOpenFile(CustomerFile::fromJson(fromVariant(file)).id);
+}
+
+QCoro::Task<void> DailyFilesPageState::runOpenFile(QString fileId) {
+    QPointer<DailyFilesPageState> self(this);
+    if (!m_session) {
+        co_return;
+    }
+    QVariantMap properties = sessionProperty();
+    properties.insert(QStringLiteral("fileId"), fileId);
+    auto shown = showRegistered(m_context, "customer-file-dialog",
+                                QStringLiteral("Müşteri dosyası ekranı bu sürümde henüz kullanılamıyor."),
+                                properties, {});
+    Outcome<QVariantMap> closed = co_await std::move(shown);
+    if (!self) {
+        co_return;
+    }
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
+        co_return;
+    }
+    reload();
+}
+
+void DailyFilesPageState::openCollectionForFile(const QVariantMap& file) {
+    if (m_busy || !canOpenPaymentAccounts()) {
+        return;
+    }
+    runCollection(CustomerFile::fromJson(fromVariant(file)).id);
+}
+
+QCoro::Task<void> DailyFilesPageState::runCollection(QString fileId) {
+    QPointer<DailyFilesPageState> self(this);
+    setBusy(true);
+    const QString path = QStringLiteral("customer-files/") + ApiClient::pathSegment(fileId);
+    auto reading = m_session->apiClient().getJson(path);
+    Outcome<Json> fresh = co_await attempt(std::move(reading));
+    if (!self) {
+        co_return;
+    }
+    if (!fresh.ok()) {
+        showMessage(fresh.errorText());
+    } else {
+        const CustomerFile file = CustomerFile::fromJson(fresh.value());
+        if (fileRemainingKurus(file) <= 0 || isFileCancelled(file)) {
+            showMessage(kCheckPaymentText);
+        } else {
+            QVariantMap properties = sessionProperty();
+            properties.insert(QStringLiteral("customerFile"), toVariant(fresh.value()));
+            const QStringList wanted{QStringLiteral("result")};
+            auto shown = showRegistered(m_context, "collection-dialog",
+                                        QStringLiteral("Tahsilat ekranı bu sürümde henüz kullanılamıyor."),
+                                        properties, wanted);
+            Outcome<QVariantMap> closed = co_await std::move(shown);
+            if (!self) {
+                co_return;
+            }
+            if (!closed.ok()) {
+                showMessage(closed.errorText());
+            }
+        }
+    }
+    setBusy(false);
+    reload();
+}
+
+void DailyFilesPageState::confirmDeleteFile(const QVariantMap& file) {
+    const CustomerFile record = CustomerFile::fromJson(fromVariant(file));
+    if (m_busy || !m_session || !canDeleteFile(*m_session, record)) {
+        return;
+    }
+    runDelete(record.id);
+}
+
+QCoro::Task<void> DailyFilesPageState::runDelete(QString fileId) {
+    QPointer<DailyFilesPageState> self(this);
+    auto asking = confirmAction(m_context, kDeleteQuestion);
+    Outcome<bool> answer = co_await attempt(std::move(asking));
+    if (!self) {
+        co_return;
+    }
+    if (!answer.ok()) {
+        showMessage(answer.errorText());
+        co_return;
+    }
+    if (!answer.value() || m_busy || !m_session) {
+        co_return;
+    }
+    setBusy(true);
+    auto deleting = deleteCustomerFile(*m_session, fileId);
+    Outcome<void> deleted = co_await attempt(std::move(deleting));
+    if (!self) {
+        co_return;
+    }
+    if (!deleted.ok()) {
+        showMessage(deleted.errorText());
+    }
+    setBusy(false);
+    reload();
+}
+
+void DailyFilesPageState::openPhoto(const QString& customerFileId, const QVariantMap& asset) {
+    runPhoto(customerFileId, fromVariant(asset));
+}
+
+QCoro::Task<void> DailyFilesPageState::runPhoto(QString fileId, Json asset) {
+    QPointer<DailyFilesPageState> self(this);
+    auto opening = openCustomerFileAsset(m_context, m_session, fileId, asset);
+    Outcome<void> opened = co_await attempt(std::move(opening));
+    if (self && !opened.ok()) {
+        showMessage(opened.errorText());
+    }
+}
+
+void DailyFilesPageState::openPaymentDestinations() {
+    if (canOpenPaymentAccounts()) {
+        runPaymentDestinations();
+    }
+}
+
+QCoro::Task<void> DailyFilesPageState::runPaymentDestinations() {
+    QPointer<DailyFilesPageState> self(this);
+    auto shown = showRegistered(m_context, "payment-destinations-dialog",
+                                QStringLiteral("Ödeme hesapları ekranı bu sürümde henüz kullanılamıyor."),
+                                sessionProperty(), {});
+    Outcome<QVariantMap> closed = co_await std::move(shown);
+    if (self && !closed.ok()) {
+        showMessage(closed.errorText());
+    }
+}
+
+}  // namespace pelvoran::sales

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import Pelvoran.Core
+
+// The next step for the file, and the delete button of an unused one.
+Flow {
+    id: cell
+    required property var file
+    property bool deleteEnabled: true
+    signal act
+    signal remove
+
+    spacing: 2
+
+    Button {
+        objectName: "file-action-" + cell.file.id
+        text: cell.file.actionLabel
+        flat: true
+        onClicked: cell.act()
+        Accessible.name: text
+    }
+    IconButton {
+        objectName: "file-delete-" + cell.file.id
+        visible: cell.file.canDelete
+        enabled: cell.deleteEnabled
+        iconName: "delete"
+        iconSize: 20
+        iconColor: enabled ? Theme.error : "#94A3B8"
+        toolTipText: "Dosyayı sil"
+        onClicked: cell.remove()
+    }
+}
