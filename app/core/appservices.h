@@ -86,13 +86,14 @@ public:
         m_installerLauncher = std::move(launcher);
     }
 
-Q_SIGNALS:
-    void storageErrorChanged();
     // Opens a file with the system's default application through the platform's own open call (never
     // a command interpreter that would read the path again); false when nothing opened it.
     using FileOpener = std::function<bool(const QString& path)>;
     [[nodiscard]] const FileOpener& fileOpener() const { return m_fileOpener; }
     void setFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
+
+Q_SIGNALS:
+    void storageErrorChanged();
 
 private:
     Clock* m_clock = nullptr;

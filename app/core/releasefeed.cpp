@@ -23,7 +23,7 @@ const QString kContractText = QStringLiteral("Yayın sözleşmesi geçersiz.");
 const QString kPackageDigestText = QStringLiteral("Paket özeti veya boyutu geçersiz.");
 
 // The feed is three levels deep; anything far deeper is no feed and would only cost stack.
-constexpr int kMaxJsonDepth = 32;
+constexpr int kMaxFeedDepth = 32;
 
 [[noreturn]] void reject(const QString& text) {
     throw FormatError(text);
@@ -213,7 +213,7 @@ UpdatePackage parseUpdatePackage(const Json& package) {
 
 std::optional<Json> parseStrictJson(const QByteArray& bytes) {
     // A byte-order mark is not JSON, though the parser would skip it.
-    if (bytes.startsWith("\xEF\xBB\xBF") || !nestingWithin(bytes, kMaxJsonDepth)) {
+    if (bytes.startsWith("\xEF\xBB\xBF") || !nestingWithin(bytes, kMaxFeedDepth)) {
         return std::nullopt;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -166,7 +166,7 @@ void SettingsPageModel::setBusy(bool busy) {
 
 void SettingsPageModel::openPaymentAccounts() {
     const std::optional<QUrl> url = registeredDialog(QStringLiteral("payment-destinations-dialog"));
-    if (!url) {
+    if (!url || url->isEmpty()) {
         showMessage(QStringLiteral("Ödeme hesapları bu kurulumda açılamıyor."));
         return;
     }

@@ -156,11 +156,11 @@ QUrl WorkspaceShell::pageUrl() const {
     if (m_currentPage == QLatin1String(kHomeKey)) {
         return QUrl(kDashboardUrl);
     }
-    if (m_currentPage == QLatin1String(kSettingsKey)) {
-        return QUrl(kSettingsUrl);
-    }
     if (auto page = registeredPage(m_currentPage)) {
         return page->url;
+    }
+    if (m_currentPage == QLatin1String(kSettingsKey)) {
+        return QUrl(kSettingsUrl);
     }
     for (const MenuEntry& entry : workspaceSections()) {
         if (entry.key == m_currentPage) {
@@ -171,11 +171,15 @@ QUrl WorkspaceShell::pageUrl() const {
 }
 
 QVariantMap WorkspaceShell::pageProperties() const {
-    if (m_currentPage == QLatin1String(kHomeKey) || m_currentPage == QLatin1String(kSettingsKey)) {
+    if (m_currentPage == QLatin1String(kHomeKey)) {
         return {};
     }
+    // Core's own settings page unless another view was registered for the key (tests do).
     if (auto page = registeredPage(m_currentPage)) {
         return page->properties;
+    }
+    if (m_currentPage == QLatin1String(kSettingsKey)) {
+        return {};
     }
     for (const MenuEntry& entry : workspaceSections()) {
         if (entry.key == m_currentPage) {

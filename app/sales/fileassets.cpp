@@ -40,14 +40,18 @@ QCoro::Task<std::optional<FilePayload>> pickWithLimit(const AppServices& service
 }  // namespace
 
 QCoro::Task<std::optional<FilePayload>> pickDocumentFile(const AppServices& services) {
-    return pickWithLimit(services, PickKind::Custom,
-                         {QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                          QStringLiteral("png"), QStringLiteral("webp")},
-                         QStringLiteral("Belge en fazla 8 MB olabilir."));
+    const QStringList extensions{QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                 QStringLiteral("png"), QStringLiteral("webp")};
+    const QString tooLarge = QStringLiteral("Belge en fazla 8 MB olabilir.");
+    auto picking = pickWithLimit(services, PickKind::Custom, extensions, tooLarge);
+    co_return co_await std::move(picking);
 }
 
 QCoro::Task<std::optional<FilePayload>> pickPhotoFile(const AppServices& services) {
-    return pickWithLimit(services, PickKind::Image, {}, QStringLiteral("Fotoğraf en fazla 8 MB olabilir."));
+    const QStringList extensions;
+    const QString tooLarge = QStringLiteral("Fotoğraf en fazla 8 MB olabilir.");
+    auto picking = pickWithLimit(services, PickKind::Image, extensions, tooLarge);
+    co_return co_await std::move(picking);
 }
 
 Json assetUploadRequest(const QString& operationId, const QString& kind,

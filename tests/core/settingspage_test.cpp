@@ -211,6 +211,9 @@ TEST(SettingsPageTest, TheExportIsSavedOnlyWhenAFileWasChosen) {
 TEST(SettingsPageTest, PaymentAccountsOpenThroughTheRegistry) {
     SettingsView s({"currentAccount.mutate"});
     ASSERT_NE(s.load(), nullptr);
+    // As in a build without the sales area.
+    const std::optional<QUrl> real = registeredDialog(QStringLiteral("payment-destinations-dialog"));
+    registerDialog(QStringLiteral("payment-destinations-dialog"), QUrl());
     s.view.click(QStringLiteral("settings-payment-accounts-open"));
     EXPECT_EQ(s.messages.current(), QStringLiteral("Ödeme hesapları bu kurulumda açılamıyor."));
 
@@ -227,4 +230,5 @@ TEST(SettingsPageTest, PaymentAccountsOpenThroughTheRegistry) {
     s.view.click(QStringLiteral("settings-payment-accounts-open"));
     ASSERT_TRUE(s.view.waitForItem(QStringLiteral("test-destinations-user")));
     EXPECT_EQ(s.view.text(QStringLiteral("test-destinations-user")), QStringLiteral("ayse"));
+    registerDialog(QStringLiteral("payment-destinations-dialog"), real.value_or(QUrl()));
 }

@@ -101,6 +101,7 @@ TEST(SaleDialogViewTest, ASaleMadeEndToEndFromACatalogueRow) {
     server.on("GET", "products/p-1", FakeResponse::json(product()));
     server.on("GET", "parties", FakeResponse::json(Json::array()));
     server.on("POST", "sales", FakeResponse::json({{"id", "s-1"}, {"customerFileId", "cf-1"}}));
+    server.on("GET", "customer-files/cf-1", FakeResponse::json({{"id", "cf-1"}, {"status", "OPEN"}}));
     MessageHost messages;
     ViewHarness view({1280, 800});
     const auto entry = registeredPage(QStringLiteral("stock"));
@@ -150,6 +151,9 @@ TEST(SaleDialogViewTest, ASaleMadeEndToEndFromACatalogueRow) {
     EXPECT_EQ(body["lines"][0]["discountBasisPoints"], 1250);
     EXPECT_EQ(body["lines"][0]["rackId"], "r-1");
     EXPECT_EQ(body["lines"][0]["warehouseId"], "w-1");
+    // The file named in the answer opens next.
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("customer-file-dialog")));
+    EXPECT_EQ(server.count("GET", "customer-files/cf-1"), 1u);
 }
 
 TEST(SaleDialogViewTest, WithoutSaleCreateTheCalculatorAlone) {
