@@ -286,43 +286,48 @@ Item {
                 }
             }
 
-            AsyncSection {
-                id: backups
+            // Made only with the permission, so nobody else asks the server for it.
+            Loader {
                 objectName: "settings-backups"
                 Layout.fillWidth: true
                 Layout.topMargin: 12
-                visible: settings.showsBackups
-                loader: settings.backups
-                content: Component {
-                    Card {
-                        padding: 12
-                        ColumnLayout {
-                            width: parent.width
-                            spacing: 4
-                            Label {
-                                text: "Otomatik yedekler"
-                                font.bold: true
-                                Accessible.name: text
-                            }
-                            Repeater {
-                                model: settings.backupLines
-                                delegate: Label {
-                                    required property string modelData
-                                    required property int index
-                                    objectName: "settings-backup-line-" + index
-                                    Layout.fillWidth: true
-                                    text: modelData
-                                    textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    Accessible.name: text
+                active: settings.showsBackups
+                visible: active
+                sourceComponent: Component {
+                    AsyncSection {
+                        loader: settings.backups
+                        content: Component {
+                            Card {
+                                padding: 12
+                                ColumnLayout {
+                                    width: parent.width
+                                    spacing: 4
+                                    Label {
+                                        text: "Otomatik yedekler"
+                                        font.bold: true
+                                        Accessible.name: text
+                                    }
+                                    Repeater {
+                                        model: settings.backupLines
+                                        delegate: Label {
+                                            required property string modelData
+                                            required property int index
+                                            objectName: "settings-backup-line-" + index
+                                            Layout.fillWidth: true
+                                            text: modelData
+                                            textFormat: Text.PlainText
+                                            wrapMode: Text.Wrap
+                                            Accessible.name: text
+                                        }
+                                    }
+                                    Button {
+                                        objectName: "settings-backups-reload"
+                                        text: "Yedek durumunu yenile"
+                                        flat: true
+                                        Accessible.name: text
+                                        onClicked: settings.backups.retry()
+                                    }
                                 }
-                            }
-                            Button {
-                                objectName: "settings-backups-reload"
-                                text: "Yedek durumunu yenile"
-                                flat: true
-                                Accessible.name: text
-                                onClicked: backups.retry()
                             }
                         }
                     }
