@@ -89,7 +89,9 @@ QCoro::Task<void> OperationJournal::remove(QString operationId) {
 }
 
 QCoro::Task<void> OperationJournal::discardUnreadable(QString key, QString text) {
-    std::function<QCoro::Task<void>()> step = [this, key, text] { return discardStep(key, text); };
+    std::function<QCoro::Task<void>()> step = [this, key, text] {
+        return discardStep(key, text);
+    };
     co_await m_chain.run<void>(std::move(step));
 }
 

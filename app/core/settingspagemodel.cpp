@@ -290,8 +290,7 @@ QCoro::Task<void> SettingsPageModel::resolveUncertainOperation(Json entry) {
     if (!session || !operationId || m_busy) {
         co_return;
     }
-    std::function<QCoro::Task<std::optional<QString>>()> step =
-        [&]() -> QCoro::Task<std::optional<QString>> {
+    std::function<QCoro::Task<std::optional<QString>>()> step = [&]() -> QCoro::Task<std::optional<QString>> {
         QCoro::Task<Json> asking = session->apiClient().getJson(QStringLiteral("operations/") +
                                                                 ApiClient::pathSegment(*operationId));
         const Json answer = co_await std::move(asking);
@@ -352,8 +351,9 @@ QCoro::Task<void> SettingsPageModel::exportUnreadableJournalNow() {
         co_return;
     }
     // Saved as it was stored: it is not JSON, and what can be recovered from it is for a person to read.
-    QCoro::Task<bool> saving = saveAndTell(text->toUtf8(), QStringLiteral("pelvoran-okunamayan-islem-gunlugu.txt"),
-                                           QStringLiteral("Okunamayan işlem günlüğü dışa aktarıldı."));
+    QCoro::Task<bool> saving =
+        saveAndTell(text->toUtf8(), QStringLiteral("pelvoran-okunamayan-islem-gunlugu.txt"),
+                    QStringLiteral("Okunamayan işlem günlüğü dışa aktarıldı."));
     const bool saved = co_await std::move(saving);
     if (self && saved) {
         m_exportedUnreadable = text;
@@ -368,8 +368,7 @@ QCoro::Task<void> SettingsPageModel::discardUnreadableJournalNow() {
         co_return;
     }
     const QString text = *m_exportedUnreadable;
-    std::function<QCoro::Task<std::optional<QString>>()> step =
-        [&]() -> QCoro::Task<std::optional<QString>> {
+    std::function<QCoro::Task<std::optional<QString>>()> step = [&]() -> QCoro::Task<std::optional<QString>> {
         QCoro::Task<bool> asked = confirmAction(
             self, QStringLiteral("Okunamayan işlem günlüğü silinsin mi? İçindeki kayıtlar yalnızca dışa "
                                  "aktardığınız dosyada kalır."));

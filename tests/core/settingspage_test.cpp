@@ -47,7 +47,8 @@ struct SettingsView {
         server.clearRequests();
     }
     Outcome<Json> post(const QString& path, const Json& body) {
-        QCoro::Task<Json> sending = signedIn.session->apiClient().apiRequest(QStringLiteral("POST"), path, body);
+        QCoro::Task<Json> sending =
+            signedIn.session->apiClient().apiRequest(QStringLiteral("POST"), path, body);
         return awaitTask(attempt(std::move(sending)));
     }
     FakeServer server;
@@ -302,9 +303,8 @@ TEST(SettingsPageTest, AnUnreadableJournalIsShownExportedAndDiscardedAfterAConfi
     const QString path = s.signedIn.tempDir.filePath(QStringLiteral("journal.txt"));
     dialogs.saveAnswers.push_back(path);
     s.view.click(QStringLiteral("settings-unreadable-journal-save"));
-    ASSERT_TRUE(s.view.waitFor([&] {
-        return s.messages.current() == QStringLiteral("Okunamayan işlem günlüğü dışa aktarıldı.");
-    }));
+    ASSERT_TRUE(s.view.waitFor(
+        [&] { return s.messages.current() == QStringLiteral("Okunamayan işlem günlüğü dışa aktarıldı."); }));
     s.messages.dismiss();
     EXPECT_EQ(dialogs.saveCalls[1].proposedName, QStringLiteral("pelvoran-okunamayan-islem-gunlugu.txt"));
     QFile file(path);
@@ -352,10 +352,13 @@ TEST(SettingsPageTest, ActiveSessionsAreListedAndRevoked) {
                                           {"user", {{"username", "ayse"}}},
                                           {"device", {{"name", "KASA-01"}}},
                                           {"lastSeenAt", "2026-12-16T09:30:00Z"}};
-    const nlohmann::ordered_json second = {
-        {"id", 42}, {"user", nullptr}, {"device", {{"name", "Telefon"}}}, {"lastSeenAt", "2026-12-15T18:05:00Z"}};
+    const nlohmann::ordered_json second = {{"id", 42},
+                                           {"user", nullptr},
+                                           {"device", {{"name", "Telefon"}}},
+                                           {"lastSeenAt", "2026-12-15T18:05:00Z"}};
     s.server.on("GET", "auth/sessions", FakeResponse::json({first, second}));
-    s.server.on("POST", "auth/sessions/s/1/revoke", FakeResponse::json({{"message", "Oturum bulunamadı."}}, 404));
+    s.server.on("POST", "auth/sessions/s/1/revoke",
+                FakeResponse::json({{"message", "Oturum bulunamadı."}}, 404));
     s.server.on("POST", "auth/sessions/42/revoke", FakeResponse::json({{"ok", true}}));
     ASSERT_NE(s.load(), nullptr);
 
@@ -417,6 +420,7 @@ TEST(SettingsPageTest, AnUncertainSaleIsResolvedFromThePage) {
     EXPECT_EQ(posts[1].body, posts[0].body);
     EXPECT_EQ(posts[1].body, sale.dump());
     EXPECT_TRUE(s.signedIn.session->pendingOperations().empty());
-    EXPECT_FALSE(s.signedIn.services.store->values.value(s.signedIn.session->journalStorageKey()).contains(kId));
+    EXPECT_FALSE(
+        s.signedIn.services.store->values.value(s.signedIn.session->journalStorageKey()).contains(kId));
     EXPECT_FALSE(s.shown("settings-pending"));
 }

@@ -20,71 +20,74 @@ Dialog {
         session: dialog.session
     }
 
-    contentItem: ColumnLayout {
+    contentItem: Item {
         implicitWidth: 520
         implicitHeight: 350
-        spacing: 8
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 8
 
-        AsyncSection {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            loader: sessions.sessions
-            content: Component {
-                ListView {
-                    objectName: "active-sessions-list"
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    model: sessions.rows
-                    ScrollBar.vertical: ScrollBar {}
-                    delegate: RowLayout {
-                        id: row
-                        required property var modelData
-                        required property int index
-                        width: ListView.view.width
-                        spacing: 8
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            Layout.topMargin: 6
-                            Layout.bottomMargin: 6
-                            spacing: 2
-                            Label {
-                                objectName: "active-session-title-" + row.index
+            AsyncSection {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                loader: sessions.sessions
+                content: Component {
+                    ListView {
+                        objectName: "active-sessions-list"
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: sessions.rows
+                        ScrollBar.vertical: ScrollBar {}
+                        delegate: RowLayout {
+                            id: row
+                            required property var modelData
+                            required property int index
+                            width: ListView.view.width
+                            spacing: 8
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                text: row.modelData.title
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                Accessible.name: text
+                                Layout.topMargin: 6
+                                Layout.bottomMargin: 6
+                                spacing: 2
+                                Label {
+                                    objectName: "active-session-title-" + row.index
+                                    Layout.fillWidth: true
+                                    text: row.modelData.title
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    Accessible.name: text
+                                }
+                                Label {
+                                    objectName: "active-session-subtitle-" + row.index
+                                    Layout.fillWidth: true
+                                    text: row.modelData.subtitle
+                                    textFormat: Text.PlainText
+                                    color: Theme.onSurfaceVariant
+                                    Accessible.name: text
+                                }
                             }
-                            Label {
-                                objectName: "active-session-subtitle-" + row.index
-                                Layout.fillWidth: true
-                                text: row.modelData.subtitle
-                                textFormat: Text.PlainText
-                                color: Theme.onSurfaceVariant
+                            Button {
+                                objectName: "active-session-revoke-" + row.index
+                                text: "Kapat"
+                                flat: true
+                                enabled: !sessions.busy
                                 Accessible.name: text
+                                onClicked: sessions.revoke(row.index)
                             }
-                        }
-                        Button {
-                            objectName: "active-session-revoke-" + row.index
-                            text: "Kapat"
-                            flat: true
-                            enabled: !sessions.busy
-                            Accessible.name: text
-                            onClicked: sessions.revoke(row.index)
                         }
                     }
                 }
             }
-        }
-        Label {
-            objectName: "active-sessions-error"
-            Layout.fillWidth: true
-            visible: text.length > 0
-            text: sessions.revokeError
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.error
-            Accessible.name: text
+            Label {
+                objectName: "active-sessions-error"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: sessions.revokeError
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.error
+                Accessible.name: text
+            }
         }
     }
 
