@@ -155,11 +155,12 @@ QUrl WorkspaceShell::pageUrl() const {
     if (m_currentPage == QLatin1String(kHomeKey)) {
         return QUrl(kDashboardUrl);
     }
-    if (m_currentPage == QLatin1String(kSettingsKey)) {
-        return QUrl(kSettingsUrl);
-    }
+    // A page registered for a section goes first; the profile page is core's own otherwise.
     if (auto page = registeredPage(m_currentPage)) {
         return page->url;
+    }
+    if (m_currentPage == QLatin1String(kSettingsKey)) {
+        return QUrl(kSettingsUrl);
     }
     for (const MenuEntry& entry : workspaceSections()) {
         if (entry.key == m_currentPage) {
@@ -170,11 +171,14 @@ QUrl WorkspaceShell::pageUrl() const {
 }
 
 QVariantMap WorkspaceShell::pageProperties() const {
-    if (m_currentPage == QLatin1String(kHomeKey) || m_currentPage == QLatin1String(kSettingsKey)) {
+    if (m_currentPage == QLatin1String(kHomeKey)) {
         return {};
     }
     if (auto page = registeredPage(m_currentPage)) {
         return page->properties;
+    }
+    if (m_currentPage == QLatin1String(kSettingsKey)) {
+        return {};
     }
     for (const MenuEntry& entry : workspaceSections()) {
         if (entry.key == m_currentPage) {
