@@ -88,6 +88,25 @@ QCoro::Task<void> OperationJournal::remove(QString operationId) {
     co_await m_chain.run<void>(std::move(step));
 }
 
+QCoro::Task<void> OperationJournal::discardUnreadable(QString key, QString text) {
+    std::function<QCoro::Task<void>()> step = [this, key, text] {
+        return discardStep(key, text);
+    };
+    co_await m_chain.run<void>(std::move(step));
+}
+
+QCoro::Task<void> OperationJournal::discardStep(QString key, QString text) {
+    const std::optional<QString> stored = m_store.read(key);
+    if (!stored) {
+        co_return;
+    }
+    const std::optional<Json> parsed = parseJson(stored->toUtf8());
+    if (*stored != text || (parsed && parsed->is_array())) {
+        throw StateError(QStringLiteral("İşlem günlüğü bu arada değişti. Sayfayı yeniden açın."));
+    }
+    m_store.remove(key);
+}
+
 QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payload, QString method) {
     Json entries = readJournalEntries(key);
     const auto operationId = textOrNone(payload, "operationId");

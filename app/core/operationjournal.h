@@ -49,6 +49,10 @@ public:
     QCoro::Task<void> add(QString path, Json payload, QString method = QStringLiteral("POST"));
     // Removes every entry with operationId and its attachment.
     QCoro::Task<void> remove(QString operationId);
+    // Deletes the stored journal of key while it still holds exactly text and that text is not a list
+    // (the unreadable journal a sign-in put aside, once the user has dealt with it); StateError when
+    // the stored value is another one by then.
+    QCoro::Task<void> discardUnreadable(QString key, QString text);
 
     // The stored list (empty when the key is absent); StateError when it cannot be read as a list.
     [[nodiscard]] Json readJournalEntries(const QString& key) const;
@@ -62,6 +66,7 @@ public:
 private:
     QCoro::Task<void> addStep(QString key, QString path, Json payload, QString method);
     QCoro::Task<void> removeStep(QString key, QString operationId);
+    QCoro::Task<void> discardStep(QString key, QString text);
     void publishIfCurrent(const QString& key, const Json& entries);
 
     SecureStore& m_store;

@@ -67,6 +67,40 @@ QCoro::Task<void> SessionController::journalRemove(QString operationId) {
     return m_journal->remove(std::move(operationId));
 }
 
+std::optional<QString> SessionController::unreadableJournal() const {
+    if (!m_user) {
+        return std::nullopt;
+    }
+    // Listed among the other journals under the current key, as its one raw text.
+    const QString key = journalStorageKey();
+    for (const Json& journal : m_otherJournals) {
+        const Json& entries = memberOf(journal, "entries");
+        if (textOrNone(journal, "storageKey") == key && entries.size() == 1 && entries[0].is_string()) {
+            return fromStd(entries[0].get<std::string>());
+        }
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> SessionController::discardUnreadableJournal(QString text) {
+    QPointer<SessionController> self(this);
+    const QString key = journalStorageKey();
+    QCoro::Task<void> discarding = m_journal->discardUnreadable(key, text);
+    co_await std::move(discarding);
+    if (!self || !m_user || journalStorageKey() != key) {
+        co_return;
+    }
+    Json others = Json::array();
+    for (const Json& journal : m_otherJournals) {
+        if (textOrNone(journal, "storageKey") != key) {
+            others.push_back(journal);
+        }
+    }
+    m_otherJournals = std::move(others);
+    m_pendingOperations = Json::array();
+    notifyIfAlive();
+}
+
 SessionController::~SessionController() {
     release();
 }

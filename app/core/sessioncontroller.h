@@ -92,6 +92,11 @@ public:
     QCoro::Task<void> journalAdd(QString path, Json payload, QString method = QStringLiteral("POST"));
     // Removes every entry of operationId and its attachment (the hook; also the profile page).
     QCoro::Task<void> journalRemove(QString operationId);
+    // The stored text of the current journal when the sign-in could not read it as a list; while it is
+    // there every journalled write is refused.
+    [[nodiscard]] std::optional<QString> unreadableJournal() const;
+    // Deletes that journal while it still holds text, so journalled writes are accepted again.
+    QCoro::Task<void> discardUnreadableJournal(QString text);
 
     // The device part of a registration, each query limited to 3 s.
     QCoro::Task<Json> describeDevice();

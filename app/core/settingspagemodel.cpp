@@ -83,6 +83,19 @@ bool SettingsPageModel::showsSessions() const {
     return m_session && m_session->hasPermission(QStringLiteral("session.manage"));
 }
 
+// Shown to whoever is signed in: without it that user's journalled writes stay refused.
+bool SettingsPageModel::showsUnreadableJournal() const {
+    return m_session && m_session->unreadableJournal();
+}
+
+QString SettingsPageModel::unreadableJournalText() const {
+    return m_session ? m_session->unreadableJournal().value_or(QString()) : QString();
+}
+
+bool SettingsPageModel::unreadableJournalExported() const {
+    return showsUnreadableJournal() && m_exportedUnreadable == m_session->unreadableJournal();
+}
+
 QString SettingsPageModel::pendingTitle(const Json& entry) {
     return JournalEntry::path(entry) + QStringLiteral(" · ") +
            JournalEntry::operationId(entry).value_or(QString()).left(8);
@@ -164,12 +177,7 @@ void SettingsPageModel::setBusy(bool busy) {
     }
 }
 
-void SettingsPageModel::openPaymentAccounts() {
-    const std::optional<QUrl> url = registeredDialog(QStringLiteral("payment-destinations-dialog"));
-    if (!url || url->isEmpty()) {
-        showMessage(QStringLiteral("Ödeme hesapları bu kurulumda açılamıyor."));
-        return;
-    }
+void SettingsPageModel::showSessionDialog(const QUrl& url) {
     [](QPointer<SettingsPageModel> self, QUrl dialogUrl) -> QCoro::Task<void> {
         if (!self || !self->m_session) {
             co_return;
@@ -177,8 +185,47 @@ void SettingsPageModel::openPaymentAccounts() {
         const QVariantMap properties = {
             {QStringLiteral("session"), QVariant::fromValue(self->m_session.data())}};
         QCoro::Task<QVariantMap> showing = runDialog(self, dialogUrl, properties, {});
-        co_await attempt(std::move(showing));
-    }(this, *url);
+        Outcome<QVariantMap> shown = co_await attempt(std::move(showing));
+        if (self && !shown.ok()) {
+            self->showMessage(shown.errorText());
+        }
+    }(this, url);
+}
+
+void SettingsPageModel::openPaymentAccounts() {
+    const std::optional<QUrl> url = registeredDialog(QStringLiteral("payment-destinations-dialog"));
+    if (!url || url->isEmpty()) {
+        showMessage(QStringLiteral("Ödeme hesapları bu kurulumda açılamıyor."));
+        return;
+    }
+    showSessionDialog(*url);
+}
+
+void SettingsPageModel::openActiveSessions() {
+    if (showsSessions()) {
+        showSessionDialog(QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/ActiveSessionsDialog.qml")));
+    }
+}
+
+QCoro::Task<bool> SettingsPageModel::saveAndTell(QByteArray bytes, QString proposedName, QString savedText) {
+    QPointer<SettingsPageModel> self = this;
+    QPointer<SessionController> session = m_session;
+    if (!session) {
+        co_return false;
+    }
+    QCoro::Task<std::optional<QString>> saving = saveFileAs(*session->services(), bytes, proposedName);
+    Outcome<std::optional<QString>> saved = co_await attempt(std::move(saving));
+    if (!self) {
+        co_return false;
+    }
+    if (!saved.ok()) {
+        showMessage(saved.errorText());
+        co_return false;
+    }
+    if (saved.value()) {
+        showMessage(savedText);
+    }
+    co_return saved.value().has_value();
 }
 
 void SettingsPageModel::exportData() {
@@ -187,6 +234,14 @@ void SettingsPageModel::exportData() {
 
 void SettingsPageModel::exportEarlierJournals() {
     exportEarlierJournalsNow();
+}
+
+void SettingsPageModel::exportUnreadableJournal() {
+    exportUnreadableJournalNow();
+}
+
+void SettingsPageModel::discardUnreadableJournal() {
+    discardUnreadableJournalNow();
 }
 
 void SettingsPageModel::resolve(int index) {
@@ -212,17 +267,9 @@ QCoro::Task<void> SettingsPageModel::exportDataNow() {
         co_return;
     }
     const QString name = QStringLiteral("pelvoran-%1.json").arg(session->clock()->now().toMSecsSinceEpoch());
-    QCoro::Task<std::optional<QString>> saving =
-        saveFileAs(*session->services(), compactJson(answer.value()).toUtf8(), name);
-    Outcome<std::optional<QString>> saved = co_await attempt(std::move(saving));
-    if (!self) {
-        co_return;
-    }
-    if (!saved.ok()) {
-        showMessage(saved.errorText());
-    } else if (saved.value()) {
-        showMessage(QStringLiteral("Veriler dışa aktarıldı."));
-    }
+    QCoro::Task<bool> saving =
+        saveAndTell(compactJson(answer.value()).toUtf8(), name, QStringLiteral("Veriler dışa aktarıldı."));
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> SettingsPageModel::exportEarlierJournalsNow() {
@@ -243,8 +290,7 @@ QCoro::Task<void> SettingsPageModel::resolveUncertainOperation(Json entry) {
     if (!session || !operationId || m_busy) {
         co_return;
     }
-    setBusy(true);
-    auto step = [&]() -> QCoro::Task<std::optional<QString>> {
+    std::function<QCoro::Task<std::optional<QString>>()> step = [&]() -> QCoro::Task<std::optional<QString>> {
         QCoro::Task<Json> asking = session->apiClient().getJson(QStringLiteral("operations/") +
                                                                 ApiClient::pathSegment(*operationId));
         const Json answer = co_await std::move(asking);
@@ -278,8 +324,15 @@ QCoro::Task<void> SettingsPageModel::resolveUncertainOperation(Json entry) {
         co_await std::move(sending);
         co_return QStringLiteral("İşlem kesinleştirildi.");
     };
-    QCoro::Task<std::optional<QString>> resolving = step();
-    Outcome<std::optional<QString>> outcome = co_await attempt(std::move(resolving));
+    QCoro::Task<void> running = runAction(std::move(step));
+    co_await std::move(running);
+}
+
+QCoro::Task<void> SettingsPageModel::runAction(std::function<QCoro::Task<std::optional<QString>>()> step) {
+    QPointer<SettingsPageModel> self = this;
+    setBusy(true);
+    QCoro::Task<std::optional<QString>> running = step();
+    Outcome<std::optional<QString>> outcome = co_await attempt(std::move(running));
     if (!self) {
         co_return;
     }
@@ -289,6 +342,46 @@ QCoro::Task<void> SettingsPageModel::resolveUncertainOperation(Json entry) {
     } else if (outcome.value()) {
         showMessage(*outcome.value());
     }
+}
+
+QCoro::Task<void> SettingsPageModel::exportUnreadableJournalNow() {
+    QPointer<SettingsPageModel> self = this;
+    const std::optional<QString> text = m_session ? m_session->unreadableJournal() : std::nullopt;
+    if (!text) {
+        co_return;
+    }
+    // Saved as it was stored: it is not JSON, and what can be recovered from it is for a person to read.
+    QCoro::Task<bool> saving =
+        saveAndTell(text->toUtf8(), QStringLiteral("pelvoran-okunamayan-islem-gunlugu.txt"),
+                    QStringLiteral("Okunamayan işlem günlüğü dışa aktarıldı."));
+    const bool saved = co_await std::move(saving);
+    if (self && saved) {
+        m_exportedUnreadable = text;
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<void> SettingsPageModel::discardUnreadableJournalNow() {
+    QPointer<SettingsPageModel> self = this;
+    QPointer<SessionController> session = m_session;
+    if (!session || m_busy || !unreadableJournalExported()) {
+        co_return;
+    }
+    const QString text = *m_exportedUnreadable;
+    std::function<QCoro::Task<std::optional<QString>>()> step = [&]() -> QCoro::Task<std::optional<QString>> {
+        QCoro::Task<bool> asked = confirmAction(
+            self, QStringLiteral("Okunamayan işlem günlüğü silinsin mi? İçindeki kayıtlar yalnızca dışa "
+                                 "aktardığınız dosyada kalır."));
+        const bool confirmed = co_await std::move(asked);
+        if (!confirmed || !session) {
+            co_return std::nullopt;
+        }
+        QCoro::Task<void> discarding = session->discardUnreadableJournal(text);
+        co_await std::move(discarding);
+        co_return QStringLiteral("İşlem günlüğü silindi. Yeni işlemler yeniden kaydedilebilir.");
+    };
+    QCoro::Task<void> running = runAction(std::move(step));
+    co_await std::move(running);
 }
 
 }  // namespace pelvoran

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+#include <optional>
 
 #include <QCoro/QCoroTask>
 
@@ -27,6 +29,11 @@ class SettingsPageModel : public QObject {
     Q_PROPERTY(bool showsBackups READ managesUsers NOTIFY changed)
     Q_PROPERTY(bool showsEarlierJournals READ showsEarlierJournals NOTIFY changed)
     Q_PROPERTY(bool showsSessions READ showsSessions NOTIFY changed)
+    // The journal the sign-in could not read: its stored text, and whether that text was saved to a file
+    // here, which its discard waits for.
+    Q_PROPERTY(bool showsUnreadableJournal READ showsUnreadableJournal NOTIFY changed)
+    Q_PROPERTY(QString unreadableJournalText READ unreadableJournalText NOTIFY changed)
+    Q_PROPERTY(bool unreadableJournalExported READ unreadableJournalExported NOTIFY changed)
     // One {title} per pending operation, in the journal's order.
     Q_PROPERTY(QVariantList pendingOperations READ pendingOperations NOTIFY changed)
     Q_PROPERTY(pelvoran::AsyncLoader* backups READ backups CONSTANT)
@@ -45,6 +52,9 @@ public:
     [[nodiscard]] bool managesUsers() const;
     [[nodiscard]] bool showsEarlierJournals() const;
     [[nodiscard]] bool showsSessions() const;
+    [[nodiscard]] bool showsUnreadableJournal() const;
+    [[nodiscard]] QString unreadableJournalText() const;
+    [[nodiscard]] bool unreadableJournalExported() const;
     [[nodiscard]] QVariantList pendingOperations() const;
     [[nodiscard]] AsyncLoader* backups() const { return m_backups; }
     [[nodiscard]] QStringList backupLines() const;
@@ -58,13 +68,18 @@ public:
     [[nodiscard]] static bool resendable(const Json& entry);
 
     Q_INVOKABLE void openPaymentAccounts();
+    Q_INVOKABLE void openActiveSessions();
     Q_INVOKABLE void exportData();
     Q_INVOKABLE void exportEarlierJournals();
     Q_INVOKABLE void resolve(int index);
+    Q_INVOKABLE void exportUnreadableJournal();
+    Q_INVOKABLE void discardUnreadableJournal();
 
     QCoro::Task<void> exportDataNow();
     QCoro::Task<void> exportEarlierJournalsNow();
     QCoro::Task<void> resolveUncertainOperation(Json entry);
+    QCoro::Task<void> exportUnreadableJournalNow();
+    QCoro::Task<void> discardUnreadableJournalNow();
 
 Q_SIGNALS:
     void changed();
@@ -74,11 +89,18 @@ Q_SIGNALS:
 private:
     void showMessage(const QString& text);
     void setBusy(bool busy);
+    // Opens the dialog of url with the session and lets it run; its results are not used.
+    void showSessionDialog(const QUrl& url);
+    // Offers bytes under proposedName; true when a file was written. A failure is shown.
+    QCoro::Task<bool> saveAndTell(QByteArray bytes, QString proposedName, QString savedText);
+    // Runs step while busy, then shows the text it ends with, or its failure.
+    QCoro::Task<void> runAction(std::function<QCoro::Task<std::optional<QString>>()> step);
 
     QPointer<SessionController> m_session;
     QPointer<MessageHost> m_messages;
     AsyncLoader* m_backups;
     bool m_busy = false;
+    std::optional<QString> m_exportedUnreadable;
 };
 
 }  // namespace pelvoran

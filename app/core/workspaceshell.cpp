@@ -4,7 +4,6 @@
 
 #include "core/clock.h"
 #include "core/errors.h"
-#include "core/outcome.h"
 #include "core/pageregistry.h"
 
 namespace pelvoran {
@@ -156,6 +155,7 @@ QUrl WorkspaceShell::pageUrl() const {
     if (m_currentPage == QLatin1String(kHomeKey)) {
         return QUrl(kDashboardUrl);
     }
+    // A page registered for a section goes first; the profile page is core's own otherwise.
     if (auto page = registeredPage(m_currentPage)) {
         return page->url;
     }
@@ -174,7 +174,6 @@ QVariantMap WorkspaceShell::pageProperties() const {
     if (m_currentPage == QLatin1String(kHomeKey)) {
         return {};
     }
-    // Core's own settings page unless another view was registered for the key (tests do).
     if (auto page = registeredPage(m_currentPage)) {
         return page->properties;
     }
@@ -259,14 +258,16 @@ QCoro::Task<void> WorkspaceShell::loadContext() {
     m_contextRequested = true;
     QPointer<WorkspaceShell> self(this);
     QPointer<SessionController> session = m_session;
-    auto loading = session->apiClient().getJson(QStringLiteral("context"));
-    Outcome<Json> context = co_await attempt(std::move(loading));
-    // On failure the bars keep "İşletme" for this session.
-    if (!self || !context.ok()) {
-        co_return;
+    try {
+        Json context = co_await session->apiClient().getJson(QStringLiteral("context"));
+        if (!self) {
+            co_return;
+        }
+        m_locationContext = std::move(context);
+        Q_EMIT identityChanged();
+    } catch (const std::exception&) {
+        // The bars keep "İşletme" for this session.
     }
-    m_locationContext = std::move(context.value());
-    Q_EMIT identityChanged();
 }
 
 QCoro::Task<void> WorkspaceShell::refreshWorkspace() {
@@ -274,9 +275,11 @@ QCoro::Task<void> WorkspaceShell::refreshWorkspace() {
     if (!session) {
         co_return;
     }
-    // A failure is left to the next tick; a 401 has already ended the session through the client's hook.
-    auto refreshing = session->refreshIdentity();
-    (void)co_await attempt(std::move(refreshing));
+    try {
+        co_await session->refreshIdentity();
+    } catch (const std::exception&) {
+        // The next tick tries again; a 401 has already ended the session through the client's hook.
+    }
 }
 
 void WorkspaceShell::logoutFromMenu() {
@@ -289,10 +292,14 @@ QCoro::Task<void> WorkspaceShell::logout() {
     if (!session) {
         co_return;
     }
-    auto signingOut = session->logout();
-    const Outcome<void> outcome = co_await attempt(std::move(signingOut));
-    if (!outcome.ok() && self && m_messages) {
-        m_messages->show(outcome.errorText());
+    std::optional<QString> failure;
+    try {
+        co_await session->logout();
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    if (failure && self && m_messages) {
+        m_messages->show(*failure);
     }
 }
 

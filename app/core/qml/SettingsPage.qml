@@ -157,6 +157,67 @@ Item {
             }
 
             Card {
+                objectName: "settings-unreadable-journal"
+                Layout.fillWidth: true
+                visible: settings.showsUnreadableJournal
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 4
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Bekleyen işlemler okunamadı."
+                        font.bold: true
+                        Accessible.name: text
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Bu cihazdaki işlem günlüğü okunamıyor; silinene kadar yeni işlemler kaydedilemez. Önce dosyaya aktarın, sonra silin."
+                        wrapMode: Text.Wrap
+                        Accessible.name: text
+                    }
+                    ScrollView {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: Math.min(rawJournal.implicitHeight, 160)
+                        clip: true
+                        TextArea {
+                            id: rawJournal
+                            objectName: "settings-unreadable-journal-text"
+                            readOnly: true
+                            selectByMouse: true
+                            text: settings.unreadableJournalText
+                            textFormat: TextEdit.PlainText
+                            wrapMode: TextEdit.WrapAnywhere
+                            font.family: "monospace"
+                            Accessible.name: "Okunamayan işlem günlüğü"
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        Button {
+                            objectName: "settings-unreadable-journal-save"
+                            text: "Dosyaya aktar"
+                            flat: true
+                            enabled: !settings.busy
+                            Accessible.name: text
+                            onClicked: settings.exportUnreadableJournal()
+                        }
+                        Button {
+                            objectName: "settings-unreadable-journal-discard"
+                            text: "Günlüğü sil"
+                            flat: true
+                            enabled: settings.unreadableJournalExported && !settings.busy
+                            Accessible.name: text
+                            onClicked: settings.discardUnreadableJournal()
+                        }
+                    }
+                }
+            }
+
+            Card {
                 objectName: "settings-account"
                 Layout.fillWidth: true
                 RowLayout {
@@ -225,43 +286,48 @@ Item {
                 }
             }
 
-            AsyncSection {
-                id: backups
+            // Made only with the permission, so nobody else asks the server for it.
+            Loader {
                 objectName: "settings-backups"
                 Layout.fillWidth: true
                 Layout.topMargin: 12
-                visible: settings.showsBackups
-                loader: settings.backups
-                content: Component {
-                    Card {
-                        padding: 12
-                        ColumnLayout {
-                            width: parent.width
-                            spacing: 4
-                            Label {
-                                text: "Otomatik yedekler"
-                                font.bold: true
-                                Accessible.name: text
-                            }
-                            Repeater {
-                                model: settings.backupLines
-                                delegate: Label {
-                                    required property string modelData
-                                    required property int index
-                                    objectName: "settings-backup-line-" + index
-                                    Layout.fillWidth: true
-                                    text: modelData
-                                    textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    Accessible.name: text
+                active: settings.showsBackups
+                visible: active
+                sourceComponent: Component {
+                    AsyncSection {
+                        loader: settings.backups
+                        content: Component {
+                            Card {
+                                padding: 12
+                                ColumnLayout {
+                                    width: parent.width
+                                    spacing: 4
+                                    Label {
+                                        text: "Otomatik yedekler"
+                                        font.bold: true
+                                        Accessible.name: text
+                                    }
+                                    Repeater {
+                                        model: settings.backupLines
+                                        delegate: Label {
+                                            required property string modelData
+                                            required property int index
+                                            objectName: "settings-backup-line-" + index
+                                            Layout.fillWidth: true
+                                            text: modelData
+                                            textFormat: Text.PlainText
+                                            wrapMode: Text.Wrap
+                                            Accessible.name: text
+                                        }
+                                    }
+                                    Button {
+                                        objectName: "settings-backups-reload"
+                                        text: "Yedek durumunu yenile"
+                                        flat: true
+                                        Accessible.name: text
+                                        onClicked: settings.backups.retry()
+                                    }
                                 }
-                            }
-                            Button {
-                                objectName: "settings-backups-reload"
-                                text: "Yedek durumunu yenile"
-                                flat: true
-                                Accessible.name: text
-                                onClicked: backups.retry()
                             }
                         }
                     }
@@ -286,6 +352,30 @@ Item {
                         text: "Kullanıcılar, şifreler ve cihaz onayları Pelvoran tarafından verilir. Şifre değişikliği için Pelvoran ile iletişime geçin."
                         wrapMode: Text.Wrap
                         Accessible.name: text
+                    }
+                    Button {
+                        id: sessionsButton
+                        objectName: "settings-sessions-open"
+                        visible: settings.showsSessions
+                        text: "Aktif oturumlar"
+                        flat: true
+                        Accessible.name: text
+                        onClicked: settings.openActiveSessions()
+                        contentItem: Row {
+                            spacing: 6
+                            Icon {
+                                name: "devices"
+                                size: 18
+                                color: Theme.primary
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Label {
+                                text: sessionsButton.text
+                                color: Theme.primary
+                                font: sessionsButton.font
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
                     }
                 }
             }
