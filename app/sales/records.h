@@ -162,7 +162,7 @@ inline constexpr qint64 kShopOffsetSeconds = 3 * 3600;
 // A text without a zone counts as the machine's local time.
 [[nodiscard]] std::optional<QDateTime> toShopTime(const QString& text);
 [[nodiscard]] std::optional<QDateTime> toShopTime(const Json& value);
-// The shop's time of a moment (any spec), as toShopTime gives it.
+// The shop's time of a moment (in any time zone), as toShopTime gives it.
 [[nodiscard]] QDateTime shopTimeOf(const QDateTime& moment);
 // "dd.MM.yyyy HH:mm" and "HH:mm" in shop time; "—" when missing or unreadable.
 [[nodiscard]] QString formatShopDateTime(const QString& text);
