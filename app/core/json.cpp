@@ -11,8 +11,6 @@ QString compactJson(const Json& value) {
     return fromStd(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-namespace {
-
 // Whether arrays and objects nest deeper than limit. The parser itself does not recurse, but copies,
 // conversions and destruction of the result do, so a deep answer is refused before it is built.
 bool nestsDeeperThan(const QByteArray& text, int limit) {
@@ -40,8 +38,6 @@ bool nestsDeeperThan(const QByteArray& text, int limit) {
     }
     return false;
 }
-
-}  // namespace
 
 std::optional<Json> parseJson(const QByteArray& text) {
     if (nestsDeeperThan(text, kMaxJsonDepth)) {

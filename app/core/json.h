@@ -20,6 +20,9 @@ using Json = nlohmann::ordered_json;
 [[nodiscard]] QString compactJson(const Json& value);
 // Arrays and objects nested deeper than this are not accepted from outside.
 inline constexpr int kMaxJsonDepth = 128;
+// Whether arrays and objects in text nest deeper than limit (strings skipped). The parser does not
+// recurse, but copies, conversions and destruction of what it builds do.
+[[nodiscard]] bool nestsDeeperThan(const QByteArray& text, int limit);
 // Parses JSON text; nullopt when it is not valid JSON or nests deeper than kMaxJsonDepth.
 [[nodiscard]] std::optional<Json> parseJson(const QByteArray& text);
 

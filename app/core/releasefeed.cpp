@@ -1,5 +1,7 @@
 #include "core/releasefeed.h"
 
+#include "core/json.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -42,32 +44,6 @@ std::optional<qint64> jsonInteger(const Json& value) {
         return value.get<qint64>();
     }
     return std::nullopt;
-}
-
-bool nestingWithin(const QByteArray& bytes, int limit) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : bytes) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
-                return false;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
 }
 
 bool ed25519Verifies(const QByteArray& payload, const QByteArray& signature, const QByteArray& publicKey) {
@@ -213,7 +189,7 @@ UpdatePackage parseUpdatePackage(const Json& package) {
 
 std::optional<Json> parseStrictJson(const QByteArray& bytes) {
     // A byte-order mark is not JSON, though the parser would skip it.
-    if (bytes.startsWith("\xEF\xBB\xBF") || !nestingWithin(bytes, kMaxFeedDepth)) {
+    if (bytes.startsWith("\xEF\xBB\xBF") || nestsDeeperThan(bytes, kMaxFeedDepth)) {
         return std::nullopt;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
