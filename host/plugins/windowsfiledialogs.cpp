@@ -67,13 +67,13 @@ void openFiles(void* context, const char* title, const char* filterName, const c
         finish(done, user, 1, {});
         return;
     }
-    std::string spec;
+    std::string patternList;
     for (size_t i = 0; i < count; ++i) {
-        spec += (i ? ";" : "") + std::string(patterns[i]);
+        patternList += (i ? ";" : "") + std::string(patterns[i]);
     }
     const std::wstring name = wideText(filterName);
-    const std::wstring wideSpec = wideText(spec);
-    const COMDLG_FILTERSPEC filter{name.c_str(), wideSpec.c_str()};
+    const std::wstring widePatterns = wideText(patternList);
+    const COMDLG_FILTERSPEC filter{name.c_str(), widePatterns.c_str()};
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);
     dialog->SetOptions(options | FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST | FOS_FORCEFILESYSTEM);
