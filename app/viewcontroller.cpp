@@ -7,12 +7,12 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "core/appservices.h"
-#include "core/appsetup.h"
-#include "core/hostplugins.h"
-#include "core/pluginfiledialogs.h"
-#include "core/pluginsecurestore.h"
-#include "core/sessioncontroller.h"
+#include "core/forms/pluginfiledialogs.h"
+#include "core/net/pluginsecurestore.h"
+#include "core/session/sessioncontroller.h"
+#include "core/shell/appservices.h"
+#include "core/shell/appsetup.h"
+#include "core/shell/hostplugins.h"
 #include "inventory/inventorypages.h"
 #include "sales/salespages.h"
 

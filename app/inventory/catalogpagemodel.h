@@ -10,10 +10,10 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/clock.h"
-#include "core/json.h"
-#include "core/messagehost.h"
-#include "core/sessioncontroller.h"
+#include "core/forms/messagehost.h"
+#include "core/net/json.h"
+#include "core/session/sessioncontroller.h"
+#include "core/shell/clock.h"
 #include "inventory/catalogresultlist.h"
 #include "inventory/columnlayout.h"
 

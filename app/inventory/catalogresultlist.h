@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/apiclient.h"
-#include "core/json.h"
+#include "core/net/apiclient.h"
+#include "core/net/json.h"
 #include "inventory/catalogrowmodels.h"
 #include "inventory/columnlayout.h"
 #include "inventory/pagedrowcache.h"

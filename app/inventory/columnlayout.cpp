@@ -3,7 +3,7 @@
 #include <QSet>
 #include <cmath>
 
-#include "core/json.h"
+#include "core/net/json.h"
 
 namespace pelvoran::inventory {
 

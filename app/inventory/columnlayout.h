@@ -14,7 +14,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/serialchain.h"
+#include "core/net/serialchain.h"
 
 namespace pelvoran::inventory {
 

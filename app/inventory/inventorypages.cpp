@@ -1,6 +1,6 @@
 #include "inventory/inventorypages.h"
 
-#include "core/pageregistry.h"
+#include "core/shell/pageregistry.h"
 
 namespace pelvoran::inventory {
 

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "core/errors.h"
-#include "core/formatters.h"
-#include "core/outcome.h"
+#include "core/forms/formatters.h"
+#include "core/net/errors.h"
+#include "core/net/outcome.h"
 
 namespace pelvoran::inventory {
 

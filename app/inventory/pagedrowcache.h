@@ -9,7 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/json.h"
+#include "core/net/json.h"
 
 namespace pelvoran::inventory {
 

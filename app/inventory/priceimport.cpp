@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/apiclient.h"
-#include "core/dialogs.h"
-#include "core/errors.h"
-#include "core/filedialogs.h"
-#include "core/formatters.h"
-#include "core/outcome.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/filedialogs.h"
+#include "core/forms/formatters.h"
+#include "core/net/apiclient.h"
+#include "core/net/errors.h"
+#include "core/net/outcome.h"
 #include "inventory/records.h"
 
 namespace pelvoran::inventory {

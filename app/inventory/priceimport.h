@@ -10,10 +10,10 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/asyncloader.h"
-#include "core/json.h"
-#include "core/messagehost.h"
-#include "core/sessioncontroller.h"
+#include "core/forms/asyncloader.h"
+#include "core/forms/messagehost.h"
+#include "core/net/json.h"
+#include "core/session/sessioncontroller.h"
 
 namespace pelvoran::inventory {
 

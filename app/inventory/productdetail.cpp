@@ -9,13 +9,13 @@
 
 #include <QCoro/QCoroSignal>
 
-#include "core/apiclient.h"
-#include "core/dialogs.h"
+#include "core/forms/dialogs.h"
+#include "core/net/apiclient.h"
 
-#include "core/errors.h"
-#include "core/formatters.h"
-#include "core/outcome.h"
-#include "core/pageregistry.h"
+#include "core/forms/formatters.h"
+#include "core/net/errors.h"
+#include "core/net/outcome.h"
+#include "core/shell/pageregistry.h"
 #include "inventory/stockoperation.h"
 
 namespace pelvoran::inventory {

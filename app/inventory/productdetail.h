@@ -11,10 +11,10 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/dialogs.h"
-#include "core/json.h"
-#include "core/messagehost.h"
-#include "core/sessioncontroller.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/messagehost.h"
+#include "core/net/json.h"
+#include "core/session/sessioncontroller.h"
 #include "inventory/catalogpagemodel.h"
 #include "inventory/records.h"
 

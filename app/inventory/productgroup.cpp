@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "core/formatters.h"
+#include "core/forms/formatters.h"
 #include "inventory/records.h"
 
 namespace pelvoran::inventory {

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/json.h"
+#include "core/net/json.h"
 
 namespace pelvoran::inventory {
 

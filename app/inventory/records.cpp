@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/formatters.h"
+#include "core/forms/formatters.h"
 
 namespace pelvoran::inventory {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/apiclient.h"
-#include "core/dialogs.h"
-#include "core/errors.h"
-#include "core/formatters.h"
-#include "core/outcome.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/formatters.h"
+#include "core/net/apiclient.h"
+#include "core/net/errors.h"
+#include "core/net/outcome.h"
 
 namespace pelvoran::inventory {
 namespace {

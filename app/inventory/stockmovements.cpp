@@ -1,7 +1,7 @@
 #include "inventory/stockmovements.h"
 
-#include "core/errors.h"
-#include "core/formatters.h"
+#include "core/forms/formatters.h"
+#include "core/net/errors.h"
 #include "inventory/records.h"
 
 namespace pelvoran::inventory {

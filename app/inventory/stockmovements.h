@@ -5,9 +5,9 @@
 #include <QString>
 #include <QVariantList>
 
-#include "core/asyncloader.h"
-#include "core/json.h"
-#include "core/sessioncontroller.h"
+#include "core/forms/asyncloader.h"
+#include "core/net/json.h"
+#include "core/session/sessioncontroller.h"
 
 namespace pelvoran::inventory {
 

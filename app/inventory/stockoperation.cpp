@@ -2,9 +2,9 @@
 
 #include <QRegularExpression>
 
-#include "core/apiclient.h"
-#include "core/errors.h"
-#include "core/outcome.h"
+#include "core/net/apiclient.h"
+#include "core/net/errors.h"
+#include "core/net/outcome.h"
 
 namespace pelvoran::inventory {
 namespace {

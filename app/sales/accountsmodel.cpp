@@ -3,9 +3,9 @@
 #include <QVariantMap>
 #include <exception>
 
-#include "core/dialogs.h"
-#include "core/errors.h"
-#include "core/messagehost.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/messagehost.h"
+#include "core/net/errors.h"
 
 namespace pelvoran::sales {
 

@@ -7,8 +7,8 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/asyncloader.h"
-#include "core/sessioncontroller.h"
+#include "core/forms/asyncloader.h"
+#include "core/session/sessioncontroller.h"
 
 namespace pelvoran::sales {
 

@@ -11,8 +11,8 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/json.h"
-#include "core/sessioncontroller.h"
+#include "core/net/json.h"
+#include "core/session/sessioncontroller.h"
 #include "sales/paymentdestinations.h"
 
 namespace pelvoran::sales {

@@ -2,9 +2,9 @@
 
 #include <QDate>
 
-#include "core/dialogs.h"
-#include "core/errors.h"
-#include "core/outcome.h"
+#include "core/forms/dialogs.h"
+#include "core/net/errors.h"
+#include "core/net/outcome.h"
 
 namespace pelvoran::sales {
 

@@ -1,8 +1,8 @@
 #include "sales/customerfileview.h"
 
-#include "core/apiclient.h"
-#include "core/errors.h"
-#include "core/formatters.h"
+#include "core/forms/formatters.h"
+#include "core/net/apiclient.h"
+#include "core/net/errors.h"
 
 namespace pelvoran::sales {
 

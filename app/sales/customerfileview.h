@@ -5,7 +5,7 @@
 #include <QVariantMap>
 #include <functional>
 
-#include "core/json.h"
+#include "core/net/json.h"
 #include "sales/records.h"
 
 namespace pelvoran::sales {

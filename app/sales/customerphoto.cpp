@@ -1,7 +1,7 @@
 #include "sales/customerphoto.h"
 
-#include "core/imagestore.h"
-#include "core/json.h"
+#include "core/net/imagestore.h"
+#include "core/net/json.h"
 
 namespace pelvoran::sales {
 

@@ -8,7 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/sessioncontroller.h"
+#include "core/session/sessioncontroller.h"
 
 namespace pelvoran::sales {
 

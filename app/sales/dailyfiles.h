@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-#include "core/json.h"
+#include "core/net/json.h"
 #include "sales/records.h"
 
 namespace pelvoran {

@@ -5,12 +5,12 @@
 #include <QQuickWindow>
 #include <algorithm>
 
-#include "core/dialogs.h"
-#include "core/errors.h"
-#include "core/formatters.h"
-#include "core/operationjournal.h"
-#include "core/outcome.h"
-#include "core/pageregistry.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/formatters.h"
+#include "core/net/errors.h"
+#include "core/net/operationjournal.h"
+#include "core/net/outcome.h"
+#include "core/shell/pageregistry.h"
 #include "sales/customerfiledialog.h"
 #include "sales/fileassets.h"
 

@@ -12,11 +12,11 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/asyncloader.h"
-#include "core/clock.h"
-#include "core/json.h"
-#include "core/messagehost.h"
-#include "core/sessioncontroller.h"
+#include "core/forms/asyncloader.h"
+#include "core/forms/messagehost.h"
+#include "core/net/json.h"
+#include "core/session/sessioncontroller.h"
+#include "core/shell/clock.h"
 #include "sales/dailyfiles.h"
 
 namespace pelvoran::sales {

@@ -7,9 +7,9 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "core/dialogs.h"
-#include "core/errors.h"
-#include "core/filedialogs.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/filedialogs.h"
+#include "core/net/errors.h"
 
 namespace pelvoran::sales {
 

@@ -6,9 +6,9 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/appservices.h"
-#include "core/json.h"
-#include "core/sessioncontroller.h"
+#include "core/net/json.h"
+#include "core/session/sessioncontroller.h"
+#include "core/shell/appservices.h"
 #include "sales/records.h"
 
 namespace pelvoran::sales {

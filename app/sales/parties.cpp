@@ -1,10 +1,10 @@
 #include "sales/parties.h"
 
-#include "core/apiclient.h"
-#include "core/dialogs.h"
-#include "core/errors.h"
-#include "core/formatters.h"
-#include "core/outcome.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/formatters.h"
+#include "core/net/apiclient.h"
+#include "core/net/errors.h"
+#include "core/net/outcome.h"
 #include "inventory/records.h"
 
 namespace pelvoran::sales {

@@ -9,9 +9,9 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/asyncloader.h"
-#include "core/json.h"
-#include "core/sessioncontroller.h"
+#include "core/forms/asyncloader.h"
+#include "core/net/json.h"
+#include "core/session/sessioncontroller.h"
 #include "sales/accountsmodel.h"
 #include "sales/records.h"
 

@@ -1,8 +1,8 @@
 #include "sales/paymentdestinations.h"
 
-#include "core/apiclient.h"
-#include "core/errors.h"
-#include "core/outcome.h"
+#include "core/net/apiclient.h"
+#include "core/net/errors.h"
+#include "core/net/outcome.h"
 #include "inventory/records.h"
 #include "sales/records.h"
 

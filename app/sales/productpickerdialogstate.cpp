@@ -2,10 +2,10 @@
 
 #include <QVariantList>
 
-#include "core/apiclient.h"
-#include "core/errors.h"
-#include "core/formatters.h"
-#include "core/outcome.h"
+#include "core/forms/formatters.h"
+#include "core/net/apiclient.h"
+#include "core/net/errors.h"
+#include "core/net/outcome.h"
 #include "sales/records.h"
 
 namespace pelvoran::sales {

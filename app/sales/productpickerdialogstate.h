@@ -9,10 +9,10 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/asyncloader.h"
-#include "core/clock.h"
-#include "core/json.h"
-#include "core/sessioncontroller.h"
+#include "core/forms/asyncloader.h"
+#include "core/net/json.h"
+#include "core/session/sessioncontroller.h"
+#include "core/shell/clock.h"
 
 namespace pelvoran::sales {
 

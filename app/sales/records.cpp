@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/formatters.h"
-#include "core/sessioncontroller.h"
+#include "core/forms/formatters.h"
+#include "core/session/sessioncontroller.h"
 #include "inventory/records.h"
 
 namespace pelvoran::sales {

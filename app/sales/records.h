@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/json.h"
+#include "core/net/json.h"
 
 namespace pelvoran {
 class SessionController;

@@ -2,9 +2,9 @@
 
 #include <QtNumeric>
 
-#include "core/apiclient.h"
-#include "core/errors.h"
-#include "core/formatters.h"
+#include "core/forms/formatters.h"
+#include "core/net/apiclient.h"
+#include "core/net/errors.h"
 #include "sales/saleprice.h"
 
 namespace pelvoran::sales {

@@ -12,9 +12,9 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/json.h"
-#include "core/outcome.h"
-#include "core/sessioncontroller.h"
+#include "core/net/json.h"
+#include "core/net/outcome.h"
+#include "core/session/sessioncontroller.h"
 #include "inventory/records.h"
 #include "sales/records.h"
 

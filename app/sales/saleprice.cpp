@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "core/formatters.h"
+#include "core/forms/formatters.h"
 
 namespace pelvoran::sales {
 

@@ -1,6 +1,6 @@
 #include "sales/salespages.h"
 
-#include "core/pageregistry.h"
+#include "core/shell/pageregistry.h"
 
 namespace pelvoran::sales {
 

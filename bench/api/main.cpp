@@ -20,10 +20,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/apiclient.h"
-#include "core/operationjournal.h"
-#include "core/pendingmediastore.h"
-#include "core/serialchain.h"
+#include "core/net/apiclient.h"
+#include "core/net/operationjournal.h"
+#include "core/net/pendingmediastore.h"
+#include "core/net/serialchain.h"
 #include "support/fakeserver.h"
 #include "support/memorysecurestore.h"
 

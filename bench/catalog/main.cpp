@@ -14,7 +14,7 @@
 #include <map>
 #include <vector>
 
-#include "core/appsetup.h"
+#include "core/shell/appsetup.h"
 #include "inventory/catalogpagemodel.h"
 #include "inventory/inventorypages.h"
 #include "sales/salespages.h"

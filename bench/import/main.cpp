@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/sessioncontroller.h"
+#include "core/session/sessioncontroller.h"
 #include "inventory/priceimport.h"
 #include "support/fakeserver.h"
 #include "support/memorysecurestore.h"

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/updateservice.h"
+#include "core/updates/updateservice.h"
 #include "support/releasesigner.h"
 #include "support/testservices.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/errors.h"
+#include "core/net/errors.h"
 
 namespace pelvoran::host {
 namespace {

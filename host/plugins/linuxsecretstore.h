@@ -1,5 +1,5 @@
 #pragma once
-#include "core/securestore.h"
+#include "core/net/securestore.h"
 
 namespace pelvoran::host {
 

@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QTest>
 
-#include "core/apiclient.h"
+#include "core/net/apiclient.h"
 #include "support/awaittask.h"
 #include "support/sessionfixture.h"
 #include "support/testservices.h"

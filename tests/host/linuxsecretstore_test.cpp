@@ -11,10 +11,10 @@
 
 #include <memory>
 
-#include "core/errors.h"
-#include "core/operationjournal.h"
-#include "core/pendingmediastore.h"
-#include "core/serialchain.h"
+#include "core/net/errors.h"
+#include "core/net/operationjournal.h"
+#include "core/net/pendingmediastore.h"
+#include "core/net/serialchain.h"
 #include "linuxsecretstore.h"
 #include "nativeplugins.h"
 #include "support/awaittask.h"

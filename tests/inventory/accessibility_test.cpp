@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/messagehost.h"
-#include "core/sessioncontroller.h"
+#include "core/forms/messagehost.h"
+#include "core/session/sessioncontroller.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"
 

@@ -7,8 +7,8 @@
 
 #include <limits>
 
-#include "core/dialogs.h"
-#include "core/messagehost.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/messagehost.h"
 #include "inventory/catalogpagemodel.h"
 #include "inventory/pagedrowcache.h"
 #include "inventory/productdetail.h"

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "core/messagehost.h"
+#include "core/forms/messagehost.h"
 #include "inventory/catalogpagemodel.h"
 #include "support/awaittask.h"
 #include "support/sessionfixture.h"

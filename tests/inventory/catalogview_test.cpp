@@ -6,7 +6,7 @@
 #include <QStyleHints>
 #include <QTest>
 
-#include "core/messagehost.h"
+#include "core/forms/messagehost.h"
 #include "inventory/catalogpagemodel.h"
 #include "support/catalogview.h"
 #include "support/sessionfixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QTest>
 
-#include "core/errors.h"
+#include "core/net/errors.h"
 #include "inventory/columnlayout.h"
 #include "support/awaittask.h"
 

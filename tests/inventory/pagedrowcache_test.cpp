@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "core/errors.h"
+#include "core/net/errors.h"
 #include "inventory/catalogrowmodels.h"
 #include "inventory/columnlayout.h"
 #include "inventory/pagedrowcache.h"

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "core/messagehost.h"
-#include "core/pageregistry.h"
+#include "core/forms/messagehost.h"
+#include "core/shell/pageregistry.h"
 #include "inventory/priceimport.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"

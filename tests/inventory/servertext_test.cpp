@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/messagehost.h"
+#include "core/forms/messagehost.h"
 #include "support/plainlistener.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"

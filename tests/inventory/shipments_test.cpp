@@ -4,8 +4,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "core/messagehost.h"
-#include "core/pageregistry.h"
+#include "core/forms/messagehost.h"
+#include "core/shell/pageregistry.h"
 #include "inventory/productdetail.h"
 #include "inventory/shipments.h"
 #include "support/sessionfixture.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <QDateTime>
 
-#include "core/messagehost.h"
-#include "core/pageregistry.h"
+#include "core/forms/messagehost.h"
+#include "core/shell/pageregistry.h"
 #include "inventory/stockmovements.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/messagehost.h"
+#include "core/forms/messagehost.h"
 #include "inventory/productdetail.h"
 #include "inventory/stockoperation.h"
 #include "support/sessionfixture.h"

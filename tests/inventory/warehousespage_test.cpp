@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <atomic>
 
-#include "core/messagehost.h"
-#include "core/pageregistry.h"
+#include "core/forms/messagehost.h"
+#include "core/shell/pageregistry.h"
 #include "inventory/warehousespage.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"

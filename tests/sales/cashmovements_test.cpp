@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <QDateTime>
 
-#include "core/messagehost.h"
+#include "core/forms/messagehost.h"
 #include "sales/cashmovements.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"

@@ -10,7 +10,7 @@
 #include <QWheelEvent>
 #include <mutex>
 
-#include "core/pageregistry.h"
+#include "core/shell/pageregistry.h"
 #include "sales/customerfiledialog.h"
 #include "sales/customerphoto.h"
 #include "sales/salespages.h"

@@ -2,7 +2,7 @@
 // and body of each sale action.
 #include <gtest/gtest.h>
 
-#include "core/errors.h"
+#include "core/net/errors.h"
 #include "sales/customerfileview.h"
 
 using namespace pelvoran;

@@ -4,7 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "core/imagestore.h"
+#include "core/net/imagestore.h"
 #include "sales/customerphoto.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"

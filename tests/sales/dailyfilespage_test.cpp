@@ -7,8 +7,8 @@
 #include <QQmlComponent>
 #include <QTemporaryDir>
 
-#include "core/messagehost.h"
-#include "core/pageregistry.h"
+#include "core/forms/messagehost.h"
+#include "core/shell/pageregistry.h"
 #include "sales/dailyfilespagestate.h"
 #include "support/machinetimezone.h"
 #include "support/sessionfixture.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/errors.h"
+#include "core/net/errors.h"
 #include "sales/fileassets.h"
 #include "support/awaittask.h"
 #include "support/sessionfixture.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
-#include "core/dialogs.h"
-#include "core/pageregistry.h"
+#include "core/forms/dialogs.h"
+#include "core/shell/pageregistry.h"
 #include "sales/productpickerdialogstate.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"

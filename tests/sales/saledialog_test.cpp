@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
-#include "core/errors.h"
+#include "core/net/errors.h"
 #include "sales/saledialogstate.h"
 #include "support/sessionfixture.h"
 

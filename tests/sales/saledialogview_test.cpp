@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
-#include "core/dialogs.h"
-#include "core/messagehost.h"
-#include "core/pageregistry.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/messagehost.h"
+#include "core/shell/pageregistry.h"
 #include "sales/saledialogstate.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/messagehost.h"
+#include "core/forms/messagehost.h"
 #include "inventory/catalogpagemodel.h"
 #include "sessionfixture.h"
 #include "viewharness.h"

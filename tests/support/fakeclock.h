@@ -2,7 +2,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "core/clock.h"
+#include "core/shell/clock.h"
 
 namespace pelvoran::test {
 

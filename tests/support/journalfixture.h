@@ -2,10 +2,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "core/apiclient.h"
-#include "core/operationjournal.h"
-#include "core/pendingmediastore.h"
-#include "core/serialchain.h"
+#include "core/net/apiclient.h"
+#include "core/net/operationjournal.h"
+#include "core/net/pendingmediastore.h"
+#include "core/net/serialchain.h"
 #include "fakeserver.h"
 #include "memorysecurestore.h"
 #include "testservices.h"

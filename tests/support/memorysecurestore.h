@@ -2,8 +2,8 @@
 #include <QMap>
 #include <QSet>
 
-#include "core/errors.h"
-#include "core/securestore.h"
+#include "core/net/errors.h"
+#include "core/net/securestore.h"
 
 namespace pelvoran::test {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/installerlauncher.h"
+#include "core/updates/installerlauncher.h"
 
 typedef struct evp_pkey_st EVP_PKEY;
 

@@ -3,7 +3,7 @@
 #include <deque>
 #include <optional>
 
-#include "core/filedialogs.h"
+#include "core/forms/filedialogs.h"
 
 namespace pelvoran::test {
 

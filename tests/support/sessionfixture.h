@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "awaittask.h"
-#include "core/devicefacts.h"
-#include "core/sessioncontroller.h"
+#include "core/session/devicefacts.h"
+#include "core/session/sessioncontroller.h"
 #include "fakeserver.h"
 #include "testservices.h"
 

@@ -8,9 +8,9 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/dialogs.h"
-#include "core/messagehost.h"
-#include "core/pageregistry.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/messagehost.h"
+#include "core/shell/pageregistry.h"
 #include "sessionfixture.h"
 #include "viewharness.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <QGuiApplication>
 
-#include "core/appsetup.h"
+#include "core/shell/appsetup.h"
 #include "inventory/inventorypages.h"
 #include "sales/salespages.h"
 

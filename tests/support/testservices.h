@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "core/appservices.h"
+#include "core/shell/appservices.h"
 #include "fakeclock.h"
 #include "fakeserver.h"
 #include "memorysecurestore.h"

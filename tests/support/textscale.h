@@ -1,5 +1,5 @@
 #pragma once
-#include "core/theme.h"
+#include "core/look/theme.h"
 
 namespace pelvoran::test {
 

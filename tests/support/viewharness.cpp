@@ -8,7 +8,7 @@
 #include <QQmlContext>
 #include <QTest>
 
-#include "core/appsetup.h"
+#include "core/shell/appsetup.h"
 
 namespace pelvoran::test {
 namespace {

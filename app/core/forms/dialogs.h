@@ -1,0 +1,85 @@
+#pragma once
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <optional>
+
+class QQmlEngine;
+class QQuickItem;
+
+#include <QCoro/QCoroTask>
+
+#include "core/forms/recordform.h"
+#include "core/net/json.h"
+
+namespace pelvoran {
+
+struct RecordFormOptions {
+    QString title;
+    RecordForm::Labels labels;  // key → label, in field order
+    QStringList moneyKeys;
+    QStringList phoneKeys;
+    RecordForm::SaveCallback onSave;
+};
+
+// The window content item and the QML engine that context belongs to (nullptr when it has none); where a
+// dialog made for context is placed and by which engine it is built.
+[[nodiscard]] QQuickItem* windowRoot(QObject* context);
+[[nodiscard]] QQmlEngine* engineOf(QObject* context);
+
+// Makes the dialog of url above the window of context, owned by context from before its bindings first
+// run (so it takes the sizes of where it was opened), and opens it. StateError when it cannot be made.
+QObject* openDialog(QObject* context, const QUrl& url, const QVariantMap& properties);
+// Completes when the dialog has emitted closed() (its closing transition included) or has gone.
+QCoro::Task<void> untilClosed(QPointer<QObject> dialog);
+// Opens the dialog of url, waits until it has closed and returns the named properties it then holds
+// (nothing when it went with its context); the dialog is released afterwards. A cross-area dialog
+// (pageregistry) is opened this way.
+QCoro::Task<QVariantMap> runDialog(QObject* context, QUrl url, QVariantMap properties, QStringList results);
+
+// Opens the dialog of url with model as its property of that name (the dialog owns the model from
+// then on) and completes when it has closed; the model stays readable until the caller next returns
+// to the event loop. When the dialog cannot be made the model is deleted and StateError follows.
+QCoro::Task<void> runModelDialog(QObject* context, QUrl url, QString property, QObject* model);
+
+// Opens a RecordFormDialog above the whole window of context (a QML item, or an object made inside one)
+// and completes when it has closed: the saved values in label order, or nothing. The dialog goes with
+// context.
+QCoro::Task<std::optional<Json>> showRecordFormDialog(QObject* context, RecordFormOptions options);
+
+// Opens a ConfirmDialog ("İşlemi onayla") with message; true for "Onayla", false for "Vazgeç" or a
+// dismissal (a tap outside, Escape, or context gone); false, without failing, when it cannot be shown.
+QCoro::Task<bool> confirmAction(QObject* context, QString message);
+
+// Opens the date picker with initial chosen (kept inside [first, last]) and completes when it has
+// closed: the chosen day after "Tamam", nothing after "Vazgeç", a tap outside, Escape or context gone.
+QCoro::Task<std::optional<QDate>> showDatePicker(QObject* context, QDate initial,
+                                                 QDate first = QDate(1, 1, 1),
+                                                 QDate last = QDate(9999, 12, 31));
+
+// Signals the end of one showing of a dialog to the coroutine that opened it, also when the dialog
+// was destroyed with its context.
+class DialogCompletion : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    [[nodiscard]] bool isDone() const { return m_done; }
+public Q_SLOTS:
+    void finish() {
+        if (!m_done) {
+            m_done = true;
+            Q_EMIT done();
+        }
+    }
+Q_SIGNALS:
+    void done();
+
+private:
+    bool m_done = false;
+};
+
+}  // namespace pelvoran

@@ -1,0 +1,100 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QCoro/QCoroTask>
+
+#include "core/net/errors.h"
+#include "core/net/json.h"
+#include "core/shell/appservices.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSslConfiguration;
+
+namespace pelvoran {
+
+// The only way to the central server. Paths are relative to "/api/" and never begin with "/".
+// A query is a JSON object of texts, integers and booleans.
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    using UnauthorizedHook = std::function<QCoro::Task<void>()>;
+    using JournalAddHook = std::function<QCoro::Task<void>(QString path, Json payload, QString method)>;
+    using JournalRemoveHook = std::function<QCoro::Task<void>(QString operationId)>;
+
+    explicit ApiClient(const AppServices& services, QObject* parent = nullptr);
+    ~ApiClient() override;
+
+    [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
+    void setBaseUrl(QString url) { m_baseUrl = std::move(url); }
+    [[nodiscard]] const std::optional<QString>& token() const { return m_token; }
+    void setToken(std::optional<QString> token) { m_token = std::move(token); }
+
+    UnauthorizedHook onUnauthorized;
+    JournalAddHook onJournalAdd;
+    JournalRemoveHook onJournalRemove;
+
+    // The origin of an acceptable HTTPS address; else ApiError with the configuration text.
+    [[nodiscard]] static QString validateServerUrl(const QString& text);
+    // A random UUID v4, lower case.
+    [[nodiscard]] static QString newOperationId();
+    // An identifier made safe to stand as one path segment: every byte but the unreserved ones is
+    // percent-encoded ("/" included). "", "." and ".." would still change the path: FormatError.
+    [[nodiscard]] static QString pathSegment(const QString& id);
+
+    QCoro::Task<Json> apiRequest(QString method, QString path, std::optional<Json> data = std::nullopt,
+                                 Json query = Json::object());
+    // A write whose JSON text the caller has made itself (a large upload sent twice: the text is
+    // shared, not copied); it carries no operation identifier and is never journalled.
+    QCoro::Task<Json> sendJsonText(QString method, QString path, QByteArray body);
+    QCoro::Task<Json> getJson(QString path, Json query = Json::object());
+    QCoro::Task<Json> getList(QString path, Json query = Json::object());
+    QCoro::Task<QByteArray> getBytes(QString path, Json query = Json::object());
+    QCoro::Task<QByteArray> downloadBytes(QString path, Json query = Json::object());
+    void clearThumbnailCache();
+
+    [[nodiscard]] const NetworkOptions& networkOptions() const { return m_options; }
+    [[nodiscard]] int thumbnailCacheSize() const { return static_cast<int>(m_thumbnailCache.size()); }
+    static constexpr int thumbnailCacheLimit = 80;
+
+    // Exchanges in flight at once, as many as Qt opens connections to one host; the rest wait untimed
+    // in the client's own queue, writes first and thumbnails last.
+    static constexpr int maxInFlight = 6;
+    enum class Priority { Write = 0, Read = 1, Thumbnail = 2 };
+    [[nodiscard]] int inFlight() const;
+    [[nodiscard]] int waiting() const;
+
+private:
+    struct RawReply;
+    struct SharedDownload;
+    struct SendQueue;
+    QCoro::Task<RawReply> send(QString method, QString origin, QString path, std::optional<QByteArray> data,
+                               Json query, std::optional<QString> token, int receiveTimeoutMs,
+                               Priority priority);
+    QCoro::Task<QByteArray> download(QString path, Json query, Priority priority);
+    // Sends and reads the answer of a request whose body is made; startToken is the token when the
+    // call began, operationId the journal record a definitive answer removes.
+    QCoro::Task<Json> exchange(QString method, QString origin, QString path, std::optional<QByteArray> body,
+                               Json query, std::optional<QString> startToken,
+                               std::optional<QString> operationId);
+    QCoro::Task<void> fetchThumbnail(QString key, std::shared_ptr<SharedDownload> download, QString path,
+                                     Json query);
+
+    NetworkOptions m_options;
+    std::unique_ptr<QSslConfiguration> m_ssl;  // only the given roots, when there are any
+    QNetworkAccessManager* m_http = nullptr;
+    std::shared_ptr<SendQueue> m_queue;
+    // Insertion order is eviction order; at most thumbnailCacheLimit entries.
+    std::vector<std::pair<QString, std::shared_ptr<SharedDownload>>> m_thumbnailCache;
+    QString m_baseUrl;
+    std::optional<QString> m_token;
+};
+
+}  // namespace pelvoran

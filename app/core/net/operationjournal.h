@@ -1,0 +1,78 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+#include "core/net/json.h"
+#include "core/net/pendingmediastore.h"
+#include "core/net/securestore.h"
+#include "core/net/serialchain.h"
+
+namespace pelvoran {
+
+// One recorded write, as a JSON object: {"method", "path", "payload", "mediaPayload"?}. Display copies
+// may also carry "payloadUnavailable": true. Entries stay JSON so a rewrite never loses what was stored.
+struct JournalEntry {
+    [[nodiscard]] static Json make(const QString& method, const QString& path, Json payload,
+                                   bool mediaPayload);
+    // "POST" when the entry has no text "method".
+    [[nodiscard]] static QString method(const Json& entry);
+    [[nodiscard]] static QString path(const Json& entry);
+    // The payload's text "operationId".
+    [[nodiscard]] static std::optional<QString> operationId(const Json& entry);
+    [[nodiscard]] static bool hasMediaPayload(const Json& entry);
+    [[nodiscard]] static bool payloadUnavailable(const Json& entry);
+};
+
+// The record of writes whose outcome is not yet known: one compact JSON list per server and user in the
+// protected storage, attachments in the PendingMediaStore. add/remove take the journal key when they are
+// called and run on the shared chain, so no two read-modify-write steps interleave.
+class OperationJournal {
+public:
+    // currentKey: the journal key of the session as it is now (storageKey of its server and user).
+    OperationJournal(SecureStore& store, PendingMediaStore& media, SerialChain& chain,
+                     std::function<QString()> currentKey);
+
+    static constexpr const char* keyPrefix = "norvik.pending.";
+
+    // "norvik.pending." + baseUrl + "." + the user id as text (a text as it is, any other value as its
+    // compact JSON, so a missing user reads "null").
+    [[nodiscard]] static QString storageKey(const QString& baseUrl, const Json& userId);
+
+    // Called after an add or remove whose key is still the current one, with the new display entries.
+    std::function<void(Json entries)> onCurrentEntries;
+
+    // Records a write before it is sent. A resend of the same method, path and body is accepted as it is;
+    // anything else under a recorded identifier fails with ApiError and stores nothing.
+    QCoro::Task<void> add(QString path, Json payload, QString method = QStringLiteral("POST"));
+    // Removes every entry with operationId and its attachment.
+    QCoro::Task<void> remove(QString operationId);
+    // Deletes the stored journal of key while it still holds exactly text and that text is not a list
+    // (the unreadable journal a sign-in put aside, once the user has dealt with it); StateError when
+    // the stored value is another one by then.
+    QCoro::Task<void> discardUnreadable(QString key, QString text);
+
+    // The stored list (empty when the key is absent); StateError when it cannot be read as a list.
+    [[nodiscard]] Json readJournalEntries(const QString& key) const;
+    // readJournalEntries, then resolveMediaPayloads.
+    [[nodiscard]] Json loadJournal(const QString& key) const;
+    // Display copies in the same order: attachments read back, or marked "payloadUnavailable".
+    [[nodiscard]] Json resolveMediaPayloads(const QString& key, const Json& entries) const;
+
+    [[nodiscard]] SerialChain& chain() const { return m_chain; }
+
+private:
+    QCoro::Task<void> addStep(QString key, QString path, Json payload, QString method);
+    QCoro::Task<void> removeStep(QString key, QString operationId);
+    QCoro::Task<void> discardStep(QString key, QString text);
+    void publishIfCurrent(const QString& key, const Json& entries);
+
+    SecureStore& m_store;
+    PendingMediaStore& m_media;
+    SerialChain& m_chain;
+    std::function<QString()> m_currentKey;
+};
+
+}  // namespace pelvoran

@@ -1,0 +1,23 @@
+#include "core/net/outcome.h"
+
+namespace pelvoran {
+
+Failure Failure::fromException(const std::exception& error) {
+    Failure failure{errorText(error), std::nullopt, Kind::Unexpected};
+    if (auto* api = dynamic_cast<const ApiError*>(&error)) {
+        failure.kind = Kind::Api;
+        failure.status = api->statusCode();
+    } else if (dynamic_cast<const AnswerUnreadableError*>(&error)) {
+        failure.kind = Kind::Applied;
+    } else if (dynamic_cast<const FormatError*>(&error)) {
+        failure.kind = Kind::Format;
+    } else if (dynamic_cast<const StateError*>(&error)) {
+        failure.kind = Kind::State;
+    }
+    if (failure.text.isEmpty()) {
+        failure.text = kUnexpectedErrorText;
+    }
+    return failure;
+}
+
+}  // namespace pelvoran

@@ -1,0 +1,189 @@
+#include "core/net/pendingmediastore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <memory>
+
+#include "core/net/errors.h"
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace pelvoran {
+namespace {
+
+constexpr int kKeyBytes = 32;
+constexpr int kNonceBytes = 12;
+constexpr int kTagBytes = 16;
+
+const QString kUnreadable = QStringLiteral("Bekleyen dosya okunamadı.");
+const QString kUnwritable = QStringLiteral("Bekleyen dosya kaydedilemedi.");
+
+struct CipherContext {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
+};
+
+auto bytes(QByteArray& a) {
+    return reinterpret_cast<unsigned char*>(a.data());
+}
+auto bytes(const QByteArray& a) {
+    return reinterpret_cast<const unsigned char*>(a.constData());
+}
+
+QByteArray randomBytes(int n) {
+    QByteArray out(n, Qt::Uninitialized);
+    if (RAND_bytes(bytes(out), n) != 1) {
+        throw StateError(QStringLiteral("Güvenli rastgele sayı üretilemedi."));
+    }
+    return out;
+}
+
+QByteArray encrypt(const QByteArray& key, const QByteArray& plain) {
+    const QByteArray nonce = randomBytes(kNonceBytes);
+    CipherContext c;
+    QByteArray out(kNonceBytes + plain.size() + kTagBytes, Qt::Uninitialized);
+    std::copy(nonce.begin(), nonce.end(), out.begin());
+    int len = 0;
+    int total = 0;
+    auto* cipherText = bytes(out) + kNonceBytes;
+    bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
+              EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, bytes(key), bytes(nonce)) == 1 &&
+              EVP_EncryptUpdate(c.ctx, cipherText, &len, bytes(plain), static_cast<int>(plain.size())) == 1;
+    total = len;
+    ok = ok && EVP_EncryptFinal_ex(c.ctx, cipherText + total, &len) == 1;
+    total += len;
+    ok = ok && total == plain.size() &&
+         EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagBytes, cipherText + total) == 1;
+    if (!ok) {
+        throw StateError(kUnwritable);
+    }
+    return out;
+}
+
+QByteArray decrypt(const QByteArray& key, const QByteArray& file) {
+    if (file.size() < kNonceBytes + kTagBytes) {
+        throw StateError(kUnreadable);
+    }
+    const QByteArray nonce = file.left(kNonceBytes);
+    QByteArray tag = file.right(kTagBytes);
+    const QByteArray cipherText = file.mid(kNonceBytes, file.size() - kNonceBytes - kTagBytes);
+    CipherContext c;
+    QByteArray plain(cipherText.size(), Qt::Uninitialized);
+    int len = 0;
+    int total = 0;
+    bool ok = c.ctx && EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
+              EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, bytes(key), bytes(nonce)) == 1 &&
+              EVP_DecryptUpdate(c.ctx, bytes(plain), &len, bytes(cipherText),
+                                static_cast<int>(cipherText.size())) == 1;
+    total = len;
+    ok = ok && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagBytes, bytes(tag)) == 1 &&
+         EVP_DecryptFinal_ex(c.ctx, bytes(plain) + total, &len) == 1;
+    if (!ok) {
+        throw StateError(kUnreadable);
+    }
+    plain.truncate(total + len);
+    return plain;
+}
+
+bool syncToDisk(QFile& file) {
+    if (!file.flush()) {
+        return false;
+    }
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+}  // namespace
+
+PendingMediaStore::PendingMediaStore(SecureStore& store, std::function<QString()> appSupportDir)
+    : m_store(store), m_appSupportDir(std::move(appSupportDir)) {}
+
+QString PendingMediaStore::folder() const {
+    return QDir(m_appSupportDir()).filePath(QString::fromLatin1(folderName));
+}
+
+QByteArray PendingMediaStore::mediaKey() {
+    const QString name = QString::fromLatin1(keyName);
+    if (auto stored = m_store.read(name)) {
+        const auto decoded =
+            QByteArray::fromBase64Encoding(stored->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.size() != kKeyBytes) {
+            throw StateError(kUnreadable);
+        }
+        return decoded.decoded;
+    }
+    const QByteArray key = randomBytes(kKeyBytes);
+    m_store.write(name, QString::fromLatin1(key.toBase64()));
+    return key;
+}
+
+QString PendingMediaStore::mediaFileFor(const QString& journalKey, const QString& operationId) {
+    const QString dir = folder();
+    if (!QDir().mkpath(dir)) {
+        throw StateError(kUnwritable);
+    }
+    const QByteArray digest =
+        QCryptographicHash::hash((journalKey + u'/' + operationId).toUtf8(), QCryptographicHash::Sha256);
+    return QDir(dir).filePath(QString::fromLatin1(digest.toHex()) + QStringLiteral(".aes"));
+}
+
+void PendingMediaStore::writeMedia(const QString& journalKey, const QString& operationId,
+                                   const Json& payload) {
+    const QString path = mediaFileFor(journalKey, operationId);
+    const QString text = compactJson(payload);
+    if (QFileInfo::exists(path)) {
+        if (compactJson(readMedia(journalKey, operationId)) != text) {
+            throw StateError(QStringLiteral("Bekleyen dosyanın içeriği değiştirilemez."));
+        }
+        return;
+    }
+    const QByteArray sealed = encrypt(mediaKey(), text.toUtf8());
+    const QString temporary = path + QStringLiteral(".tmp");
+    QFile file(temporary);
+    // The file exists complete or not at all: written aside, flushed to disk, then renamed.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         file.write(sealed) == sealed.size() && syncToDisk(file);
+    file.close();
+    if (!written || !QFile::rename(temporary, path)) {
+        QFile::remove(temporary);
+        throw StateError(kUnwritable);
+    }
+}
+
+Json PendingMediaStore::readMedia(const QString& journalKey, const QString& operationId) {
+    QFile file(mediaFileFor(journalKey, operationId));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw StateError(kUnreadable);
+    }
+    const QByteArray content = file.readAll();
+    const QByteArray plain = decrypt(mediaKey(), content);
+    auto parsed = parseJson(plain);
+    if (!parsed || !parsed->is_object()) {
+        throw StateError(kUnreadable);
+    }
+    return *parsed;
+}
+
+void PendingMediaStore::deleteMedia(const QString& journalKey, const QString& operationId) {
+    const QString path = mediaFileFor(journalKey, operationId);
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        throw StateError(QStringLiteral("Bekleyen dosya silinemedi."));
+    }
+}
+
+}  // namespace pelvoran

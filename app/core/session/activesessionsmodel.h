@@ -1,0 +1,61 @@
+#pragma once
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <QCoro/QCoroTask>
+
+#include "core/forms/asyncloader.h"
+#include "core/net/json.h"
+#include "core/session/sessioncontroller.h"
+
+namespace pelvoran {
+
+// The signed-in sessions of the business and their revocation. A failed revoke leaves the list as it was
+// and says so in the dialog.
+class ActiveSessionsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(pelvoran::AsyncLoader* sessions READ sessions CONSTANT)
+    // One {title, subtitle} per session, in the order received.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QString revokeError READ revokeError NOTIFY revokeChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY revokeChanged)
+public:
+    explicit ActiveSessionsModel(QObject* parent = nullptr);
+
+    [[nodiscard]] SessionController* session() const { return m_session; }
+    void setSession(SessionController* session);
+    [[nodiscard]] AsyncLoader* sessions() const { return m_sessions; }
+    [[nodiscard]] QVariantList rows() const;
+    [[nodiscard]] QString revokeError() const { return m_revokeError; }
+    [[nodiscard]] bool busy() const { return m_busy; }
+
+    // username (empty without a user) + " · " + device name; "Son etkinlik " + the last activity.
+    [[nodiscard]] static QVariantMap rowFor(const Json& session);
+    // "auth/sessions/" + the id (text or number) as one percent-encoded segment + "/revoke"; FormatError
+    // for any other id.
+    [[nodiscard]] static QString revokePath(const Json& id);
+
+    Q_INVOKABLE void revoke(int index);
+    QCoro::Task<void> revokeSession(Json id);
+
+Q_SIGNALS:
+    void sessionChanged();
+    void rowsChanged();
+    void revokeChanged();
+
+private:
+    [[nodiscard]] Json list() const;
+    void finishRevoke(QString error);
+
+    QPointer<SessionController> m_session;
+    AsyncLoader* m_sessions;
+    QString m_revokeError;
+    bool m_busy = false;
+};
+
+}  // namespace pelvoran

@@ -1,0 +1,479 @@
+#include "core/session/sessioncontroller.h"
+
+#include <QPointer>
+
+#include "core/session/devicefacts.h"
+
+namespace pelvoran {
+namespace {
+
+const QString kEndpointKey = QStringLiteral("norvik.endpoint");
+const QString kDeviceKey = QStringLiteral("norvik.device");
+const QString kSessionKey = QStringLiteral("norvik.session");
+const QString kJournalPrefix = QStringLiteral("norvik.pending.");
+const QString kExpiredText = QStringLiteral("Oturumunuz sona erdi. Lütfen yeniden giriş yapın.");
+const QString kBadAnswer = QStringLiteral("Sunucu yanıtı beklenen biçimde değil.");
+
+QString withoutTrailingSlashes(QString url) {
+    while (url.endsWith(u'/')) {
+        url.chop(1);
+    }
+    return url;
+}
+
+// A JSON value as the text it stands for: a string as it is, anything else as its JSON text.
+QString valueText(const Json& value) {
+    return value.is_string() ? fromStd(value.get<std::string>()) : compactJson(value);
+}
+
+// The sign-in steps are no writes a user could repeat by mistake: an unreadable answer to them is
+// simply a bad answer.
+QCoro::Task<Json> signInAnswer(QCoro::Task<Json> request) {
+    try {
+        co_return co_await std::move(request);
+    } catch (const AnswerUnreadableError&) {
+        throw FormatError(kBadAnswer);
+    }
+}
+
+}  // namespace
+
+SessionController::SessionController(AppServices* services, QObject* parent)
+    : QObject(parent), m_services(services), m_api(new ApiClient(*services, this)) {
+    m_mediaStore =
+        std::make_unique<PendingMediaStore>(store(), [services] { return services->appSupportDir(); });
+    m_journal = std::make_unique<OperationJournal>(store(), *m_mediaStore, m_journalChain,
+                                                   [this] { return journalStorageKey(); });
+    m_journal->onCurrentEntries = [this](Json entries) {
+        m_pendingOperations = std::move(entries);
+        notifyIfAlive();
+    };
+    m_api->onUnauthorized = [this]() -> QCoro::Task<void> {
+        return clearSession(!m_loading);
+    };
+    m_api->onJournalAdd = [this](QString path, Json payload, QString method) -> QCoro::Task<void> {
+        return journalAdd(std::move(path), std::move(payload), std::move(method));
+    };
+    m_api->onJournalRemove = [this](QString operationId) -> QCoro::Task<void> {
+        return journalRemove(std::move(operationId));
+    };
+}
+
+QCoro::Task<void> SessionController::journalAdd(QString path, Json payload, QString method) {
+    return m_journal->add(std::move(path), std::move(payload), std::move(method));
+}
+
+QCoro::Task<void> SessionController::journalRemove(QString operationId) {
+    return m_journal->remove(std::move(operationId));
+}
+
+std::optional<QString> SessionController::unreadableJournal() const {
+    if (!m_user) {
+        return std::nullopt;
+    }
+    // Listed among the other journals under the current key, as its one raw text.
+    const QString key = journalStorageKey();
+    for (const Json& journal : m_otherJournals) {
+        const Json& entries = memberOf(journal, "entries");
+        if (textOrNone(journal, "storageKey") == key && entries.size() == 1 && entries[0].is_string()) {
+            return fromStd(entries[0].get<std::string>());
+        }
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> SessionController::discardUnreadableJournal(QString text) {
+    QPointer<SessionController> self(this);
+    const QString key = journalStorageKey();
+    QCoro::Task<void> discarding = m_journal->discardUnreadable(key, text);
+    co_await std::move(discarding);
+    if (!self || !m_user || journalStorageKey() != key) {
+        co_return;
+    }
+    Json others = Json::array();
+    for (const Json& journal : m_otherJournals) {
+        if (textOrNone(journal, "storageKey") != key) {
+            others.push_back(journal);
+        }
+    }
+    m_otherJournals = std::move(others);
+    m_pendingOperations = Json::array();
+    notifyIfAlive();
+}
+
+SessionController::~SessionController() {
+    release();
+}
+
+QVariantMap SessionController::userVariant() const {
+    return m_user ? toVariant(*m_user).toMap() : QVariantMap();
+}
+QString SessionController::username() const {
+    return m_user ? textOrNone(*m_user, "username").value_or(QString()) : QString();
+}
+QString SessionController::role() const {
+    return m_user ? textOrNone(*m_user, "role").value_or(QString()) : QString();
+}
+
+QStringList SessionController::permissionList() const {
+    QStringList list(m_permissions.begin(), m_permissions.end());
+    list.sort();
+    return list;
+}
+
+QVariantList SessionController::pendingOperationsVariant() const {
+    return toVariant(m_pendingOperations).toList();
+}
+QVariantList SessionController::otherJournalsVariant() const {
+    return toVariant(m_otherJournals).toList();
+}
+
+bool SessionController::hasPermission(const QString& permission) const {
+    if (!m_permissions.contains(permission) || !m_user) {
+        return false;
+    }
+    const QString r = role();
+    if (r == QLatin1String("OWNER")) {
+        return true;
+    }
+    if (r == QLatin1String("SUPERADMIN") || r == QLatin1String("ADMIN")) {
+        static const QSet<QString> readOnly = {"catalog.read", "stock.read",          "stock.history.read",
+                                               "sale.read",    "currentAccount.read", "report.read"};
+        return readOnly.contains(permission);
+    }
+    if (r == QLatin1String("PERSONEL")) {
+        return permission == QLatin1String("catalog.read") || permission == QLatin1String("stock.read");
+    }
+    return false;
+}
+
+QString SessionController::journalStorageKeyFor(const QString& baseUrl, const Json& user) {
+    const auto id = user.is_object() ? user.find("id") : user.end();
+    return OperationJournal::storageKey(baseUrl, id != user.end() ? *id : Json(nullptr));
+}
+
+QString SessionController::journalStorageKey() const {
+    return journalStorageKeyFor(m_api->baseUrl(), m_user.value_or(Json::object()));
+}
+
+QString SessionController::deviceApprovalMessage(const Json& deviceAnswer) {
+    QString code;
+    if (deviceAnswer.is_object()) {
+        if (auto it = deviceAnswer.find("id"); it != deviceAnswer.end() && !it->is_null()) {
+            code = valueText(*it);
+        }
+    }
+    const QString suffix = code.size() >= 8 ? QStringLiteral(" Onay kodu: ") + code.left(8) : QString();
+    if (textOrNone(deviceAnswer, "status") == QStringLiteral("REVOKED")) {
+        return QStringLiteral("Bu cihazın erişimi kapatılmış. Pelvoran ile iletişime geçin.") + suffix;
+    }
+    return QStringLiteral("Bu cihaz onay bekliyor. Pelvoran onayladıktan sonra tekrar giriş yapın.") + suffix;
+}
+
+QCoro::Task<Json> SessionController::describeDevice() {
+    auto source = m_services->deviceFacts();
+    if (!source) {
+        co_return deviceDescription(nullptr, nullptr);
+    }
+    co_return co_await pelvoran::describeDevice(std::move(source), clock());
+}
+
+QCoro::Task<void> SessionController::writeStoredSession(std::optional<QString> token) {
+    if (token) {
+        Json stored = Json::object();
+        stored["token"] = toStd(*token);
+        store().write(kSessionKey, compactJson(stored));
+    } else {
+        store().remove(kSessionKey);
+    }
+    co_return;
+}
+
+QCoro::Task<void> SessionController::saveSession(std::optional<QString> token) {
+    return m_sessionWriteChain.run<void>([this, token] { return writeStoredSession(token); });
+}
+
+void SessionController::beginRestore() {
+    // Not awaited: the gate learns the outcome from changed().
+    auto detached = restoreSession();
+}
+
+QCoro::Task<void> SessionController::restoreSession() {
+    QPointer<SessionController> self(this);
+    std::exception_ptr failure;
+    try {
+        const auto endpoint = store().read(kEndpointKey);
+        if (endpoint && withoutTrailingSlashes(*endpoint) != withoutTrailingSlashes(m_api->baseUrl())) {
+            // The stored session belongs to another server; the stored endpoint is never used.
+            co_await saveSession(std::nullopt);
+            if (!self) {
+                co_return;
+            }
+        }
+        m_deviceKey = store().read(kDeviceKey);
+        if (!m_deviceKey) {
+            m_deviceKey = ApiClient::newOperationId();
+            store().write(kDeviceKey, *m_deviceKey);
+        }
+        if (const auto stored = store().read(kSessionKey)) {
+            const auto decoded = parseJson(stored->toUtf8());
+            if (!decoded || !decoded->is_object()) {
+                throw FormatError(QStringLiteral("Kayıtlı oturum okunamadı. Lütfen yeniden giriş yapın."));
+            }
+            m_api->setToken(textOrNone(*decoded, "token"));
+            if (m_api->token()) {
+                co_await refreshIdentity();
+                if (!self) {
+                    co_return;
+                }
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ApiError& e) {
+            if (e.statusCode() == 401) {
+                failure = nullptr;
+            } else {
+                m_error = e.message();
+            }
+        } catch (const std::exception& e) {
+            m_error = pelvoran::errorText(e);
+        } catch (...) {
+            m_error = QStringLiteral("Beklenmeyen bir hata oluştu.");
+        }
+        if (!failure) {
+            // A 401 at start ends the session silently.
+            try {
+                co_await clearSession(false);
+            } catch (...) {
+            }
+            if (!self) {
+                co_return;
+            }
+        }
+    }
+    m_loading = false;
+    notifyIfAlive();
+}
+
+QCoro::Task<void> SessionController::login(QString endpoint, QString userName, QString password,
+                                           QString businessCode) {
+    QPointer<SessionController> self(this);
+    const QString origin = ApiClient::validateServerUrl(endpoint);
+    m_api->setToken(std::nullopt);
+    m_api->setBaseUrl(origin);
+    if (!m_deviceKey) {
+        m_deviceKey = ApiClient::newOperationId();
+    }
+    const QString deviceKey = *m_deviceKey;
+    store().write(kDeviceKey, deviceKey);
+
+    Json registration = co_await describeDevice();
+    if (!self) {
+        co_return;
+    }
+    registration["deviceKey"] = toStd(deviceKey);
+    registration["platform"] = "windows";
+    if (!businessCode.isEmpty()) {
+        registration["companyCode"] = toStd(businessCode);
+    }
+    auto registering = signInAnswer(
+        m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("devices/register"), registration));
+    const Json device = co_await std::move(registering);
+    if (!self) {
+        co_return;
+    }
+    if (textOrNone(device, "status") != QStringLiteral("ACTIVE")) {
+        throw ApiError(deviceApprovalMessage(device));
+    }
+
+    Json credentials = Json::object();
+    credentials["username"] = toStd(userName.trimmed());
+    credentials["password"] = toStd(password);
+    credentials["deviceKey"] = toStd(deviceKey);
+    if (!businessCode.isEmpty()) {
+        credentials["companyCode"] = toStd(businessCode);
+    }
+    auto signingIn =
+        signInAnswer(m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("auth/login"), credentials));
+    const Json answer = co_await std::move(signingIn);
+    if (!self) {
+        co_return;
+    }
+    const auto token = textOrNone(answer, "accessToken");
+    if (!token) {
+        throw FormatError(kBadAnswer);
+    }
+    m_api->setToken(token);
+
+    // From here on a failure undoes the sign-in completely.
+    std::exception_ptr failure;
+    try {
+        store().write(kEndpointKey, m_api->baseUrl());
+        co_await saveSession(token);
+        if (!self) {
+            co_return;
+        }
+        co_await refreshIdentity();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        try {
+            co_await clearSession(false);
+        } catch (...) {
+            // The sign-in's own failure is the one to show.
+        }
+        std::rethrow_exception(failure);
+    }
+    m_error.reset();
+    notifyIfAlive();
+}
+
+QCoro::Task<SessionController::JournalRead> SessionController::readCurrentJournal(QString key) {
+    JournalRead read;
+    // Looked at raw first: a value that is not a JSON list is kept aside instead of failing the refresh.
+    if (const auto stored = store().read(key)) {
+        const auto decoded = parseJson(stored->toUtf8());
+        if (!decoded || !decoded->is_array()) {
+            read.unreadable = *stored;
+            co_return read;
+        }
+    }
+    read.entries = m_journal->loadJournal(key);
+    co_return read;
+}
+
+QCoro::Task<void> SessionController::refreshIdentity() {
+    QPointer<SessionController> self(this);
+    const auto startToken = m_api->token();
+    const Json me = co_await m_api->getJson(QStringLiteral("auth/me"));
+    const Json access = co_await m_api->getJson(QStringLiteral("access"));
+    if (!self || m_api->token() != startToken) {
+        co_return;
+    }
+    // Nothing is shown until every part has been read, so a failure never leaves a user without
+    // permissions or journal lists.
+    const QString key = journalStorageKeyFor(m_api->baseUrl(), me);
+    // Pending journal writes finish first; the chain is not held while reading.
+    co_await m_journalChain.drain();
+    if (!self) {
+        co_return;
+    }
+    const JournalRead journal = co_await readCurrentJournal(key);
+    if (!self || m_api->token() != startToken) {
+        co_return;
+    }
+    const QMap<QString, QString> stored = store().readAll();
+    if (m_api->token() != startToken) {
+        co_return;
+    }
+
+    Json others = Json::array();
+    if (journal.unreadable) {
+        // An unreadable journal must not block the sign-in; it stays exportable as it was stored.
+        others.push_back(
+            Json{{"storageKey", toStd(key)}, {"entries", Json::array({toStd(*journal.unreadable)})}});
+    }
+    if (textOrNone(me, "role") == QStringLiteral("OWNER")) {
+        // The same user id under another server: the key ends where the current key's server ends.
+        const QString suffix = key.mid(kJournalPrefix.size() + m_api->baseUrl().size());
+        for (auto it = stored.begin(); it != stored.end(); ++it) {
+            if (!it.key().startsWith(kJournalPrefix) || !it.key().endsWith(suffix) || it.key() == key) {
+                continue;
+            }
+            Json entries = parseJson(it.value().toUtf8()).value_or(Json::array({toStd(it.value())}));
+            if (entries.is_array() && !entries.empty()) {
+                others.push_back(Json{{"storageKey", toStd(it.key())}, {"entries", std::move(entries)}});
+            }
+        }
+    }
+
+    QSet<QString> permissions;
+    if (auto it = access.find("permissions"); it != access.end() && it->is_array()) {
+        for (const auto& p : *it) {
+            if (p.is_string()) {
+                permissions.insert(fromStd(p.get<std::string>()));
+            }
+        }
+    }
+    const auto authority = access.find("priceAuthority");
+    m_user = me;
+    m_permissions = std::move(permissions);
+    m_priceAuthority = !(authority != access.end() && authority->is_boolean() && !authority->get<bool>());
+    m_pendingOperations = journal.entries;
+    m_otherJournals = std::move(others);
+    notifyIfAlive();
+}
+
+QCoro::Task<void> SessionController::logout() {
+    QPointer<SessionController> self(this);
+    bool confirmed = true;
+    try {
+        co_await m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("auth/logout"));
+    } catch (const ApiError& e) {
+        if (e.statusCode() != 401) {
+            confirmed = false;
+        }
+    } catch (const AnswerUnreadableError&) {
+        // Answered 2xx: the server has ended the session, whatever its body says.
+    }
+    if (!confirmed) {
+        throw ApiError(
+            QStringLiteral("Çıkış sunucuda doğrulanamadı. Bağlantı gelince yeniden deneyin; "
+                           "oturum bilgileriniz korunuyor."));
+    }
+    if (self) {
+        co_await clearSession(false);
+    }
+}
+
+QCoro::Task<void> SessionController::clearSession(bool expired) {
+    QPointer<SessionController> self(this);
+    m_api->setToken(std::nullopt);
+    m_api->clearThumbnailCache();
+    m_user.reset();
+    m_permissions.clear();
+    m_pendingOperations = Json::array();
+    m_otherJournals = Json::array();
+    m_error = expired ? std::optional<QString>(kExpiredText) : std::nullopt;
+    std::exception_ptr failure;
+    try {
+        co_await saveSession(std::nullopt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    notifyIfAlive();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void SessionController::notifyIfAlive() {
+    if (!m_disposed) {
+        Q_EMIT changed();
+    }
+}
+
+void SessionController::release() {
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    if (m_api) {
+        m_api->onUnauthorized = nullptr;
+    }
+    disconnect(this, &SessionController::changed, nullptr, nullptr);
+}
+
+}  // namespace pelvoran

@@ -1,0 +1,69 @@
+#include "core/shell/appsetup.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QStandardPaths>
+#include <QTranslator>
+
+#include "core/look/theme.h"
+#include "core/net/closednetworkfactory.h"
+#include "core/net/imagestore.h"
+
+namespace pelvoran {
+
+void setUpApplication(QGuiApplication& app) {
+    // The project's style: the standard control types with the theme's colours and sizes, Material
+    // for every control it does not restyle.
+    QQuickStyle::setStyle(QStringLiteral("Pelvoran.Style"));
+    QQuickStyle::setFallbackStyle(QStringLiteral("Material"));
+    const Theme theme;
+
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    for (const char* name : {"qtbase_tr", "qtdeclarative_tr"}) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QString::fromLatin1(name), QStringLiteral(":/pelvoran"))) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            delete translator;
+        }
+    }
+    // The bundled faces make every platform look the same (Windows has neither family); where the
+    // system already has a face, registering the copy would only cost start-up time.
+    static const struct {
+        const char* file;
+        const char* family;
+        const char* style;
+    } kFonts[] = {
+        {"NotoSans-Regular.ttf", "Noto Sans", "Regular"},
+        {"NotoSans-Bold.ttf", "Noto Sans", "Bold"},
+        {"NotoSans-Italic.ttf", "Noto Sans", "Italic"},
+        {"MaterialIcons-Regular.ttf", "Material Icons", "Regular"},
+    };
+    for (const auto& font : kFonts) {
+        const QString family = QString::fromLatin1(font.family);
+        if (!QFontDatabase::styles(family).contains(QString::fromLatin1(font.style))) {
+            QFontDatabase::addApplicationFont(QStringLiteral(":/pelvoran/") + QString::fromLatin1(font.file));
+        }
+    }
+    QFont base(theme.fontFamily());
+    base.setPixelSize(13);
+    QGuiApplication::setFont(base);
+}
+
+void prepareEngine(QQmlEngine& engine) {
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // One factory for every engine, alive as long as the process.
+    static ClosedNetworkFactory network({
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation),
+        QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
+            QStringLiteral("/norvik-private-documents"),
+    });
+    engine.setNetworkAccessManagerFactory(&network);
+    ImageStore::addTo(engine);
+}
+
+}  // namespace pelvoran

@@ -1,0 +1,216 @@
+#include "core/shell/navigation.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QVariantMap>
+#include <algorithm>
+#include <cmath>
+
+#include "core/shell/workspaceshell.h"
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+namespace pelvoran {
+namespace {
+QString keyOf(const QVariant& entry) {
+    return entry.toMap().value(QStringLiteral("key")).toString();
+}
+}  // namespace
+
+const QStringList& NavigationModel::primaryPageKeys() {
+    static const QStringList keys = {QStringLiteral("home"), QStringLiteral("catalog"),
+                                     QStringLiteral("sales"), QStringLiteral("parties")};
+    return keys;
+}
+
+const QStringList& NavigationModel::accountPageKeys() {
+    static const QStringList keys = {QStringLiteral("settings"), QStringLiteral("users"),
+                                     QStringLiteral("devices"), QStringLiteral("sync")};
+    return keys;
+}
+
+QString NavigationModel::shortLabel(const QString& key, const QString& label) {
+    if (key == QLatin1String("home")) {
+        return QStringLiteral("Ana Sayfa");
+    }
+    if (key == QLatin1String("catalog")) {
+        return QStringLiteral("Pelvoran");
+    }
+    if (key == QLatin1String("sales")) {
+        return QStringLiteral("Günlük");
+    }
+    if (key == QLatin1String("parties")) {
+        return QStringLiteral("Cariler");
+    }
+    return label;
+}
+
+qreal NavigationModel::pageButtonWidth(const QString& label, qreal textScale) {
+    QFont font(QStringLiteral("Noto Sans"));
+    font.setPixelSize(std::max(1, qRound(11 * textScale)));
+    // Every label at the selected weight, so widths stay when the selection moves.
+    font.setWeight(QFont::DemiBold);
+    const qreal measured = std::ceil(QFontMetricsF(font).horizontalAdvance(label));
+    return std::max<qreal>(64, measured + 20);
+}
+
+qreal NavigationModel::centredScroll(qreal buttonX, qreal buttonWidth, qreal stripWidth, qreal contentWidth) {
+    const qreal maxScroll = std::max<qreal>(0, contentWidth - stripWidth);
+    const qreal target = buttonX + buttonWidth / 2 - stripWidth / 2;
+    return std::clamp<qreal>(target, 0, maxScroll);
+}
+
+bool NavigationModel::systemReducesMotion() {
+#ifdef Q_OS_WIN
+    BOOL animate = TRUE;
+    if (SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0)) {
+        return !animate;
+    }
+#endif
+    return false;
+}
+
+NavigationModel::NavigationModel(QObject* parent)
+    : QObject(parent), m_touch(isTouchPlatform()), m_reduceMotion(systemReducesMotion()) {}
+
+void NavigationModel::setEntries(const QVariantList& entries) {
+    if (entries != m_entries) {
+        m_entries = entries;
+        Q_EMIT changed();
+    }
+}
+
+void NavigationModel::setCurrentKey(const QString& key) {
+    if (key != m_currentKey) {
+        m_currentKey = key;
+        Q_EMIT currentKeyChanged();
+    }
+}
+
+void NavigationModel::setTextScale(qreal scale) {
+    if (scale > 0 && !qFuzzyCompare(scale, m_textScale)) {
+        m_textScale = scale;
+        Q_EMIT changed();
+    }
+}
+
+void NavigationModel::setTouch(bool touch) {
+    if (touch != m_touch) {
+        m_touch = touch;
+        Q_EMIT changed();
+    }
+}
+
+void NavigationModel::setBarWidth(qreal width) {
+    if (!qFuzzyCompare(width + 1, m_barWidth + 1)) {
+        m_barWidth = width;
+        Q_EMIT changed();
+    }
+}
+
+void NavigationModel::setStripWidth(qreal width) {
+    if (!qFuzzyCompare(width + 1, m_stripWidth + 1)) {
+        m_stripWidth = width;
+        Q_EMIT changed();
+    }
+}
+
+void NavigationModel::setReduceMotion(bool reduce) {
+    if (reduce != m_reduceMotion) {
+        m_reduceMotion = reduce;
+        Q_EMIT changed();
+    }
+}
+
+qreal NavigationModel::barHeight() const {
+    return std::max<qreal>(m_touch ? 64 : 56, scaled(11) * 1.2 + 42);
+}
+
+qreal NavigationModel::mobileItemHeight() const {
+    return std::max<qreal>(62, scaled(11) * 1.2 + 34);
+}
+
+QVariantMap NavigationModel::entryFor(const QString& key) const {
+    for (const QVariant& entry : m_entries) {
+        if (keyOf(entry) == key) {
+            return entry.toMap();
+        }
+    }
+    return {};
+}
+
+QVariantList NavigationModel::pageButtons() const {
+    QVariantList out;
+    for (const QVariant& entry : m_entries) {
+        if (accountPageKeys().contains(keyOf(entry))) {
+            continue;
+        }
+        QVariantMap button = entry.toMap();
+        button.insert(QStringLiteral("width"),
+                      pageButtonWidth(button.value(QStringLiteral("label")).toString(), m_textScale));
+        out.append(button);
+    }
+    return out;
+}
+
+qreal NavigationModel::stripContentWidth() const {
+    qreal sum = 0;
+    for (const QVariant& button : pageButtons()) {
+        sum += button.toMap().value(QStringLiteral("width")).toReal();
+    }
+    return sum;
+}
+
+QVariantList NavigationModel::accountEntries() const {
+    QVariantList out;
+    for (const QString& key : accountPageKeys()) {
+        QVariantMap entry = entryFor(key);
+        if (!entry.isEmpty()) {
+            out.append(entry);
+        }
+    }
+    return out;
+}
+
+QVariantList NavigationModel::mobileItems() const {
+    QVariantList out;
+    for (const QString& key : primaryPageKeys()) {
+        QVariantMap entry = entryFor(key);
+        if (entry.isEmpty()) {
+            continue;
+        }
+        entry.insert(QStringLiteral("shortLabel"),
+                     shortLabel(key, entry.value(QStringLiteral("label")).toString()));
+        out.append(entry);
+    }
+    return out;
+}
+
+QVariantList NavigationModel::sheetPageEntries() const {
+    QVariantList out;
+    for (const QVariant& entry : m_entries) {
+        const QString key = keyOf(entry);
+        if (!primaryPageKeys().contains(key) && !accountPageKeys().contains(key)) {
+            out.append(entry.toMap());
+        }
+    }
+    return out;
+}
+
+QVariantList NavigationModel::sheetAccountEntries() const {
+    QVariantList out;
+    for (const QVariant& entry : m_entries) {
+        const QString key = keyOf(entry);
+        if (accountPageKeys().contains(key) && !primaryPageKeys().contains(key)) {
+            out.append(entry.toMap());
+        }
+    }
+    return out;
+}
+
+}  // namespace pelvoran

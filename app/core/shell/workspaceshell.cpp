@@ -1,0 +1,306 @@
+#include "core/shell/workspaceshell.h"
+
+#include <exception>
+
+#include "core/net/errors.h"
+#include "core/shell/clock.h"
+#include "core/shell/pageregistry.h"
+
+namespace pelvoran {
+namespace {
+
+const QString kDashboardUrl = QStringLiteral("qrc:/qt/qml/Pelvoran/Core/DashboardPage.qml");
+const QString kPlaceholderUrl = QStringLiteral("qrc:/qt/qml/Pelvoran/Core/PagePlaceholder.qml");
+const QString kSettingsUrl = QStringLiteral("qrc:/qt/qml/Pelvoran/Core/SettingsPage.qml");
+constexpr const char* kSettingsKey = "settings";
+
+// A JSON value shown as text: strings as they are, numbers and booleans as written; else nothing.
+std::optional<QString> asText(const Json& object, const char* key) {
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null() || it->is_object() || it->is_array()) {
+        return std::nullopt;
+    }
+    if (it->is_string()) {
+        return fromStd(it->get<std::string>());
+    }
+    return fromStd(it->dump());
+}
+
+}  // namespace
+
+QVariantMap MenuEntry::toVariant() const {
+    return {{QStringLiteral("icon"), icon}, {QStringLiteral("key"), key}, {QStringLiteral("label"), label}};
+}
+
+const std::vector<MenuEntry>& workspaceSections() {
+    static const std::vector<MenuEntry> sections = {
+        {QStringLiteral("home"), QStringLiteral("home"), QStringLiteral("Ana Sayfa"), {}},
+        {QStringLiteral("car_repair"), QStringLiteral("catalog"), QStringLiteral("Pelvoran"), {}},
+        {QStringLiteral("receipt_long"), QStringLiteral("sales"), QStringLiteral("Günlük Eksik Listesi"),
+         QStringLiteral("sale.read")},
+        {QStringLiteral("account_balance_wallet"), QStringLiteral("parties"), QStringLiteral("Cariler"),
+         QStringLiteral("currentAccount.read")},
+        {QStringLiteral("trending_up"), QStringLiteral("best"), QStringLiteral("Çok Satanlar"), {}},
+        {QStringLiteral("inventory_2"), QStringLiteral("stock"), QStringLiteral("Stok ve Mal Kabul"),
+         QStringLiteral("stock.read")},
+        {QStringLiteral("warehouse"), QStringLiteral("racks"), QStringLiteral("Depo ve Raflar"), {}},
+        {QStringLiteral("swap_horiz"), QStringLiteral("movements"), QStringLiteral("Stok Hareketleri"),
+         QStringLiteral("stock.history.read")},
+        {QStringLiteral("local_shipping"), QStringLiteral("shipments"), QStringLiteral("Depolar Arası Sevk"),
+         QStringLiteral("stock.history.read")},
+        {QStringLiteral("payments"), QStringLiteral("cash"), QStringLiteral("Para Hareketleri"),
+         QStringLiteral("report.read")},
+        {QStringLiteral("upload_file"), QStringLiteral("import"), QStringLiteral("Fiyat Listesi"),
+         QStringLiteral("catalog.read")},
+        {QStringLiteral("settings"), QStringLiteral("settings"), QStringLiteral("Profilim ve Sistem"), {}},
+    };
+    return sections;
+}
+
+std::vector<MenuEntry> menuEntriesFor(const SessionController& session) {
+    std::vector<MenuEntry> out;
+    for (const MenuEntry& entry : workspaceSections()) {
+        if (entry.permission.isEmpty() || session.hasPermission(entry.permission)) {
+            out.push_back(entry);
+        }
+    }
+    return out;
+}
+
+bool isTouchPlatform() {
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool isCompactLayout(qreal width, qreal height, bool touchPlatform) {
+    if (width < 760) {
+        return true;
+    }
+    if (!touchPlatform) {
+        return false;
+    }
+    return !(width >= 1200 && std::min(width, height) >= 600);
+}
+
+WorkspaceShell::WorkspaceShell(QObject* parent) : QObject(parent) {}
+
+WorkspaceShell::~WorkspaceShell() = default;
+
+void WorkspaceShell::setSession(SessionController* session) {
+    if (m_session == session) {
+        return;
+    }
+    if (m_session) {
+        disconnect(m_session, nullptr, this, nullptr);
+    }
+    m_session = session;
+    if (m_session) {
+        connect(m_session, &SessionController::changed, this, &WorkspaceShell::onSessionChanged);
+    }
+    Q_EMIT sessionChanged();
+    onSessionChanged();
+}
+
+void WorkspaceShell::setMessages(MessageHost* messages) {
+    if (m_messages != messages) {
+        m_messages = messages;
+        Q_EMIT messagesChanged();
+    }
+}
+
+std::vector<MenuEntry> WorkspaceShell::menuEntries() const {
+    return m_session ? menuEntriesFor(*m_session) : std::vector<MenuEntry>{};
+}
+
+QVariantList WorkspaceShell::menuEntriesVariant() const {
+    QVariantList list;
+    for (const MenuEntry& entry : menuEntries()) {
+        list.append(entry.toVariant());
+    }
+    return list;
+}
+
+QString WorkspaceShell::userName() const {
+    if (m_session && m_session->user()) {
+        if (auto name = asText(*m_session->user(), "username")) {
+            return *name;
+        }
+    }
+    return QStringLiteral("Kullanıcı");
+}
+
+QString WorkspaceShell::locationName() const {
+    if (m_locationContext) {
+        auto company = m_locationContext->find("company");
+        if (company != m_locationContext->end()) {
+            if (auto name = asText(*company, "name")) {
+                return *name;
+            }
+        }
+    }
+    return QStringLiteral("İşletme");
+}
+
+QVariantMap WorkspaceShell::locationContextVariant() const {
+    return m_locationContext ? pelvoran::toVariant(*m_locationContext).toMap() : QVariantMap();
+}
+
+QUrl WorkspaceShell::pageUrl() const {
+    if (m_currentPage == QLatin1String(kHomeKey)) {
+        return QUrl(kDashboardUrl);
+    }
+    // A page registered for a section goes first; the profile page is core's own otherwise.
+    if (auto page = registeredPage(m_currentPage)) {
+        return page->url;
+    }
+    if (m_currentPage == QLatin1String(kSettingsKey)) {
+        return QUrl(kSettingsUrl);
+    }
+    for (const MenuEntry& entry : workspaceSections()) {
+        if (entry.key == m_currentPage) {
+            return QUrl(kPlaceholderUrl);
+        }
+    }
+    return QUrl(kDashboardUrl);
+}
+
+QVariantMap WorkspaceShell::pageProperties() const {
+    if (m_currentPage == QLatin1String(kHomeKey)) {
+        return {};
+    }
+    if (auto page = registeredPage(m_currentPage)) {
+        return page->properties;
+    }
+    if (m_currentPage == QLatin1String(kSettingsKey)) {
+        return {};
+    }
+    for (const MenuEntry& entry : workspaceSections()) {
+        if (entry.key == m_currentPage) {
+            return {{QStringLiteral("title"), entry.label}};
+        }
+    }
+    return {};
+}
+
+void WorkspaceShell::setWindowWidth(qreal width) {
+    if (!qFuzzyCompare(width + 1, m_windowWidth + 1)) {
+        m_windowWidth = width;
+        Q_EMIT layoutChanged();
+    }
+}
+
+void WorkspaceShell::setWindowHeight(qreal height) {
+    if (!qFuzzyCompare(height + 1, m_windowHeight + 1)) {
+        m_windowHeight = height;
+        Q_EMIT layoutChanged();
+    }
+}
+
+void WorkspaceShell::setKeyboardOpen(bool open) {
+    if (open != m_keyboardOpen) {
+        m_keyboardOpen = open;
+        Q_EMIT layoutChanged();
+    }
+}
+
+void WorkspaceShell::start() {
+    if (m_refreshTimer || !m_session) {
+        return;
+    }
+    loadContext();
+    m_refreshTimer = m_session->clock()->createTimer(this);
+    m_refreshTimer->setSingleShot(false);
+    connect(m_refreshTimer, &Timer::timeout, this, [this] { refreshWorkspace(); });
+    m_refreshTimer->start(kRefreshIntervalMs);
+}
+
+bool WorkspaceShell::selectPage(const QString& key) {
+    if (key == m_currentPage) {
+        return false;
+    }
+    for (const MenuEntry& entry : menuEntries()) {
+        if (entry.key == key) {
+            setCurrentPage(key);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WorkspaceShell::setCurrentPage(const QString& key) {
+    m_currentPage = key;
+    Q_EMIT currentPageChanged();
+    Q_EMIT pageChanged();
+}
+
+void WorkspaceShell::onSessionChanged() {
+    Q_EMIT menuChanged();
+    Q_EMIT identityChanged();
+    // A section whose permission was withdrawn is left for the home page.
+    const auto entries = menuEntries();
+    const bool present = std::any_of(entries.begin(), entries.end(),
+                                     [this](const MenuEntry& e) { return e.key == m_currentPage; });
+    if (!present && m_session && m_session->signedIn()) {
+        setCurrentPage(QString::fromLatin1(kHomeKey));
+    }
+}
+
+QCoro::Task<void> WorkspaceShell::loadContext() {
+    if (m_contextRequested || !m_session) {
+        co_return;
+    }
+    m_contextRequested = true;
+    QPointer<WorkspaceShell> self(this);
+    QPointer<SessionController> session = m_session;
+    try {
+        Json context = co_await session->apiClient().getJson(QStringLiteral("context"));
+        if (!self) {
+            co_return;
+        }
+        m_locationContext = std::move(context);
+        Q_EMIT identityChanged();
+    } catch (const std::exception&) {
+        // The bars keep "İşletme" for this session.
+    }
+}
+
+QCoro::Task<void> WorkspaceShell::refreshWorkspace() {
+    QPointer<SessionController> session = m_session;
+    if (!session) {
+        co_return;
+    }
+    try {
+        co_await session->refreshIdentity();
+    } catch (const std::exception&) {
+        // The next tick tries again; a 401 has already ended the session through the client's hook.
+    }
+}
+
+void WorkspaceShell::logoutFromMenu() {
+    logout();
+}
+
+QCoro::Task<void> WorkspaceShell::logout() {
+    QPointer<WorkspaceShell> self(this);
+    QPointer<SessionController> session = m_session;
+    if (!session) {
+        co_return;
+    }
+    std::optional<QString> failure;
+    try {
+        co_await session->logout();
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    if (failure && self && m_messages) {
+        m_messages->show(*failure);
+    }
+}
+
+}  // namespace pelvoran

@@ -1,0 +1,63 @@
+// Protected storage that is missing or does not answer: the app says so and keeps nothing in memory
+// alone; the screen's retry lets the sign-in through once the storage answers.
+#include <gtest/gtest.h>
+
+#include "core/net/errors.h"
+#include "core/session/sessioncontroller.h"
+#include "core/shell/appservices.h"
+#include "support/awaittask.h"
+#include "support/memorysecurestore.h"
+#include "support/viewharness.h"
+
+using namespace pelvoran;
+using namespace pelvoran::test;
+
+TEST(StorageTest, WithoutRegisteredStorageNothingIsKeptAndTheProblemIsNamed) {
+    AppServices services;
+    services.setSecureStore(nullptr);
+    EXPECT_FALSE(services.checkStorage());
+    EXPECT_EQ(services.storageError(), kNoSecureStoreText);
+    // The stand-in refuses every call instead of keeping the device key or a session in memory.
+    SecureStore* store = services.secureStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_THROW(store->write(QStringLiteral("norvik.device"), QStringLiteral("k")), StateError);
+    EXPECT_THROW((void)store->read(QStringLiteral("norvik.device")), StateError);
+    SessionController session(&services);
+    EXPECT_THROW(awaitTask(session.login(QStringLiteral("https://merkez.example.com"), QStringLiteral("ayse"),
+                                         QStringLiteral("sifre"), QString())),
+                 StateError);
+    EXPECT_FALSE(session.signedIn());
+}
+
+TEST(StorageTest, AStoreThatDoesNotAnswerIsReportedUntilItDoes) {
+    auto store = std::make_shared<MemorySecureStore>();
+    store->failReads.insert(QStringLiteral("norvik.endpoint"));
+    AppServices services;
+    services.setSecureStore(store);
+    EXPECT_FALSE(services.checkStorage());
+    EXPECT_EQ(services.storageError(), kSecureStoreUnreachableText);
+
+    store->failReads.clear();
+    EXPECT_TRUE(services.checkStorage());
+    EXPECT_TRUE(services.storageError().isEmpty());
+}
+
+TEST(StorageTest, TheErrorScreenSaysWhyAndRetries) {
+    auto store = std::make_shared<MemorySecureStore>();
+    store->failReads.insert(QStringLiteral("norvik.endpoint"));
+    AppServices services;
+    services.setSecureStore(store);
+    services.checkStorage();
+    ViewHarness view;
+    ASSERT_NE(view.load(QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/StorageErrorScreen.qml")),
+                        {{QStringLiteral("services"), QVariant::fromValue(&services)}}),
+              nullptr);
+    EXPECT_EQ(view.text(QStringLiteral("storage-error-title")),
+              QStringLiteral("Korunan depolama kullanılamıyor"));
+    EXPECT_EQ(view.text(QStringLiteral("storage-error-text")), kSecureStoreUnreachableText);
+    view.screenshot(QStringLiteral("storage-error"));
+
+    store->failReads.clear();
+    view.click(QStringLiteral("storage-error-retry"));
+    EXPECT_TRUE(view.waitFor([&] { return services.storageError().isEmpty(); }));
+}

@@ -1,0 +1,23 @@
+// The host hands its native plugins to the app module by name before it starts it.
+#include <gtest/gtest.h>
+
+#include "core/shell/hostplugins.h"
+#include "support/memorysecurestore.h"
+
+using namespace pelvoran;
+
+TEST(HostPluginsTest, TheRegisteredStorageIsTheOneTheAppUses) {
+    auto* registered = new test::MemorySecureStore();
+    registerHostPlugin("secure_storage", nullptr);
+    registerHostPlugin(nullptr, registered);
+    // Nothing registered yet: no storage at all, never one that keeps the device key only in memory
+    // (the app then shows why it cannot sign in, storage_test).
+    EXPECT_EQ(hostSecureStore(), nullptr);
+
+    registerHostPlugin("secure_storage", registered);  // the app owns it from now on
+    const auto store = hostSecureStore();
+    EXPECT_EQ(store.get(), registered);
+    store->write("norvik.endpoint", "https://merkez.example.com");
+    EXPECT_EQ(registered->values.value("norvik.endpoint"), "https://merkez.example.com");
+    EXPECT_EQ(hostSecureStore().get(), registered);
+}
