@@ -138,8 +138,7 @@ TEST(ProductPickerTest, AnAnswerAfterClosingIsDropped) {
     EXPECT_EQ(p.server.count("GET", "products"), 1u);  // no search after closing
 }
 
-// Disabled: the tap on a row does not reliably reach it yet (the closing never comes).
-TEST(ProductPickerViewTest, DISABLED_ARowTappedHandsBackItsVariant) {
+TEST(ProductPickerViewTest, ARowTappedHandsBackItsVariant) {
     Picker p;
     p.server.on(
         "GET", "products",

@@ -47,103 +47,108 @@ Item {
             host.closed();
         }
 
-        contentItem: ColumnLayout {
+        // A layout computes its own implicit height: the fixed one lives on a plain item, so the
+        // dialog keeps its place when the list arrives.
+        contentItem: Item {
             implicitHeight: host.height * 0.58
-            spacing: 8
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 8
 
-            TextField {
-                id: searchField
-                objectName: "product-picker-search"
-                Layout.fillWidth: true
-                placeholderText: "Olimpia kodu, araç veya özellik"
-                leftPadding: 40
-                Accessible.name: placeholderText
-                onTextChanged: picker.searchText = text
-                Icon {
-                    name: "search"
-                    size: 20
-                    color: Theme.onSurfaceVariant
-                    anchors.left: parent.left
-                    anchors.leftMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
-            ProgressBar {
-                objectName: "product-picker-progress"
-                Layout.fillWidth: true
-                visible: picker.busy
-                indeterminate: true
-                Accessible.name: "Yükleniyor"
-            }
-            Label {
-                objectName: "product-picker-error"
-                Layout.fillWidth: true
-                visible: picker.error.length > 0
-                text: picker.error
-                textFormat: Text.PlainText
-                color: Theme.error
-                wrapMode: Text.Wrap
-                Accessible.name: text
-            }
-            // One section per query, made afresh with its own progress and error views.
-            Repeater {
-                model: picker.loader ? [picker.loader] : []
-                delegate: AsyncSection {
-                    required property var modelData
+                TextField {
+                    id: searchField
+                    objectName: "product-picker-search"
                     Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    loader: modelData
-                    content: Component {
-                        Item {
-                            readonly property var rows: picker.loader ? picker.loader.value : []
-                            EmptyStateText {
-                                objectName: "product-picker-empty"
-                                anchors.fill: parent
-                                visible: parent.rows.length === 0
-                                text: "Eşleşen cam yok."
-                            }
-                            ListView {
-                                objectName: "product-picker-list"
-                                anchors.fill: parent
-                                visible: parent.rows.length > 0
-                                clip: true
-                                model: parent.rows
-                                boundsBehavior: Flickable.StopAtBounds
-                                ScrollBar.vertical: ScrollBar {}
-                                delegate: ItemDelegate {
-                                    id: row
-                                    required property var modelData
-                                    required property int index
-                                    objectName: "product-picker-row-" + index
-                                    width: ListView.view.width
-                                    enabled: row.modelData.choosable && !picker.busy
-                                    Accessible.name: row.modelData.title
-                                    onClicked: picker.pick(row.modelData)
-                                    contentItem: RowLayout {
-                                        spacing: 12
-                                        ColumnLayout {
-                                            Layout.fillWidth: true
-                                            spacing: 2
-                                            Label {
+                    placeholderText: "Olimpia kodu, araç veya özellik"
+                    leftPadding: 40
+                    Accessible.name: placeholderText
+                    onTextChanged: picker.searchText = text
+                    Icon {
+                        name: "search"
+                        size: 20
+                        color: Theme.onSurfaceVariant
+                        anchors.left: parent.left
+                        anchors.leftMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                ProgressBar {
+                    objectName: "product-picker-progress"
+                    Layout.fillWidth: true
+                    visible: picker.busy
+                    indeterminate: true
+                    Accessible.name: "Yükleniyor"
+                }
+                Label {
+                    objectName: "product-picker-error"
+                    Layout.fillWidth: true
+                    visible: picker.error.length > 0
+                    text: picker.error
+                    textFormat: Text.PlainText
+                    color: Theme.error
+                    wrapMode: Text.Wrap
+                    Accessible.name: text
+                }
+                // One section per query, made afresh with its own progress and error views.
+                Repeater {
+                    model: picker.loader ? [picker.loader] : []
+                    delegate: AsyncSection {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        loader: modelData
+                        content: Component {
+                            Item {
+                                readonly property var rows: picker.loader ? picker.loader.value : []
+                                EmptyStateText {
+                                    objectName: "product-picker-empty"
+                                    anchors.fill: parent
+                                    visible: parent.rows.length === 0
+                                    text: "Eşleşen cam yok."
+                                }
+                                ListView {
+                                    objectName: "product-picker-list"
+                                    anchors.fill: parent
+                                    visible: parent.rows.length > 0
+                                    clip: true
+                                    model: parent.rows
+                                    boundsBehavior: Flickable.StopAtBounds
+                                    ScrollBar.vertical: ScrollBar {}
+                                    delegate: ItemDelegate {
+                                        id: row
+                                        required property var modelData
+                                        required property int index
+                                        objectName: "product-picker-row-" + index
+                                        width: ListView.view.width
+                                        enabled: row.modelData.choosable && !picker.busy
+                                        Accessible.name: row.modelData.title
+                                        onClicked: picker.pick(row.modelData)
+                                        contentItem: RowLayout {
+                                            spacing: 12
+                                            ColumnLayout {
                                                 Layout.fillWidth: true
-                                                text: row.modelData.title
-                                                textFormat: Text.PlainText
-                                                elide: Text.ElideRight
-                                                font.weight: Font.DemiBold
+                                                spacing: 2
+                                                Label {
+                                                    Layout.fillWidth: true
+                                                    text: row.modelData.title
+                                                    textFormat: Text.PlainText
+                                                    elide: Text.ElideRight
+                                                    font.weight: Font.DemiBold
+                                                }
+                                                Label {
+                                                    Layout.fillWidth: true
+                                                    text: row.modelData.subtitle
+                                                    textFormat: Text.PlainText
+                                                    elide: Text.ElideRight
+                                                    color: Theme.onSurfaceVariant
+                                                    font.pixelSize: 12
+                                                }
                                             }
                                             Label {
-                                                Layout.fillWidth: true
-                                                text: row.modelData.subtitle
+                                                objectName: "product-picker-price-" + row.index
+                                                text: row.modelData.price
                                                 textFormat: Text.PlainText
-                                                elide: Text.ElideRight
-                                                color: Theme.onSurfaceVariant
-                                                font.pixelSize: 12
                                             }
-                                        }
-                                        Label {
-                                            objectName: "product-picker-price-" + row.index
-                                            text: row.modelData.price
-                                            textFormat: Text.PlainText
                                         }
                                     }
                                 }
