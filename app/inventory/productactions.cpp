@@ -305,30 +305,42 @@ QCoro::Task<void> ProductActions::openStockOperation(QPointer<ProductDetail> det
     }
 }
 
+QCoro::Task<std::optional<QVariantMap>> ProductActions::runRegisteredDialog(QString key, QString missingText,
+                                                                            QVariantMap properties,
+                                                                            QStringList results) {
+    QPointer<ProductActions> self(this);
+    const std::optional<QUrl> url = registeredDialog(key);
+    if (!url || url->isEmpty()) {
+        showMessage(missingText);
+        co_return std::nullopt;
+    }
+    auto shown = runDialog(context(), *url, std::move(properties), std::move(results));
+    setOpening(false);
+    const Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
+        co_return std::nullopt;
+    }
+    co_return closed.value();
+}
+
 QCoro::Task<void> ProductActions::openShipmentFromCatalog(QPointer<ProductDetail> detail) {
     if (!detail || !m_session) {
         co_return;
     }
     QPointer<ProductActions> self(this);
-    const std::optional<QUrl> url = registeredDialog(QStringLiteral("shipment-from-catalog"));
-    if (!url || url->isEmpty()) {
-        showMessage(kNoShipmentDialog);
-        co_return;
-    }
     const QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
                                  {QStringLiteral("product"), detail->record()}};
-    const QStringList wanted{QStringLiteral("result")};
-    auto shown = runDialog(context(), *url, properties, wanted);
-    setOpening(false);
-    const Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
-    if (!self) {
+    auto running = runRegisteredDialog(QStringLiteral("shipment-from-catalog"), kNoShipmentDialog, properties,
+                                       {QStringLiteral("result")});
+    const std::optional<QVariantMap> closed = co_await std::move(running);
+    if (!self || !closed) {
         co_return;
     }
-    if (!closed.ok()) {
-        showMessage(closed.errorText());
-        co_return;
-    }
-    if (closed.value().value(QStringLiteral("result")).toBool()) {
+    if (closed->value(QStringLiteral("result")).toBool()) {
         showMessage(
             QStringLiteral("Sevk çıkışı yapıldı. Teslimi Depolar Arası Sevk bölümünden kaydedebilirsiniz."));
         reloadCatalog();
@@ -340,11 +352,6 @@ QCoro::Task<void> ProductActions::sellFromCatalog(QPointer<ProductDetail> detail
         co_return;
     }
     QPointer<ProductActions> self(this);
-    const std::optional<QUrl> url = registeredDialog(QStringLiteral("sale-dialog"));
-    if (!url || url->isEmpty()) {
-        showMessage(kNoSaleDialog);
-        co_return;
-    }
     const QVariantMap properties{
         {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
         {QStringLiteral("product"), detail->record()},
@@ -352,23 +359,15 @@ QCoro::Task<void> ProductActions::sellFromCatalog(QPointer<ProductDetail> detail
         {QStringLiteral("collectLater"), m_session->hasPermission(QStringLiteral("sale.create"))},
         {QStringLiteral("createsFile"), false},
         {QStringLiteral("photo"), QVariant()}};
-    const QStringList wanted{QStringLiteral("result"), QStringLiteral("answer")};
-    auto shown = runDialog(context(), *url, properties, wanted);
-    setOpening(false);
-    const Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
-    if (!self) {
-        co_return;
-    }
-    if (!closed.ok()) {
-        showMessage(closed.errorText());
-        co_return;
-    }
-    if (!closed.value().value(QStringLiteral("result")).toBool()) {
+    auto running = runRegisteredDialog(QStringLiteral("sale-dialog"), kNoSaleDialog, properties,
+                                       {QStringLiteral("result"), QStringLiteral("answer")});
+    const std::optional<QVariantMap> closed = co_await std::move(running);
+    if (!self || !closed || !closed->value(QStringLiteral("result")).toBool()) {
         co_return;
     }
     showMessage(QStringLiteral("Satış kaydedildi; stok ve cari birlikte işlendi."));
     reloadCatalog();
-    const Json answer = fromVariant(closed.value().value(QStringLiteral("answer")));
+    const Json answer = fromVariant(closed->value(QStringLiteral("answer")));
     const std::optional<QString> fileId = textOrNone(answer, "customerFileId");
     const std::optional<QUrl> fileUrl = registeredDialog(QStringLiteral("customer-file-dialog"));
     if (!fileId || !fileUrl || fileUrl->isEmpty() || !m_session) {

@@ -419,8 +419,8 @@ void ShipmentCatalogOpener::start() {
 QCoro::Task<void> ShipmentCatalogOpener::run() {
     QPointer<ShipmentCatalogOpener> self(this);
     QObject* where = context();
-    auto dispatch = openShipmentFromCatalog(where, m_session, fromQmlValue(m_product),
-                                            nearestMessageHost(where));
+    auto dispatch =
+        openShipmentFromCatalog(where, m_session, fromQmlValue(m_product), nearestMessageHost(where));
     const Outcome<bool> saved = co_await attempt(std::move(dispatch));
     if (!self) {
         co_return;

@@ -10,7 +10,6 @@ namespace pelvoran::sales {
 
 namespace {
 
-
 const QColor kCancelledColor(0x64, 0x74, 0x8B);
 const QColor kNoSaleColor(0x25, 0x63, 0xEB);
 const QColor kOwedColor(0xB9, 0x1C, 0x1C);

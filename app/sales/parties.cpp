@@ -9,7 +9,6 @@
 namespace pelvoran::sales {
 namespace {
 
-
 QVariantList choiceList(const std::vector<LedgerChoice>& choices) {
     QVariantList list;
     for (const LedgerChoice& c : choices) {

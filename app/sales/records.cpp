@@ -9,7 +9,6 @@ namespace pelvoran::sales {
 
 namespace {
 
-
 QString text(const Json& object, const char* key) {
     const Json& v = memberOf(object, key);
     return v.is_string() ? fromStd(v.get<std::string>()) : QString();

@@ -187,14 +187,14 @@ TEST(CatalogPageTest, StockPagerAndRows) {
 
     page.model.stock()->nextPage();
     page.model.stock()->nextPage();  // still the first page shown: the pager knows only what it has
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return page.model.stock()->pagerText() == QStringLiteral("120 varyant · 101–120"); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page.model.stock()->pagerText() == QStringLiteral("120 varyant · 101–120"); }));
     EXPECT_FALSE(page.model.stock()->canGoForward());
     EXPECT_EQ(lastQuery(server, "products"), "q=&offset=100&inStock=false");
 
     page.model.setInStock(true);  // the filter starts again from the first page
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return page.model.stock()->pagerText() == QStringLiteral("120 varyant · 1–50"); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page.model.stock()->pagerText() == QStringLiteral("120 varyant · 1–50"); }));
     EXPECT_EQ(lastQuery(server, "products"), "q=&offset=0&inStock=true");
     EXPECT_EQ(page.model.layout()->revision(), 0);
     for (const auto& key : page.signedIn.services.store->values.keys()) {
@@ -218,8 +218,8 @@ TEST(CatalogPageTest, AFailedStockLoadKeepsItsPlace) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.model.stock()->hasError(); }));
     EXPECT_EQ(page.model.stock()->offset(), 50);
     page.model.stock()->reload();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !page.model.stock()->hasError() && !page.model.stock()->rows().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !page.model.stock()->hasError() && !page.model.stock()->rows().isEmpty(); }));
     EXPECT_EQ(page.model.stock()->pagerText(), QStringLiteral("120 varyant · 51–100"));
 }
 

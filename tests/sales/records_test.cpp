@@ -270,4 +270,3 @@ TEST(FilePayloadTest, NameAndPaddedBase64WithinTheLimit) {
     EXPECT_TRUE((FilePayload{QStringLiteral("a"), QByteArray(FilePayload::kMaxBytes, 'x')}.fits()));
     EXPECT_FALSE((FilePayload{QStringLiteral("a"), QByteArray(FilePayload::kMaxBytes + 1, 'x')}.fits()));
 }
-

@@ -20,14 +20,14 @@ TEST_P(JsonTextTest, AStringAsItIsNullAsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, JsonTextTest,
-    ::testing::Values(JsonTextCase{Json("ön cam"), QStringLiteral("ön cam")}, JsonTextCase{Json(""), QString()},
-                      JsonTextCase{Json(), QString()},
-                      JsonTextCase{Json(Json::value_t::discarded), QString()},
-                      JsonTextCase{Json(42), QStringLiteral("42")}, JsonTextCase{Json(-7), QStringLiteral("-7")},
-                      JsonTextCase{Json(2.5), QStringLiteral("2.5")}, JsonTextCase{Json(true), QStringLiteral("true")},
-                      JsonTextCase{Json::parse(R"({"a":[1,null]})"), QStringLiteral(R"({"a":[1,null]})")},
-                      // Broken UTF-8 inside a structure is replaced, not thrown.
-                      JsonTextCase{Json::array({std::string("a\xff")}), QStringLiteral("[\"a\uFFFD\"]")}));
+    ::testing::Values(
+        JsonTextCase{Json("ön cam"), QStringLiteral("ön cam")}, JsonTextCase{Json(""), QString()},
+        JsonTextCase{Json(), QString()}, JsonTextCase{Json(Json::value_t::discarded), QString()},
+        JsonTextCase{Json(42), QStringLiteral("42")}, JsonTextCase{Json(-7), QStringLiteral("-7")},
+        JsonTextCase{Json(2.5), QStringLiteral("2.5")}, JsonTextCase{Json(true), QStringLiteral("true")},
+        JsonTextCase{Json::parse(R"({"a":[1,null]})"), QStringLiteral(R"({"a":[1,null]})")},
+        // Broken UTF-8 inside a structure is replaced, not thrown.
+        JsonTextCase{Json::array({std::string("a\xff")}), QStringLiteral("[\"a\uFFFD\"]")}));
 
 TEST(JsonTextTest, AMissingIdIsNoIdAndNotTheWordNull) {
     const Json row = Json::parse(R"({"id": null, "code": 7})");
@@ -53,8 +53,8 @@ TEST(FromQmlValueTest, WholeNumbersAreIntegersAgain) {
 // A record as a QML delegate hands it over: a script value, numbers as doubles at any depth.
 TEST(FromQmlValueTest, AScriptValueIsReadThroughAtAnyDepth) {
     QJSEngine engine;
-    const QJSValue record =
-        engine.evaluate(QStringLiteral(R"(({id: "p-1", balances: [{quantity: 3, rack: {id: 9}}], ratio: 0.5}))"));
+    const QJSValue record = engine.evaluate(
+        QStringLiteral(R"(({id: "p-1", balances: [{quantity: 3, rack: {id: 9}}], ratio: 0.5}))"));
     ASSERT_FALSE(record.isError());
     const Json json = fromQmlValue(QVariant::fromValue(record));
     EXPECT_EQ(json.dump(), R"({"balances":[{"quantity":3,"rack":{"id":9}}],"id":"p-1","ratio":0.5})");

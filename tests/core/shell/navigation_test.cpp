@@ -1,9 +1,9 @@
 // The workspace as the user meets it: the shell with its top and bottom bars, loaded as a real view.
 #include <gtest/gtest.h>
-#include <QSignalSpy>
 #include <QFile>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
