@@ -2,12 +2,6 @@
 
 #include <QStringList>
 
-#include "core/forms/formatters.h"
-#include "core/net/errors.h"
-#include "core/net/outcome.h"
-#include "inventory/productgroup.h"
-#include "inventory/records.h"
-
 namespace pelvoran::inventory {
 
 const QString CatalogPageModel::kSaveFailedText =
@@ -18,10 +12,6 @@ namespace {
 const QString kSearchSubtitle =
     QStringLiteral("Olimpia / Euro kodu, stok adı, model veya özellik ile arayın");
 
-QString dashIfEmpty(const QString& text) {
-    return text.isEmpty() ? QStringLiteral("—") : text;
-}
-
 }  // namespace
 
 CatalogPageModel::CatalogPageModel(QObject* parent) : QObject(parent) {}
@@ -29,7 +19,6 @@ CatalogPageModel::CatalogPageModel(QObject* parent) : QObject(parent) {}
 CatalogPageModel::~CatalogPageModel() {
     // A late layout load is dropped and no save failure is reported any more.
     m_disposed = true;
-    ++m_stockGeneration;
     if (m_layout) {
         m_layout->dispose();
     }
@@ -85,7 +74,7 @@ void CatalogPageModel::start() {
     m_searchTimer = m_session->clock()->createTimer(this);
     m_searchTimer->setSingleShot(true);
     connect(m_searchTimer, &Timer::timeout, this, [this] {
-        m_offset = 0;
+        m_stock->toFirstPage();
         m_query = m_searchText.trimmed();
         reloadCatalog();
     });
@@ -112,6 +101,7 @@ void CatalogPageModel::start() {
         },
         this);
     m_results = new CatalogResultList(m_layout, this);
+    m_stock = new StockResultList(this);
     Q_EMIT startedChanged();
     // The stock view never reads the stored layout.
     if (!stockMode()) {
@@ -188,7 +178,9 @@ void CatalogPageModel::setInStock(bool inStock) {
         return;
     }
     m_inStock = inStock;
-    m_offset = 0;
+    if (m_stock) {
+        m_stock->toFirstPage();
+    }
     reloadCatalog();
 }
 
@@ -206,11 +198,6 @@ QString CatalogPageModel::listPath() const {
 Json CatalogPageModel::listQuery() const {
     Json query = Json::object();
     query["q"] = toStd(m_query);
-    if (stockMode()) {
-        query["offset"] = m_offset;
-        query["inStock"] = m_inStock;
-        return query;
-    }
     query["inStock"] = m_inStock;
     query["view"] = "sheet";
     if (sortable()) {
@@ -231,7 +218,7 @@ void CatalogPageModel::reloadCatalog() {
 void CatalogPageModel::rebuild() {
     Q_EMIT listChanged();
     if (stockMode()) {
-        loadStock();
+        m_stock->update(&m_session->apiClient(), m_query, m_inStock);
     } else {
         m_results->update(&m_session->apiClient(), listPath(), listQuery(), m_reloadCounter);
     }
@@ -250,28 +237,7 @@ void CatalogPageModel::sort(const QString& columnKey, bool ascending) {
     }
     m_sortKey = columnKey;
     m_ascending = ascending;
-    m_offset = 0;
     reloadCatalog();
-}
-
-void CatalogPageModel::previousPage() {
-    if (m_offset == 0) {
-        return;
-    }
-    m_offset = std::max(0, m_offset - kStockPageSize);
-    reloadCatalog();
-}
-
-void CatalogPageModel::nextPage() {
-    if (!canGoForward()) {
-        return;
-    }
-    m_offset += kStockPageSize;
-    reloadCatalog();
-}
-
-void CatalogPageModel::retryStock() {
-    loadStock();
 }
 
 void CatalogPageModel::openProductDetail(const QVariantMap& row) {
@@ -279,12 +245,6 @@ void CatalogPageModel::openProductDetail(const QVariantMap& row) {
         return;
     }
     Q_EMIT productDetailRequested(row);
-}
-
-void CatalogPageModel::openStockRow(int index) {
-    if (m_stockValue && index >= 0 && index < m_stockRows.size()) {
-        openProductDetail(m_stockRows.at(index).toMap().value(QStringLiteral("record")).toMap());
-    }
 }
 
 ColumnLayoutEditor* CatalogPageModel::editColumns() {
@@ -304,108 +264,6 @@ void CatalogPageModel::discardColumns(ColumnLayoutEditor* editor) {
     if (editor) {
         editor->deleteLater();
     }
-}
-
-void CatalogPageModel::loadStock() {
-    const quint64 generation = ++m_stockGeneration;
-    runStockLoad(generation, listQuery());
-}
-
-QCoro::Task<void> CatalogPageModel::runStockLoad(quint64 generation, Json query) {
-    QPointer<CatalogPageModel> self(this);
-    QPointer<SessionController> session = m_session;
-    if (!session) {
-        co_return;
-    }
-    auto load = session->apiClient().getJson(QStringLiteral("products"), std::move(query));
-    const Outcome<Json> answer = co_await attempt(std::move(load));
-    if (!self || m_disposed || generation != m_stockGeneration) {
-        co_return;
-    }
-    const Outcome<QVariantList> rows = answer.ok() ? attemptNow([&] { return stockRowsOf(answer.value()); })
-                                                   : Outcome<QVariantList>(answer.failure());
-    if (!rows.ok()) {
-        m_stockError = rows.errorText();
-        m_stockValue.reset();
-        m_stockRows.clear();
-    } else {
-        m_stockError.reset();
-        m_stockValue = answer.value();
-        m_stockRows = rows.value();
-    }
-    Q_EMIT stockChanged();
-}
-
-QVariantList CatalogPageModel::stockRowsOf(const Json& answer) {
-    QVariantList rows;
-    const Json& items = memberOf(answer, "items");
-    if (items.is_array()) {
-        for (const auto& item : items) {
-            if (item.is_object()) {
-                rows.append(stockRowView(item));
-            }
-        }
-    }
-    return rows;
-}
-
-bool CatalogPageModel::stockEmpty() const {
-    return m_stockValue && m_stockRows.isEmpty();
-}
-
-QString CatalogPageModel::pagerText() const {
-    if (!m_stockValue) {
-        return {};
-    }
-    // As received; a missing total reads as 0, as it does for the pager's buttons.
-    const Json& total = memberOf(*m_stockValue, "total");
-    const QString totalText = total.is_null() ? QStringLiteral("0") : jsonText(total);
-    return totalText + QStringLiteral(" varyant · ") + QString::number(m_offset + 1) + QStringLiteral("–") +
-           QString::number(m_offset + m_stockRows.size());
-}
-
-bool CatalogPageModel::canGoForward() const {
-    if (!m_stockValue || !m_stockValue->is_object()) {
-        return false;
-    }
-    // The next offset must still be a page index the list can hold.
-    return m_offset <= std::numeric_limits<int>::max() - kStockPageSize &&
-           m_offset + m_stockRows.size() < parseIntOrZero(m_stockValue->value("total", Json()));
-}
-
-QVariantMap stockRowView(const Json& variant) {
-    const ProductVariant p = ProductVariant::fromJson(variant);
-    const std::optional<qint64> total = p.totalStock();
-    if (!total) {
-        throw FormatError(PagedRowCache::kInconsistentText);
-    }
-    const qint64 quantity = *total;
-    QStringList racks;
-    const Json balances = variant.value("balances", Json::array());
-    if (balances.is_array()) {
-        for (const auto& b : balances) {
-            const qint64 q = parseIntOrZero(b.is_object() ? b.value("quantity", Json()) : Json());
-            if (q > 0) {
-                const Json rack = b.value("rack", Json::object());
-                racks.append(rackLabel(rack) + QStringLiteral(": ") + valueText(b, "quantity"));
-            }
-        }
-    }
-    const QString info =
-        QStringList{dashIfEmpty(p.position), dashIfEmpty(p.model), p.features}.join(QStringLiteral(" · "));
-    return {
-        {QStringLiteral("olimpiaCode"), dashIfEmpty(p.olimpiaCode)},
-        {QStringLiteral("colorKey"), dashIfEmpty(p.colorKey)},
-        {QStringLiteral("description"), dashIfEmpty(p.description)},
-        {QStringLiteral("infoLine"), info},
-        {QStringLiteral("variantLine"), formatVariantLabel(variant)},
-        {QStringLiteral("rackLine"), racks.join(QStringLiteral(" · "))},
-        {QStringLiteral("priceText"), p.priceConflict ? QStringLiteral("Fiyatı doğrula")
-                                                      : formatMoney(variant.value("listPriceKurus", Json()))},
-        {QStringLiteral("quantityText"), QString::number(quantity) + QStringLiteral(" adet")},
-        {QStringLiteral("lowStock"), quantity < 1},
-        {QStringLiteral("record"), p.toVariantMap()},
-    };
 }
 
 }  // namespace pelvoran::inventory

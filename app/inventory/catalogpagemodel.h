@@ -15,13 +15,15 @@
 #include "core/session/sessioncontroller.h"
 #include "core/shell/clock.h"
 #include "inventory/catalogresultlist.h"
-#include "inventory/columnlayout.h"
+#include "inventory/columnlayoutmodel.h"
+#include "inventory/stockresultlist.h"
 
 namespace pelvoran::inventory {
 
 // The catalogue page in one of its three modes ("catalog", "stock", "best"): the search text with its
-// 250 ms delay, the in-stock filter, the sort, the column layout, the reload counter every product
-// action bumps, and the stock mode's own paged list.
+// 250 ms delay, the in-stock filter, the sort, the column layout and the reload counter every product
+// action bumps. Its lists are the sheet's (results) and the stock mode's (stock); every row view hands
+// a tapped record to openProductDetail, the one way to the product actions.
 class CatalogPageModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -47,24 +49,14 @@ class CatalogPageModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool inStock READ inStock WRITE setInStock NOTIFY listChanged)
     Q_PROPERTY(QString sortKey READ sortKey NOTIFY listChanged)
     Q_PROPERTY(bool ascending READ ascending NOTIFY listChanged)
-    Q_PROPERTY(int offset READ offset NOTIFY listChanged)
     Q_PROPERTY(int reloadCounter READ reloadCounter NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
     Q_PROPERTY(bool detailOpening READ detailOpening WRITE setDetailOpening NOTIFY detailOpeningChanged)
     Q_PROPERTY(pelvoran::inventory::ColumnLayoutModel* layout READ layout NOTIFY startedChanged)
     Q_PROPERTY(pelvoran::inventory::CatalogResultList* results READ results NOTIFY startedChanged)
-    // Stock mode.
-    Q_PROPERTY(bool stockShowsProgress READ stockShowsProgress NOTIFY stockChanged)
-    Q_PROPERTY(bool stockHasError READ stockHasError NOTIFY stockChanged)
-    Q_PROPERTY(QString stockError READ stockError NOTIFY stockChanged)
-    Q_PROPERTY(bool stockEmpty READ stockEmpty NOTIFY stockChanged)
-    Q_PROPERTY(QVariantList stockRows READ stockRows NOTIFY stockChanged)
-    Q_PROPERTY(QString pagerText READ pagerText NOTIFY stockChanged)
-    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stockChanged)
-    Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY stockChanged)
+    Q_PROPERTY(pelvoran::inventory::StockResultList* stock READ stock NOTIFY startedChanged)
 public:
     static constexpr int kSearchDelayMs = 250;
-    static constexpr int kStockPageSize = 50;
 
     explicit CatalogPageModel(QObject* parent = nullptr);
     ~CatalogPageModel() override;
@@ -99,24 +91,15 @@ public:
     void setInStock(bool inStock);
     [[nodiscard]] QString sortKey() const { return m_sortKey; }
     [[nodiscard]] bool ascending() const { return m_ascending; }
-    [[nodiscard]] int offset() const { return m_offset; }
     [[nodiscard]] int reloadCounter() const { return m_reloadCounter; }
     [[nodiscard]] QString emptyText() const;
     [[nodiscard]] bool detailOpening() const { return m_detailOpening; }
     void setDetailOpening(bool opening);
     [[nodiscard]] ColumnLayoutModel* layout() const { return m_layout; }
     [[nodiscard]] CatalogResultList* results() const { return m_results; }
+    [[nodiscard]] StockResultList* stock() const { return m_stock; }
 
-    [[nodiscard]] bool stockShowsProgress() const { return !m_stockValue && !m_stockError; }
-    [[nodiscard]] bool stockHasError() const { return m_stockError.has_value(); }
-    [[nodiscard]] QString stockError() const { return m_stockError.value_or(QString()); }
-    [[nodiscard]] bool stockEmpty() const;
-    [[nodiscard]] QVariantList stockRows() const { return m_stockRows; }
-    [[nodiscard]] QString pagerText() const;
-    [[nodiscard]] bool canGoBack() const { return m_offset != 0; }
-    [[nodiscard]] bool canGoForward() const;
-
-    // The query of the list as built now (without "offset" outside stock mode).
+    // The sheet list's query as built now (the stock list builds its own, with its offset).
     [[nodiscard]] Json listQuery() const;
     [[nodiscard]] QString listPath() const;
     // "norvik.ui." + origin + "." + user id + ".catalog.columns"; none when the user id is not a text.
@@ -127,13 +110,10 @@ public:
     // A header tap: the other direction on the sort column, else ascending; nothing for best sellers.
     Q_INVOKABLE void tapSort(const QString& columnKey);
     Q_INVOKABLE void sort(const QString& columnKey, bool ascending);
-    Q_INVOKABLE void previousPage();
-    Q_INVOKABLE void nextPage();
-    Q_INVOKABLE void retryStock();
     Q_INVOKABLE void toggleTableOnCompact();
-    // Hands a row ({"id": …}) to the product detail, unless one is already loading.
+    // Hands a row ({"id": …}) to the product detail (productDetailRequested), unless one is already
+    // loading.
     Q_INVOKABLE void openProductDetail(const QVariantMap& row);
-    Q_INVOKABLE void openStockRow(int index);
     Q_INVOKABLE pelvoran::inventory::ColumnLayoutEditor* editColumns();
     Q_INVOKABLE void applyColumns(pelvoran::inventory::ColumnLayoutEditor* editor);
     // The dialog dismissed or "Vazgeç": every edit made in it is dropped.
@@ -150,18 +130,12 @@ Q_SIGNALS:
     void listChanged();
     void detailOpeningChanged();
     void startedChanged();
-    void stockChanged();
-    // The product detail connects here; the row is a record with at least "id".
+    // The page hands this to its product actions; the row is a record with at least "id".
     void productDetailRequested(const QVariantMap& row);
 
 private:
     void start();
     void rebuild();
-    void loadStock();
-    QCoro::Task<void> runStockLoad(quint64 generation, Json query);
-    // The rows of a stock answer; FormatError with the catalogue's inconsistent-answer text when its
-    // figures cannot be counted.
-    [[nodiscard]] static QVariantList stockRowsOf(const Json& answer);
 
     QPointer<SessionController> m_session;
     QPointer<MessageHost> m_messages;
@@ -177,19 +151,11 @@ private:
     bool m_inStock = false;
     QString m_sortKey = QStringLiteral("olimpiaCode");
     bool m_ascending = true;
-    int m_offset = 0;
     int m_reloadCounter = 0;
     bool m_detailOpening = false;
     ColumnLayoutModel* m_layout = nullptr;
     CatalogResultList* m_results = nullptr;
-
-    quint64 m_stockGeneration = 0;
-    std::optional<Json> m_stockValue;
-    std::optional<QString> m_stockError;
-    QVariantList m_stockRows;
+    StockResultList* m_stock = nullptr;
 };
-
-// A stock-mode row as its card shows it; FormatError when its balances do not add up in 64 bits.
-[[nodiscard]] QVariantMap stockRowView(const Json& variant);
 
 }  // namespace pelvoran::inventory

@@ -6,7 +6,7 @@ namespace {
 
 QCoro::Task<Json> fetchPage(QPointer<ApiClient> api, QString path, Json query, int start) {
     if (!api) {
-        throw StateError(QStringLiteral("Oturum kapandı."));
+        throw StateError(kSessionClosedText);
     }
     query["offset"] = start;
     auto load = api->getJson(std::move(path), std::move(query));

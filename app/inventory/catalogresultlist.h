@@ -7,7 +7,7 @@
 #include "core/net/apiclient.h"
 #include "core/net/json.h"
 #include "inventory/catalogrowmodels.h"
-#include "inventory/columnlayout.h"
+#include "inventory/columnlayoutmodel.h"
 #include "inventory/pagedrowcache.h"
 
 namespace pelvoran::inventory {

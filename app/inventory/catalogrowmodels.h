@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QVariantMap>
 
-#include "inventory/columnlayout.h"
+#include "inventory/columnlayoutmodel.h"
 #include "inventory/pagedrowcache.h"
 
 namespace pelvoran::inventory {

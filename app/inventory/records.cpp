@@ -25,16 +25,6 @@ std::optional<QString> presentText(const Json& object, const char* key) {
 
 }  // namespace
 
-QString jsonText(const Json& value) {
-    if (value.is_string()) {
-        return fromStd(value.get<std::string>());
-    }
-    if (value.is_null() || value.is_discarded()) {
-        return {};
-    }
-    return fromStd(value.dump());
-}
-
 VariantAttributes VariantAttributes::fromJson(const Json& value) {
     VariantAttributes a;
     a.hole = text(value, "hole");

@@ -12,9 +12,6 @@ namespace pelvoran::inventory {
 // The server's product and stock records, read the same way by every screen. A missing key reads as
 // absent; integers the client computes with are read leniently. The client never builds these.
 
-// A JSON value as text: a string unchanged, a number in its JSON form, absent or null as "".
-[[nodiscard]] QString jsonText(const Json& value);
-
 struct VariantAttributes {
     QString hole;
     QString thickness;

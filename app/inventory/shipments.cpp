@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
-#include <cmath>
 
 #include "core/forms/dialogs.h"
 #include "core/forms/formatters.h"
@@ -74,22 +73,6 @@ QPointer<MessageHost> nearestMessageHost(QObject* from) {
         }
     }
     return nullptr;
-}
-
-// A record that went through QML comes back with every number as a double; whole ones are integers
-// again, as the server sent them (a quantity of 3.0 would otherwise read as 0).
-Json wholeNumbers(Json value) {
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9.0e15) {
-            return Json(static_cast<qint64>(d));
-        }
-    } else if (value.is_structured()) {
-        for (auto& item : value) {
-            item = wholeNumbers(std::move(item));
-        }
-    }
-    return value;
 }
 
 QCoro::Task<Json> loadShipments(QPointer<SessionController> session, int offset) {
@@ -360,7 +343,8 @@ QCoro::Task<bool> showShipmentDialog(QObject* context, SessionController* sessio
         throw;
     }
     state->setParent(dialog);
-    co_await untilClosed(dialog);
+    auto closing = untilClosed(dialog);
+    co_await std::move(closing);
     const bool saved = guard && guard->saved();
     if (dialog) {
         dialog->deleteLater();
@@ -435,8 +419,8 @@ void ShipmentCatalogOpener::start() {
 QCoro::Task<void> ShipmentCatalogOpener::run() {
     QPointer<ShipmentCatalogOpener> self(this);
     QObject* where = context();
-    auto dispatch = openShipmentFromCatalog(where, m_session, wholeNumbers(fromVariant(m_product)),
-                                            nearestMessageHost(where));
+    auto dispatch =
+        openShipmentFromCatalog(where, m_session, fromQmlValue(m_product), nearestMessageHost(where));
     const Outcome<bool> saved = co_await attempt(std::move(dispatch));
     if (!self) {
         co_return;

@@ -38,7 +38,8 @@ QCoro::Task<QVariant> loadLines(QPointer<SessionController> session) {
         throw StateError(QStringLiteral("Oturum bulunamadı."));
     }
     const QString path = QStringLiteral("stock/movements");
-    const Json list = co_await session->apiClient().getList(path);
+    auto loading = session->apiClient().getList(path);
+    const Json list = co_await std::move(loading);
     co_return QVariant(stockMovementLines(list));
 }
 

@@ -422,7 +422,8 @@ QCoro::Task<void> WarehousesPageModel::deleteWarehouse() {
     }
     deletion->setParent(dialog);
     Q_EMIT dialogShown(dialog);
-    co_await untilClosed(dialog);
+    auto closing = untilClosed(dialog);
+    co_await std::move(closing);
     const bool deleted = guard && guard->deleted();
     if (dialog) {
         dialog->deleteLater();

@@ -49,7 +49,8 @@ QCoro::Task<QString> showStateDialog(QObject* context, QUrl url, const char* nam
         co_return errorText(e);
     }
     state->setParent(dialog);
-    co_await untilClosed(dialog);
+    auto closing = untilClosed(dialog);
+    co_await std::move(closing);
     if (dialog) {
         dialog->deleteLater();
     }

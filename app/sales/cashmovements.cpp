@@ -2,12 +2,10 @@
 
 #include "core/forms/formatters.h"
 #include "core/net/errors.h"
-#include "inventory/records.h"
 
 namespace pelvoran::sales {
 
 CashMovementLine cashMovementLine(const Json& movement) {
-    using inventory::jsonText;
     CashMovementLine line;
     line.title = jsonText(memberOf(movement, "kind")) + QStringLiteral(" · ") +
                  formatMoney(memberOf(movement, "amountDelta"));
@@ -37,7 +35,8 @@ QCoro::Task<QVariant> loadLines(QPointer<SessionController> session) {
         throw StateError(kSessionClosedText);
     }
     const QString path = QStringLiteral("cash");
-    const Json list = co_await session->apiClient().getList(path);
+    auto loading = session->apiClient().getList(path);
+    const Json list = co_await std::move(loading);
     co_return QVariant(cashMovementLines(list));
 }
 

@@ -6,7 +6,6 @@
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
 #include "core/shell/pageregistry.h"
-#include "inventory/records.h"
 #include "sales/accountsmodel.h"
 #include "sales/records.h"
 
@@ -59,7 +58,7 @@ void CollectionModel::setCustomerFile(Json file) {
 }
 
 QString CollectionModel::headline() const {
-    return inventory::jsonText(memberOf(m_file, "customerName")) + QStringLiteral(" · Kalan ") +
+    return jsonText(memberOf(m_file, "customerName")) + QStringLiteral(" · Kalan ") +
            formatMoney(Json(m_remaining));
 }
 
@@ -250,7 +249,7 @@ QCoro::Task<void> CollectionModel::submitCollection() {
     Q_EMIT changed();
     const QString method = QStringLiteral("POST");
     const QString path = QStringLiteral("customer-files/") +
-                         ApiClient::pathSegment(inventory::jsonText(memberOf(m_file, "id"))) +
+                         ApiClient::pathSegment(jsonText(memberOf(m_file, "id"))) +
                          QStringLiteral("/payments");
     const Json body = *m_cachedRequest;
     auto task = m_session->apiClient().apiRequest(method, path, body);
@@ -305,7 +304,8 @@ QCoro::Task<void> CollectionModel::openPaymentDestinations() {
         m_error = failure;
         Q_EMIT changed();
     }
-    co_await loadPaymentDestinations(false);
+    auto loading = loadPaymentDestinations(false);
+    co_await std::move(loading);
 }
 
 }  // namespace pelvoran::sales

@@ -5,13 +5,10 @@
 
 #include "core/forms/formatters.h"
 #include "core/session/sessioncontroller.h"
-#include "inventory/records.h"
 
 namespace pelvoran::sales {
 
 namespace {
-
-using inventory::jsonText;
 
 const QColor kCancelledColor(0x64, 0x74, 0x8B);
 const QColor kNoSaleColor(0x25, 0x63, 0xEB);

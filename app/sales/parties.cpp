@@ -5,12 +5,9 @@
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
-#include "inventory/records.h"
 
 namespace pelvoran::sales {
 namespace {
-
-using inventory::jsonText;
 
 QVariantList choiceList(const std::vector<LedgerChoice>& choices) {
     QVariantList list;
@@ -272,7 +269,8 @@ QCoro::Task<QVariant> loadLedger(QPointer<SessionController> session, QString pa
     }
     const QString path =
         QStringLiteral("parties/") + ApiClient::pathSegment(partyId) + QStringLiteral("/ledger");
-    const Json list = co_await session->apiClient().getList(path);
+    auto loading = session->apiClient().getList(path);
+    const Json list = co_await std::move(loading);
     QVariantList rows;
     for (const Json& entry : list) {
         const LedgerEntryLines lines = ledgerEntryLines(entry);
@@ -287,7 +285,8 @@ QCoro::Task<QVariant> loadParties(QPointer<SessionController> session) {
         throw StateError(kSessionClosedText);
     }
     const QString path = QStringLiteral("parties");
-    const Json list = co_await session->apiClient().getList(path);
+    auto loading = session->apiClient().getList(path);
+    const Json list = co_await std::move(loading);
     QVariantList cards;
     for (const Party& party : Party::listFromJson(list)) {
         const PartyCard card = partyCard(party);

@@ -3,7 +3,6 @@
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
-#include "inventory/records.h"
 #include "sales/records.h"
 
 namespace pelvoran::sales {
@@ -13,7 +12,7 @@ const QString kTransfer = QStringLiteral("TRANSFER");
 const QString kSupplierPos = QStringLiteral("SUPPLIER_POS");
 
 QString textOf(const Json& object, const char* key) {
-    return inventory::jsonText(memberOf(object, key));
+    return jsonText(memberOf(object, key));
 }
 
 QVariantList choiceList(const QStringList& codes) {
@@ -240,7 +239,8 @@ QCoro::Task<QVariant> loadDestinations(QPointer<SessionController> session) {
         throw StateError(kSessionClosedText);
     }
     const QString path = QStringLiteral("payment-destinations");
-    const Json list = co_await session->apiClient().getList(path);
+    auto loading = session->apiClient().getList(path);
+    const Json list = co_await std::move(loading);
     QVariantList entries;
     for (const Json& item : list) {
         const PaymentDestination d = PaymentDestination::fromJson(item);

@@ -1,17 +1,13 @@
 #include "sales/records.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/forms/formatters.h"
 #include "core/session/sessioncontroller.h"
-#include "inventory/records.h"
 
 namespace pelvoran::sales {
 
 namespace {
-
-using inventory::jsonText;
 
 QString text(const Json& object, const char* key) {
     const Json& v = memberOf(object, key);
@@ -48,30 +44,6 @@ QString formatShop(const std::optional<QDateTime>& shop, const QString& format) 
 }
 
 }  // namespace
-
-namespace {
-
-void restoreIntegers(Json& value) {
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        constexpr double kExact = 9007199254740992.0;  // 2^53
-        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= kExact) {
-            value = static_cast<qint64>(d);
-        }
-    } else if (value.is_structured()) {
-        for (auto& item : value) {
-            restoreIntegers(item);
-        }
-    }
-}
-
-}  // namespace
-
-Json jsonFromQml(const QVariant& value) {
-    Json json = fromVariant(value);
-    restoreIntegers(json);
-    return json;
-}
 
 bool isPresent(const Json& object, const char* key) {
     const Json& v = memberOf(object, key);

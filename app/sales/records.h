@@ -19,10 +19,6 @@ namespace pelvoran::sales {
 // key reads as absent; integers the client computes with are read leniently; "raw" keeps the whole
 // object for what a view shows as it came. The client never builds these, except FilePayload.
 
-// A record handed over through QML: there every number became a double, so a whole one (up to 2^53,
-// the doubles' exact range) is an integer again, as the server sent it.
-[[nodiscard]] Json jsonFromQml(const QVariant& value);
-
 // A value counts as present when the key exists and is not null.
 [[nodiscard]] bool isPresent(const Json& object, const char* key);
 // The value under key as text (a number in its JSON form); "" when absent or null.

@@ -29,7 +29,7 @@ std::optional<Json> objectFrom(const QVariant& value) {
     if (!value.isValid() || value.isNull()) {
         return std::nullopt;
     }
-    Json json = jsonFromQml(value);
+    Json json = fromQmlValue(value);
     return json.is_object() ? std::optional<Json>(std::move(json)) : std::nullopt;
 }
 

@@ -121,18 +121,18 @@ TEST(CatalogEdgesTest, StockAnswersThatDoNotAddUp) {
     CatalogPageModel model;
     model.setMode(QStringLiteral("stock"));
     model.setSession(signedIn.session.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.stockRows().size() == 1; }));
-    EXPECT_EQ(model.pagerText(), QStringLiteral("0 varyant · 1–1"));
-    EXPECT_FALSE(model.canGoForward());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.stock()->rows().size() == 1; }));
+    EXPECT_EQ(model.stock()->pagerText(), QStringLiteral("0 varyant · 1–1"));
+    EXPECT_FALSE(model.stock()->canGoForward());
 
     answer = {{"items", Json::array({{{"id", "v1"},
                                       {"balances", Json::array({{{"rackId", "r1"}, {"quantity", kMax}},
                                                                 {{"rackId", "r2"}, {"quantity", 1}}})}}})},
               {"total", 1}};
     model.reloadCatalog();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.stockHasError(); }));
-    EXPECT_EQ(model.stockError(), PagedRowCache::kInconsistentText);
-    EXPECT_TRUE(model.stockRows().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.stock()->hasError(); }));
+    EXPECT_EQ(model.stock()->errorText(), PagedRowCache::kInconsistentText);
+    EXPECT_TRUE(model.stock()->rows().isEmpty());
 }
 
 TEST(CatalogEdgesTest, SumsAndTotalsPastSixtyFourBits) {

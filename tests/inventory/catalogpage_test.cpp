@@ -176,25 +176,25 @@ TEST(CatalogPageTest, StockPagerAndRows) {
         return FakeResponse::json(stockPage(120, std::stoi(r.param("offset"))));
     });
     Page page(server, QStringLiteral("stock"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.model.stockRows().size() == 50; }));
-    EXPECT_EQ(page.model.pagerText(), QStringLiteral("120 varyant · 1–50"));
-    EXPECT_FALSE(page.model.canGoBack());
-    EXPECT_TRUE(page.model.canGoForward());
-    const QVariantMap row = page.model.stockRows().first().toMap();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.model.stock()->rows().size() == 50; }));
+    EXPECT_EQ(page.model.stock()->pagerText(), QStringLiteral("120 varyant · 1–50"));
+    EXPECT_FALSE(page.model.stock()->canGoBack());
+    EXPECT_TRUE(page.model.stock()->canGoForward());
+    const QVariantMap row = page.model.stock()->rows().first().toMap();
     EXPECT_EQ(row.value("rackLine").toString(), QStringLiteral("Merkez / A-1: 3"));
     EXPECT_EQ(row.value("quantityText").toString(), QStringLiteral("3 adet"));
     EXPECT_EQ(row.value("priceText").toString(), QStringLiteral("0,00 ₺"));
 
-    page.model.nextPage();
-    page.model.nextPage();  // still the first page shown: the pager knows only what it has
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return page.model.pagerText() == QStringLiteral("120 varyant · 101–120"); }));
-    EXPECT_FALSE(page.model.canGoForward());
+    page.model.stock()->nextPage();
+    page.model.stock()->nextPage();  // still the first page shown: the pager knows only what it has
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page.model.stock()->pagerText() == QStringLiteral("120 varyant · 101–120"); }));
+    EXPECT_FALSE(page.model.stock()->canGoForward());
     EXPECT_EQ(lastQuery(server, "products"), "q=&offset=100&inStock=false");
 
     page.model.setInStock(true);  // the filter starts again from the first page
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return page.model.pagerText() == QStringLiteral("120 varyant · 1–50"); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page.model.stock()->pagerText() == QStringLiteral("120 varyant · 1–50"); }));
     EXPECT_EQ(lastQuery(server, "products"), "q=&offset=0&inStock=true");
     EXPECT_EQ(page.model.layout()->revision(), 0);
     for (const auto& key : page.signedIn.services.store->values.keys()) {
@@ -213,14 +213,14 @@ TEST(CatalogPageTest, AFailedStockLoadKeepsItsPlace) {
         return FakeResponse::json(stockPage(120, std::stoi(r.param("offset"))));
     });
     Page page(server, QStringLiteral("stock"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.model.stockRows().size() == 50; }));
-    page.model.nextPage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.model.stockHasError(); }));
-    EXPECT_EQ(page.model.offset(), 50);
-    page.model.retryStock();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !page.model.stockHasError() && !page.model.stockRows().isEmpty(); }));
-    EXPECT_EQ(page.model.pagerText(), QStringLiteral("120 varyant · 51–100"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.model.stock()->rows().size() == 50; }));
+    page.model.stock()->nextPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.model.stock()->hasError(); }));
+    EXPECT_EQ(page.model.stock()->offset(), 50);
+    page.model.stock()->reload();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !page.model.stock()->hasError() && !page.model.stock()->rows().isEmpty(); }));
+    EXPECT_EQ(page.model.stock()->pagerText(), QStringLiteral("120 varyant · 51–100"));
 }
 
 TEST(CatalogPageTest, TheLayoutIsStoredUnderTheServerAndUser) {

@@ -5,6 +5,10 @@
 
 #include "core/net/errors.h"
 #include "inventory/columnlayout.h"
+#include "inventory/columnlayouteditor.h"
+#include "inventory/columnlayoutmodel.h"
+#include "inventory/columnresizegesture.h"
+#include "inventory/columnwidthvalidator.h"
 #include "support/awaittask.h"
 
 using namespace pelvoran;

@@ -8,7 +8,7 @@
 
 #include "core/net/errors.h"
 #include "inventory/catalogrowmodels.h"
-#include "inventory/columnlayout.h"
+#include "inventory/columnlayoutmodel.h"
 #include "inventory/pagedrowcache.h"
 #include "support/awaittask.h"
 

@@ -7,6 +7,7 @@
 
 #include "core/forms/messagehost.h"
 #include "core/shell/pageregistry.h"
+#include "inventory/productactions.h"
 #include "inventory/productdetail.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"

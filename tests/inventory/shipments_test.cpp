@@ -6,6 +6,7 @@
 
 #include "core/forms/messagehost.h"
 #include "core/shell/pageregistry.h"
+#include "inventory/productactions.h"
 #include "inventory/productdetail.h"
 #include "inventory/shipments.h"
 #include "support/sessionfixture.h"

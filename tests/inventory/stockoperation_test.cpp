@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/forms/messagehost.h"
+#include "inventory/productactions.h"
 #include "inventory/productdetail.h"
 #include "inventory/stockoperation.h"
 #include "support/sessionfixture.h"

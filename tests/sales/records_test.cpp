@@ -270,16 +270,3 @@ TEST(FilePayloadTest, NameAndPaddedBase64WithinTheLimit) {
     EXPECT_TRUE((FilePayload{QStringLiteral("a"), QByteArray(FilePayload::kMaxBytes, 'x')}.fits()));
     EXPECT_FALSE((FilePayload{QStringLiteral("a"), QByteArray(FilePayload::kMaxBytes + 1, 'x')}.fits()));
 }
-
-TEST(JsonFromQmlTest, WholeNumbersAreIntegersAgain) {
-    const QVariantMap handed{{QStringLiteral("listPriceKurus"), 250000.0},
-                             {QStringLiteral("share"), 12.5},
-                             {QStringLiteral("huge"), 18014398509481984.0},
-                             {QStringLiteral("lines"), QVariantList{3.0, QStringLiteral("4")}}};
-    const Json json = jsonFromQml(handed);
-    EXPECT_TRUE(json["listPriceKurus"].is_number_integer());
-    EXPECT_EQ(json["listPriceKurus"], 250000);
-    EXPECT_TRUE(json["share"].is_number_float());
-    EXPECT_TRUE(json["huge"].is_number_float());  // beyond 2^53 a double is not exact
-    EXPECT_EQ(json["lines"].dump(), R"([3,"4"])");
-}

@@ -71,12 +71,14 @@ QCoro::Task<void> untilClosed(QPointer<QObject> dialog) {
     DialogCompletion* done = completion.get();
     QObject::connect(dialog, SIGNAL(closed()), done, SLOT(finish()));
     QObject::connect(dialog, &QObject::destroyed, done, &DialogCompletion::finish);
-    co_await qCoro(done, &DialogCompletion::done);
+    auto closedSignal = qCoro(done, &DialogCompletion::done);
+    co_await std::move(closedSignal);
 }
 
 QCoro::Task<QVariantMap> runDialog(QObject* context, QUrl url, QVariantMap properties, QStringList results) {
     QPointer<QObject> dialog = openDialog(context, url, properties);
-    co_await untilClosed(dialog);
+    auto closing = untilClosed(dialog);
+    co_await std::move(closing);
     QVariantMap out;
     if (dialog) {
         for (const QString& name : results) {
@@ -110,7 +112,8 @@ QCoro::Task<std::optional<Json>> showRecordFormDialog(QObject* context, RecordFo
     std::optional<Json> result;
     QObject::connect(form, &RecordForm::closed, done, [form, &result] { result = form->result(); });
     if (!done->isDone()) {
-        co_await qCoro(done, &DialogCompletion::done);
+        auto closedSignal = qCoro(done, &DialogCompletion::done);
+        co_await std::move(closedSignal);
     }
     // Released only after the closing transition has finished.
     if (dialog) {
@@ -137,7 +140,8 @@ QCoro::Task<bool> confirmAction(QObject* context, QString message) {
     QObject::connect(done, &DialogCompletion::done, done,
                      [dialog, &answer] { answer = dialog && dialog->property("answer").toBool(); });
     if (!done->isDone()) {
-        co_await qCoro(done, &DialogCompletion::done);
+        auto closedSignal = qCoro(done, &DialogCompletion::done);
+        co_await std::move(closedSignal);
     }
     if (dialog) {
         dialog->deleteLater();
@@ -154,7 +158,8 @@ QCoro::Task<void> runModelDialog(QObject* context, QUrl url, QString property, Q
         throw;
     }
     model->setParent(dialog);
-    co_await untilClosed(dialog);
+    auto closing = untilClosed(dialog);
+    co_await std::move(closing);
     if (dialog) {
         dialog->deleteLater();
     }

@@ -54,13 +54,6 @@ int twoDigits(QStringView text) {
 
 }  // namespace
 
-QString jsonText(const Json& value) {
-    if (value.is_string()) {
-        return fromStd(value.get<std::string>());
-    }
-    return compactJson(value);
-}
-
 QString formatKurus(qint64 kurus) {
     // The magnitude as unsigned, so the most negative amount has one too.
     const quint64 magnitude =

@@ -37,7 +37,4 @@ namespace pelvoran {
 // A stored list of numbers (separated by "," or ";"), each shown by formatTurkishPhone, joined by " / ".
 [[nodiscard]] QString formatPhoneList(QStringView phones);
 
-// The text a JSON value stands for: a string as it is, null as "null", anything else as compact JSON.
-[[nodiscard]] QString jsonText(const Json& value);
-
 }  // namespace pelvoran

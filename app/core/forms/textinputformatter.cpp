@@ -95,14 +95,6 @@ EditValue MoneyInputFormatter::format(const EditValue& oldValue, const EditValue
     return formatMoneyInput(oldValue, newValue);
 }
 
-void PhoneInputFormatter::setCountryCode(const QString& code) {
-    if (code == m_countryCode) {
-        return;
-    }
-    m_countryCode = code;
-    Q_EMIT countryCodeChanged();
-}
-
 EditValue PhoneInputFormatter::format(const EditValue& oldValue, const EditValue& newValue) const {
     return formatPhoneInput(m_countryCode, oldValue, newValue);
 }

@@ -62,12 +62,11 @@ protected:
 class PhoneInputFormatter : public TextInputFormatter {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString countryCode READ countryCode WRITE setCountryCode NOTIFY countryCodeChanged)
+    Q_PROPERTY(QString countryCode MEMBER m_countryCode READ countryCode NOTIFY countryCodeChanged)
 public:
     using TextInputFormatter::TextInputFormatter;
 
     [[nodiscard]] QString countryCode() const { return m_countryCode; }
-    void setCountryCode(const QString& code);
 
 Q_SIGNALS:
     void countryCodeChanged();

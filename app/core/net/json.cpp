@@ -11,6 +11,16 @@ QString compactJson(const Json& value) {
     return fromStd(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+QString jsonText(const Json& value) {
+    if (value.is_string()) {
+        return fromStd(value.get<std::string>());
+    }
+    if (value.is_null() || value.is_discarded()) {
+        return {};
+    }
+    return compactJson(value);
+}
+
 // Whether arrays and objects nest deeper than limit. The parser itself does not recurse, but copies,
 // conversions and destruction of the result do, so a deep answer is refused before it is built.
 bool nestsDeeperThan(const QByteArray& text, int limit) {

@@ -18,6 +18,10 @@ using Json = nlohmann::ordered_json;
 
 // Compact JSON text (the one form stored and compared).
 [[nodiscard]] QString compactJson(const Json& value);
+// The text a JSON value stands for, as a view shows it or a path takes it: a string as it is, a number
+// or structure as compact JSON, and null (so a missing member, which memberOf reads as null) as "",
+// never "null": an absent id stays absent.
+[[nodiscard]] QString jsonText(const Json& value);
 // Arrays and objects nested deeper than this are not accepted from outside.
 inline constexpr int kMaxJsonDepth = 128;
 // Whether arrays and objects in text nest deeper than limit (strings skipped). The parser does not
@@ -29,8 +33,9 @@ inline constexpr int kMaxJsonDepth = 128;
 // The view-model boundary: QML sees QVariant maps and lists.
 [[nodiscard]] QVariant toVariant(const Json& value);
 [[nodiscard]] Json fromVariant(const QVariant& value);
-// A value that came through QML: JavaScript keeps every number as a double, so one without a fraction
-// (up to 2^53) stands for an integer.
+// A value that came through QML (a record handed to a dialog, a row given back by a delegate):
+// JavaScript keeps every number as a double, so one without a fraction (up to 2^53, the doubles' exact
+// range) is an integer again, as the server sent it, at any depth.
 [[nodiscard]] Json fromQmlValue(const QVariant& value);
 
 // The value under key of an object; null when object is not an object or lacks key.

@@ -27,10 +27,11 @@ public:
             std::shared_ptr<Link> link;
             ~Finish() { link->finish(); }
         } finish{mine};
+        auto running = step();
         if constexpr (std::is_void_v<T>) {
-            co_await step();
+            co_await std::move(running);
         } else {
-            co_return co_await step();
+            co_return co_await std::move(running);
         }
     }
 

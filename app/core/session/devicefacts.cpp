@@ -105,7 +105,8 @@ template <typename T>
 QCoro::Task<void> runQuery(std::shared_ptr<Race<T>> race, std::shared_ptr<DeviceFactsSource> source,
                            QCoro::Task<T> (DeviceFactsSource::*query)()) {
     try {
-        T value = co_await ((*source).*query)();
+        auto asking = ((*source).*query)();
+        T value = co_await std::move(asking);
         if (!race->settled) {
             race->value = std::move(value);
         }
@@ -189,10 +190,11 @@ Json deviceDescription(const DeviceFacts* device, const PackageFacts* package) {
 }
 
 QCoro::Task<Json> describeDevice(std::shared_ptr<DeviceFactsSource> source, Clock* clock, int limitMs) {
-    const std::optional<DeviceFacts> device =
-        co_await queryWithin<DeviceFacts>(source, &DeviceFactsSource::readDevice, clock, limitMs);
-    const std::optional<PackageFacts> package =
-        co_await queryWithin<PackageFacts>(source, &DeviceFactsSource::readPackage, clock, limitMs);
+    // One after the other: a task starts when it is made.
+    auto readingDevice = queryWithin<DeviceFacts>(source, &DeviceFactsSource::readDevice, clock, limitMs);
+    const std::optional<DeviceFacts> device = co_await std::move(readingDevice);
+    auto readingPackage = queryWithin<PackageFacts>(source, &DeviceFactsSource::readPackage, clock, limitMs);
+    const std::optional<PackageFacts> package = co_await std::move(readingPackage);
     co_return deviceDescription(device ? &*device : nullptr, package ? &*package : nullptr);
 }
 

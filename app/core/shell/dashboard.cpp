@@ -25,7 +25,8 @@ DashboardModel::DashboardModel(QObject* parent) : QObject(parent), m_loader(new 
         if (!session) {
             throw StateError(QStringLiteral("Oturum bulunamadı."));
         }
-        co_return co_await session->apiClient().getJson(QStringLiteral("dashboard"));
+        auto loading = session->apiClient().getJson(QStringLiteral("dashboard"));
+        co_return co_await std::move(loading);
     });
     connect(m_loader, &AsyncLoader::outcomeChanged, this, &DashboardModel::cardsChanged);
 }

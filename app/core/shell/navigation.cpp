@@ -78,10 +78,27 @@ bool NavigationModel::systemReducesMotion() {
 NavigationModel::NavigationModel(QObject* parent)
     : QObject(parent), m_touch(isTouchPlatform()), m_reduceMotion(systemReducesMotion()) {}
 
+template <typename Change>
+void NavigationModel::updateFlags(Change change) {
+    const bool scrollbar = showScrollbar();
+    const bool compact = compactAccount();
+    change();
+    if (scrollbar != showScrollbar()) {
+        Q_EMIT showScrollbarChanged();
+    }
+    if (compact != compactAccount()) {
+        Q_EMIT compactAccountChanged();
+    }
+}
+
 void NavigationModel::setEntries(const QVariantList& entries) {
     if (entries != m_entries) {
-        m_entries = entries;
-        Q_EMIT changed();
+        updateFlags([&] {
+            m_entries = entries;
+            m_stripContentWidth = measuredStripWidth();
+        });
+        Q_EMIT entriesChanged();
+        Q_EMIT pageButtonsChanged();
     }
 }
 
@@ -94,36 +111,35 @@ void NavigationModel::setCurrentKey(const QString& key) {
 
 void NavigationModel::setTextScale(qreal scale) {
     if (scale > 0 && !qFuzzyCompare(scale, m_textScale)) {
-        m_textScale = scale;
-        Q_EMIT changed();
+        updateFlags([&] {
+            m_textScale = scale;
+            m_stripContentWidth = measuredStripWidth();
+        });
+        Q_EMIT textScaleChanged();
+        Q_EMIT barHeightChanged();
+        Q_EMIT pageButtonsChanged();
     }
 }
 
 void NavigationModel::setTouch(bool touch) {
     if (touch != m_touch) {
         m_touch = touch;
-        Q_EMIT changed();
+        Q_EMIT touchChanged();
+        Q_EMIT barHeightChanged();
     }
 }
 
 void NavigationModel::setBarWidth(qreal width) {
     if (!qFuzzyCompare(width + 1, m_barWidth + 1)) {
-        m_barWidth = width;
-        Q_EMIT changed();
+        updateFlags([&] { m_barWidth = width; });
+        Q_EMIT barWidthChanged();
     }
 }
 
 void NavigationModel::setStripWidth(qreal width) {
     if (!qFuzzyCompare(width + 1, m_stripWidth + 1)) {
-        m_stripWidth = width;
-        Q_EMIT changed();
-    }
-}
-
-void NavigationModel::setReduceMotion(bool reduce) {
-    if (reduce != m_reduceMotion) {
-        m_reduceMotion = reduce;
-        Q_EMIT changed();
+        updateFlags([&] { m_stripWidth = width; });
+        Q_EMIT stripWidthChanged();
     }
 }
 
@@ -158,7 +174,7 @@ QVariantList NavigationModel::pageButtons() const {
     return out;
 }
 
-qreal NavigationModel::stripContentWidth() const {
+qreal NavigationModel::measuredStripWidth() const {
     qreal sum = 0;
     for (const QVariant& button : pageButtons()) {
         sum += button.toMap().value(QStringLiteral("width")).toReal();

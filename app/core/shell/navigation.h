@@ -13,31 +13,33 @@ namespace pelvoran {
 class NavigationModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList entries READ entries WRITE setEntries NOTIFY changed)
+    // Each derived value is announced by the inputs it reads, and one read from a width only when it
+    // flips, so a width change re-evaluates no list.
+    Q_PROPERTY(QVariantList entries READ entries WRITE setEntries NOTIFY entriesChanged)
     Q_PROPERTY(QString currentKey READ currentKey WRITE setCurrentKey NOTIFY currentKeyChanged)
-    Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY changed)
-    Q_PROPERTY(bool touch READ touch WRITE setTouch NOTIFY changed)
+    Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
+    Q_PROPERTY(bool touch READ touch WRITE setTouch NOTIFY touchChanged)
     // The width given to the top bar and to its page strip.
-    Q_PROPERTY(qreal barWidth READ barWidth WRITE setBarWidth NOTIFY changed)
-    Q_PROPERTY(qreal stripWidth READ stripWidth WRITE setStripWidth NOTIFY changed)
-    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY changed)
+    Q_PROPERTY(qreal barWidth READ barWidth WRITE setBarWidth NOTIFY barWidthChanged)
+    Q_PROPERTY(qreal stripWidth READ stripWidth WRITE setStripWidth NOTIFY stripWidthChanged)
+    Q_PROPERTY(bool reduceMotion MEMBER m_reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 
-    Q_PROPERTY(qreal barHeight READ barHeight NOTIFY changed)
-    Q_PROPERTY(QVariantList pageButtons READ pageButtons NOTIFY changed)
-    Q_PROPERTY(qreal stripContentWidth READ stripContentWidth NOTIFY changed)
-    Q_PROPERTY(bool showScrollbar READ showScrollbar NOTIFY changed)
-    Q_PROPERTY(bool compactAccount READ compactAccount NOTIFY changed)
-    Q_PROPERTY(QVariantList accountEntries READ accountEntries NOTIFY changed)
-    Q_PROPERTY(qreal accountItemHeight READ accountItemHeight NOTIFY changed)
-    Q_PROPERTY(qreal accountButtonMinWidth READ accountButtonMinWidth NOTIFY changed)
+    Q_PROPERTY(qreal barHeight READ barHeight NOTIFY barHeightChanged)
+    Q_PROPERTY(QVariantList pageButtons READ pageButtons NOTIFY pageButtonsChanged)
+    Q_PROPERTY(qreal stripContentWidth READ stripContentWidth NOTIFY pageButtonsChanged)
+    Q_PROPERTY(bool showScrollbar READ showScrollbar NOTIFY showScrollbarChanged)
+    Q_PROPERTY(bool compactAccount READ compactAccount NOTIFY compactAccountChanged)
+    Q_PROPERTY(QVariantList accountEntries READ accountEntries NOTIFY entriesChanged)
+    Q_PROPERTY(qreal accountItemHeight READ accountItemHeight NOTIFY touchChanged)
+    Q_PROPERTY(qreal accountButtonMinWidth READ accountButtonMinWidth NOTIFY touchChanged)
 
-    Q_PROPERTY(QVariantList mobileItems READ mobileItems NOTIFY changed)
+    Q_PROPERTY(QVariantList mobileItems READ mobileItems NOTIFY entriesChanged)
     Q_PROPERTY(bool menuSelected READ menuSelected NOTIFY currentKeyChanged)
-    Q_PROPERTY(qreal mobileItemHeight READ mobileItemHeight NOTIFY changed)
-    Q_PROPERTY(QVariantList sheetPageEntries READ sheetPageEntries NOTIFY changed)
-    Q_PROPERTY(QVariantList sheetAccountEntries READ sheetAccountEntries NOTIFY changed)
-    Q_PROPERTY(int animationMs READ animationMs NOTIFY changed)
-    Q_PROPERTY(int pillAnimationMs READ pillAnimationMs NOTIFY changed)
+    Q_PROPERTY(qreal mobileItemHeight READ mobileItemHeight NOTIFY textScaleChanged)
+    Q_PROPERTY(QVariantList sheetPageEntries READ sheetPageEntries NOTIFY entriesChanged)
+    Q_PROPERTY(QVariantList sheetAccountEntries READ sheetAccountEntries NOTIFY entriesChanged)
+    Q_PROPERTY(int animationMs READ animationMs NOTIFY reduceMotionChanged)
+    Q_PROPERTY(int pillAnimationMs READ pillAnimationMs NOTIFY reduceMotionChanged)
 public:
     static const QStringList& primaryPageKeys();
     static const QStringList& accountPageKeys();
@@ -66,12 +68,11 @@ public:
     [[nodiscard]] qreal stripWidth() const { return m_stripWidth; }
     void setStripWidth(qreal width);
     [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
-    void setReduceMotion(bool reduce);
 
     [[nodiscard]] qreal scaled(qreal size) const { return size * m_textScale; }
     [[nodiscard]] qreal barHeight() const;
     [[nodiscard]] QVariantList pageButtons() const;
-    [[nodiscard]] qreal stripContentWidth() const;
+    [[nodiscard]] qreal stripContentWidth() const { return m_stripContentWidth; }
     [[nodiscard]] bool showScrollbar() const { return stripContentWidth() > m_stripWidth; }
     [[nodiscard]] bool compactAccount() const { return m_barWidth < 800 || scaled(12) > 16; }
     [[nodiscard]] QVariantList accountEntries() const;
@@ -87,11 +88,24 @@ public:
     [[nodiscard]] int pillAnimationMs() const { return m_reduceMotion ? 0 : 160; }
 
 Q_SIGNALS:
-    void changed();
+    void entriesChanged();
     void currentKeyChanged();
+    void textScaleChanged();
+    void touchChanged();
+    void barWidthChanged();
+    void stripWidthChanged();
+    void reduceMotionChanged();
+    void barHeightChanged();
+    void pageButtonsChanged();
+    void showScrollbarChanged();
+    void compactAccountChanged();
 
 private:
     [[nodiscard]] QVariantMap entryFor(const QString& key) const;
+    [[nodiscard]] qreal measuredStripWidth() const;
+    // Runs change (which stores an input), then announces the width-dependent values that flipped.
+    template <typename Change>
+    void updateFlags(Change change);
 
     QVariantList m_entries;
     QString m_currentKey;
@@ -100,6 +114,7 @@ private:
     qreal m_barWidth = 0;
     qreal m_stripWidth = 0;
     bool m_reduceMotion = false;
+    qreal m_stripContentWidth = 0;  // of the page buttons, measured when they change
 };
 
 }  // namespace pelvoran

@@ -26,25 +26,4 @@ void PageHeaderLayout::set(qreal& field, qreal v) {
     }
 }
 
-void PageHeaderLayout::setActionCount(int v) {
-    if (v != m_actionCount) {
-        m_actionCount = v;
-        Q_EMIT changed();
-    }
-}
-
-void PageHeaderLayout::setIconActionsOnly(bool v) {
-    if (v != m_iconActionsOnly) {
-        m_iconActionsOnly = v;
-        Q_EMIT changed();
-    }
-}
-
-void PageHeaderLayout::setHasSubtitle(bool v) {
-    if (v != m_hasSubtitle) {
-        m_hasSubtitle = v;
-        Q_EMIT changed();
-    }
-}
-
 }  // namespace pelvoran

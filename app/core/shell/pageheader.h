@@ -11,9 +11,9 @@ class PageHeaderLayout : public QObject {
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY changed)
     Q_PROPERTY(qreal availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY changed)
     Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY changed)
-    Q_PROPERTY(int actionCount READ actionCount WRITE setActionCount NOTIFY changed)
-    Q_PROPERTY(bool iconActionsOnly READ iconActionsOnly WRITE setIconActionsOnly NOTIFY changed)
-    Q_PROPERTY(bool hasSubtitle READ hasSubtitle WRITE setHasSubtitle NOTIFY changed)
+    Q_PROPERTY(int actionCount MEMBER m_actionCount READ actionCount NOTIFY changed)
+    Q_PROPERTY(bool iconActionsOnly MEMBER m_iconActionsOnly READ iconActionsOnly NOTIFY changed)
+    Q_PROPERTY(bool hasSubtitle MEMBER m_hasSubtitle READ hasSubtitle NOTIFY changed)
     Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
     Q_PROPERTY(Mode mode READ mode NOTIFY changed)
     Q_PROPERTY(bool showSubtitle READ showSubtitle NOTIFY changed)
@@ -41,11 +41,8 @@ public:
     [[nodiscard]] qreal textScale() const { return m_textScale; }
     void setTextScale(qreal v) { set(m_textScale, v); }
     [[nodiscard]] int actionCount() const { return m_actionCount; }
-    void setActionCount(int v);
     [[nodiscard]] bool iconActionsOnly() const { return m_iconActionsOnly; }
-    void setIconActionsOnly(bool v);
     [[nodiscard]] bool hasSubtitle() const { return m_hasSubtitle; }
-    void setHasSubtitle(bool v);
 
     [[nodiscard]] bool narrow() const { return result().narrow; }
     [[nodiscard]] Mode mode() const { return result().mode; }

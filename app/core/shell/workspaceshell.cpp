@@ -259,7 +259,8 @@ QCoro::Task<void> WorkspaceShell::loadContext() {
     QPointer<WorkspaceShell> self(this);
     QPointer<SessionController> session = m_session;
     try {
-        Json context = co_await session->apiClient().getJson(QStringLiteral("context"));
+        auto loading = session->apiClient().getJson(QStringLiteral("context"));
+        Json context = co_await std::move(loading);
         if (!self) {
             co_return;
         }
@@ -276,7 +277,8 @@ QCoro::Task<void> WorkspaceShell::refreshWorkspace() {
         co_return;
     }
     try {
-        co_await session->refreshIdentity();
+        auto refreshing = session->refreshIdentity();
+        co_await std::move(refreshing);
     } catch (const std::exception&) {
         // The next tick tries again; a 401 has already ended the session through the client's hook.
     }
@@ -294,7 +296,8 @@ QCoro::Task<void> WorkspaceShell::logout() {
     }
     std::optional<QString> failure;
     try {
-        co_await session->logout();
+        auto leaving = session->logout();
+        co_await std::move(leaving);
     } catch (const std::exception& e) {
         failure = errorText(e);
     }

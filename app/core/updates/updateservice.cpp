@@ -306,7 +306,8 @@ QCoro::Task<QString> UpdateService::fileSha256(QString path) {
         sinceYield += n;
         if (sinceYield >= kHashSliceBytes) {
             sinceYield = 0;
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            auto yielding = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await std::move(yielding);
         }
     }
     unsigned char digest[EVP_MAX_MD_SIZE];

@@ -23,7 +23,6 @@ Item {
     function openProductDetail(row) {
         pageVm.openProductDetail(row);
     }
-    signal productDetailRequested(var row)
 
     objectName: "catalog-page-" + mode
 
@@ -33,8 +32,11 @@ Item {
         messages: page.messages
         mode: page.mode
         compact: page.windowWidth < 760
-        // The opener's actions listen to pageVm itself: one route from a tap to the detail.
-        onProductDetailRequested: row => page.productDetailRequested(row)
+        // The one route from a row of any of the page's lists to the product actions.
+        onProductDetailRequested: row => {
+            if (detailOpener.item)
+                detailOpener.item.openProductDetail(row);
+        }
     }
 
     // The product detail and its actions live in their own component; without it a tap does nothing.
@@ -151,6 +153,7 @@ Item {
         id: stockSection
         CatalogStockList {
             page: pageVm
+            onRecordTapped: record => page.openProductDetail(record)
         }
     }
 

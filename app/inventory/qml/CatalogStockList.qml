@@ -9,6 +9,10 @@ Item {
     id: stock
 
     required property CatalogPageModel page
+    readonly property StockResultList list: page.stock
+
+    // A tapped row's record, for the page to hand to its product actions.
+    signal recordTapped(var record)
 
     ProgressRing {
         objectName: "stock-progress"
@@ -16,14 +20,14 @@ Item {
         width: 32
         height: 32
         color: Theme.primary
-        visible: stock.page.stockShowsProgress
+        visible: stock.list.initialLoading
     }
 
     ColumnLayout {
         objectName: "stock-error"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 520)
-        visible: stock.page.stockHasError
+        visible: stock.list.hasError
         spacing: 12
         Icon {
             name: "cloud_off"
@@ -33,7 +37,7 @@ Item {
         }
         Label {
             objectName: "stock-error-text"
-            text: stock.page.stockError
+            text: stock.list.errorText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -44,7 +48,7 @@ Item {
             objectName: "stock-retry"
             text: "Yeniden dene"
             Layout.alignment: Qt.AlignHCenter
-            onClicked: stock.page.retryStock()
+            onClicked: stock.list.reload()
             Accessible.name: text
         }
     }
@@ -52,14 +56,14 @@ Item {
     EmptyStateText {
         objectName: "stock-empty"
         anchors.fill: parent
-        visible: stock.page.stockEmpty && !stock.page.stockHasError
+        visible: stock.list.empty && !stock.list.hasError
         text: stock.page.emptyText
     }
 
     ColumnLayout {
         anchors.fill: parent
         spacing: 6
-        visible: !stock.page.stockHasError && !stock.page.stockEmpty && !stock.page.stockShowsProgress
+        visible: !stock.list.hasError && !stock.list.empty && !stock.list.initialLoading
 
         ListView {
             id: rows
@@ -68,7 +72,7 @@ Item {
             Layout.fillHeight: true
             clip: true
             spacing: 6
-            model: stock.page.stockRows
+            model: stock.list.rows
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             readonly property bool wide: (stock.Window.width > 0 ? stock.Window.width : stock.width) >= 600
@@ -85,10 +89,10 @@ Item {
                                   modelData.priceText, modelData.quantityText].join(", ")
                 Accessible.description: [modelData.infoLine, modelData.variantLine, modelData.rackLine].join(", ")
                 Accessible.role: Accessible.ListItem
-                Accessible.onPressAction: stock.page.openStockRow(row.index)
+                Accessible.onPressAction: stock.recordTapped(stock.list.recordAt(row.index))
 
                 TapHandler {
-                    onTapped: stock.page.openStockRow(row.index)
+                    onTapped: stock.recordTapped(stock.list.recordAt(row.index))
                 }
 
                 contentItem: Item {
@@ -193,7 +197,7 @@ Item {
             Label {
                 objectName: "stock-pager-text"
                 Layout.fillWidth: true
-                text: stock.page.pagerText
+                text: stock.list.pagerText
                 elide: Text.ElideRight
                 color: "#475569"
                 font.pixelSize: 12 * Theme.textScale
@@ -208,15 +212,15 @@ Item {
                 objectName: "stock-previous-page"
                 iconName: "chevron_left"
                 toolTipText: "Önceki sayfa"
-                enabled: stock.page.canGoBack
-                onClicked: stock.page.previousPage()
+                enabled: stock.list.canGoBack
+                onClicked: stock.list.previousPage()
             }
             IconButton {
                 objectName: "stock-next-page"
                 iconName: "chevron_right"
                 toolTipText: "Sonraki sayfa"
-                enabled: stock.page.canGoForward
-                onClicked: stock.page.nextPage()
+                enabled: stock.list.canGoForward
+                onClicked: stock.list.nextPage()
             }
         }
     }

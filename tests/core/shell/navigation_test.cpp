@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,6 +149,39 @@ TEST(NavigationModelTest, SizesAtTextScaleOneAndOneAndAHalf) {
     nav.setBarWidth(1280);
     EXPECT_DOUBLE_EQ(nav.barHeight(), 64);
     EXPECT_DOUBLE_EQ(nav.accountItemHeight(), 48);
+}
+
+// A width announces only what it changes: no list is read again, and a flag only when it flips.
+TEST(NavigationModelTest, AWidthChangeAnnouncesNoList) {
+    NavigationModel nav;
+    nav.setEntries(QVariantList{QVariantMap{{"key", "home"}, {"label", "Ana Sayfa"}},
+                                QVariantMap{{"key", "catalog"}, {"label", "Pelvoran"}}});
+    nav.setBarWidth(1280);
+    nav.setStripWidth(1000);
+    QSignalSpy entries(&nav, &NavigationModel::entriesChanged);
+    QSignalSpy buttons(&nav, &NavigationModel::pageButtonsChanged);
+    QSignalSpy compact(&nav, &NavigationModel::compactAccountChanged);
+    QSignalSpy scrollbar(&nav, &NavigationModel::showScrollbarChanged);
+    QSignalSpy height(&nav, &NavigationModel::barHeightChanged);
+    nav.setBarWidth(1100);
+    nav.setStripWidth(900);
+    EXPECT_EQ(compact.count(), 0);
+    EXPECT_EQ(scrollbar.count(), 0);
+    nav.setBarWidth(700);
+    EXPECT_EQ(compact.count(), 1);
+    EXPECT_TRUE(nav.compactAccount());
+    nav.setStripWidth(nav.stripContentWidth() - 1);
+    EXPECT_EQ(scrollbar.count(), 1);
+    EXPECT_TRUE(nav.showScrollbar());
+    EXPECT_EQ(entries.count(), 0);
+    EXPECT_EQ(buttons.count(), 0);
+    EXPECT_EQ(height.count(), 0);
+    // The text scale changes the buttons' widths, so the strip's content too.
+    const qreal before = nav.stripContentWidth();
+    nav.setTextScale(2);
+    EXPECT_EQ(buttons.count(), 1);
+    EXPECT_GT(nav.stripContentWidth(), before);
+    EXPECT_EQ(entries.count(), 0);
 }
 
 TEST(NavigationModelTest, ButtonWidthsAreMeasuredAtTheSelectedWeightAndAtLeast64) {

@@ -1,0 +1,390 @@
+#include "inventory/productactions.h"
+
+#include <QUrl>
+
+#include "core/forms/formatters.h"
+#include "core/net/apiclient.h"
+#include "core/net/errors.h"
+#include "core/net/outcome.h"
+#include "core/shell/pageregistry.h"
+#include "inventory/stockoperation.h"
+
+namespace pelvoran::inventory {
+namespace {
+
+const QString kNoSaleDialog = QStringLiteral("Satış ekranı bu sürümde henüz kullanılamıyor.");
+const QString kNoShipmentDialog = QStringLiteral("Sevk ekranı bu sürümde henüz kullanılamıyor.");
+
+QCoro::Task<void> saveListPrice(QPointer<SessionController> session, QString productId, Json values) {
+    const qint64 amount = listPriceFromEntry(fromStd(values.value("price", std::string())));
+    if (!session) {
+        throw StateError(kSessionClosedText);
+    }
+    const QString method = QStringLiteral("POST");
+    const QString path = QStringLiteral("catalog/products/%1/price").arg(ApiClient::pathSegment(productId));
+    Json body = Json::object();
+    body["priceKurus"] = amount;
+    auto request = session->apiClient().apiRequest(method, path, body);
+    co_await std::move(request);
+}
+
+QCoro::Task<void> saveSubVariant(QPointer<SessionController> session, QString operationId, QString productId,
+                                 Json values) {
+    if (!session) {
+        throw StateError(kSessionClosedText);
+    }
+    Json body = Json::object();
+    body["operationId"] = toStd(operationId);
+    body["baseProductId"] = toStd(productId);
+    body["label"] = values.value("label", std::string());
+    const QString method = QStringLiteral("POST");
+    const QString path = QStringLiteral("catalog/variants");
+    auto request = session->apiClient().apiRequest(method, path, body);
+    co_await std::move(request);
+}
+
+}  // namespace
+
+void ProductActions::setSession(SessionController* session) {
+    if (m_session != session) {
+        m_session = session;
+        Q_EMIT sessionChanged();
+    }
+}
+
+void ProductActions::setMessages(MessageHost* messages) {
+    if (m_messages != messages) {
+        m_messages = messages;
+        Q_EMIT messagesChanged();
+    }
+}
+
+void ProductActions::setCatalog(CatalogPageModel* catalog) {
+    if (m_catalog == catalog) {
+        return;
+    }
+    m_catalog = catalog;
+    Q_EMIT catalogChanged();
+}
+
+QObject* ProductActions::context() const {
+    return m_context ? m_context.data() : parent();
+}
+
+void ProductActions::setContext(QObject* context) {
+    if (m_context != context) {
+        m_context = context;
+        Q_EMIT contextChanged();
+    }
+}
+
+void ProductActions::setOpening(bool opening) {
+    if (m_catalog) {
+        m_catalog->setDetailOpening(opening);
+    }
+    if (m_opening != opening) {
+        m_opening = opening;
+        Q_EMIT openingChanged();
+    }
+}
+
+void ProductActions::showMessage(const QString& text) {
+    if (m_messages) {
+        m_messages->show(text);
+    }
+}
+
+void ProductActions::reloadCatalog() {
+    if (m_catalog) {
+        m_catalog->reloadCatalog();
+    }
+    Q_EMIT reloadRequested();
+}
+
+bool ProductActions::openProductDetail(const QVariant& row) {
+    return openProductDetail(fromVariant(row));
+}
+
+bool ProductActions::openProductDetail(const Json& row) {
+    if (opening() || !m_session) {
+        return false;
+    }
+    const Json id = row.is_object() ? row.value("id", Json()) : Json();
+    showProductDetail(jsonText(id));
+    return true;
+}
+
+QCoro::Task<void> ProductActions::showProductDetail(QString productId) {
+    if (opening() || !m_session) {
+        co_return;
+    }
+    QPointer<ProductActions> self(this);
+    const quint64 flow = ++m_flow;
+    setOpening(true);
+    const Outcome<QString> path =
+        attemptNow([&] { return QStringLiteral("products/") + ApiClient::pathSegment(productId); });
+    if (!path.ok()) {
+        setOpening(false);
+        showMessage(path.errorText());
+        co_return;
+    }
+    auto loading = m_session->apiClient().getJson(path.value());
+    Outcome<Json> product = co_await attempt(std::move(loading));
+    if (!self) {
+        co_return;
+    }
+    setOpening(false);
+    if (!product.ok()) {
+        showMessage(product.errorText());
+        co_return;
+    }
+    QPointer<ProductDetail> detail = new ProductDetail(m_session, std::move(product.value()), this);
+    const Outcome<QObject*> shown = attemptNow([&] {
+        return openDialog(context(),
+                          QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/ProductDetailDialog.qml")),
+                          {{QStringLiteral("detail"), QVariant::fromValue<QObject*>(detail.data())}});
+    });
+    if (!shown.ok()) {
+        showMessage(shown.errorText());
+        detail->deleteLater();
+        co_return;
+    }
+    QPointer<QObject> dialog = shown.value();
+    // From the choice of an action (the detail still closing) until that action's own dialog is up, a
+    // tap opens nothing.
+    connect(detail, &ProductDetail::chosenActionChanged, this, [this, flow, detail] {
+        if (detail && m_flow == flow && !detail->chosenAction().isEmpty()) {
+            setOpening(true);
+        }
+    });
+    Q_EMIT detailShown(detail);
+    auto closing = untilClosed(dialog);
+    co_await std::move(closing);
+    if (dialog) {
+        dialog->deleteLater();
+    }
+    if (!self || !detail) {
+        co_return;
+    }
+    const QString action = detail->chosenAction();
+    setOpening(!action.isEmpty());
+    auto running = runAction(detail, action);
+    co_await std::move(running);
+    // An action that ended before its dialog was up (a failed load, no racks) lets the next tap through.
+    if (self && m_flow == flow) {
+        setOpening(false);
+    }
+    if (detail) {
+        detail->deleteLater();
+    }
+}
+
+QCoro::Task<void> ProductActions::runAction(QPointer<ProductDetail> detail, QString action) {
+    if (action == QLatin1String("sub-variant")) {
+        auto flow = createSubVariant(detail);
+        co_await std::move(flow);
+    } else if (action == QLatin1String("verify-price")) {
+        auto flow = verifyListPrice(detail);
+        co_await std::move(flow);
+    } else if (action == QLatin1String("shipment")) {
+        auto flow = openShipmentFromCatalog(detail);
+        co_await std::move(flow);
+    } else if (action == QLatin1String("stock")) {
+        auto flow = openStockOperation(detail);
+        co_await std::move(flow);
+    } else if (action == QLatin1String("sale")) {
+        auto flow = sellFromCatalog(detail);
+        co_await std::move(flow);
+    }
+}
+
+QCoro::Task<void> ProductActions::runFormThenReload(RecordFormOptions options) {
+    QPointer<ProductActions> self(this);
+    auto shown = showRecordFormDialog(context(), std::move(options));
+    setOpening(false);  // the form is up (or could not be made)
+    const Outcome<std::optional<Json>> closed = co_await attempt(std::move(shown));
+    if (!self) {
+        co_return;
+    }
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
+    }
+    reloadCatalog();
+}
+
+QCoro::Task<void> ProductActions::verifyListPrice(QPointer<ProductDetail> detail) {
+    if (!detail || !m_session) {
+        co_return;
+    }
+    RecordFormOptions options;
+    options.title = QStringLiteral("Liste fiyatını doğrula");
+    options.labels = {{QStringLiteral("price"), QStringLiteral("Liste fiyatı (TL)")}};
+    options.moneyKeys = {QStringLiteral("price")};
+    options.onSave = [session = m_session, id = detail->productId()](Json values) {
+        return saveListPrice(session, id, std::move(values));
+    };
+    auto form = runFormThenReload(std::move(options));
+    co_await std::move(form);
+}
+
+QCoro::Task<void> ProductActions::createSubVariant(QPointer<ProductDetail> detail) {
+    if (!detail || !m_session) {
+        co_return;
+    }
+    // One identifier for this opening of the form: a retry after a refusal or a lost answer is the
+    // same write, rebuilt from what the form holds now.
+    const QString operationId = ApiClient::newOperationId();
+    RecordFormOptions options;
+    options.title = QStringLiteral("Fiziksel alt varyant oluştur");
+    options.labels = {
+        {QStringLiteral("label"), QStringLiteral("Doğrulanmış ayrım (sağ/sol, delik, sensör...)")}};
+    options.onSave = [session = m_session, operationId, id = detail->productId()](Json values) {
+        return saveSubVariant(session, operationId, id, std::move(values));
+    };
+    auto form = runFormThenReload(std::move(options));
+    co_await std::move(form);
+}
+
+QCoro::Task<void> ProductActions::openStockOperation(QPointer<ProductDetail> detail) {
+    if (!detail || !m_session) {
+        co_return;
+    }
+    QPointer<ProductActions> self(this);
+    ApiClient& api = m_session->apiClient();
+    const Outcome<QString> variantsPath = attemptNow([&] {
+        return QStringLiteral("products/") + ApiClient::pathSegment(detail->productId()) +
+               QStringLiteral("/variants");
+    });
+    if (!variantsPath.ok()) {
+        showMessage(variantsPath.errorText());
+        co_return;
+    }
+    // All three at once; each task runs from its start.
+    auto racksTask = attempt(api.getList(QStringLiteral("racks")));
+    auto variantsTask = attempt(api.getList(variantsPath.value()));
+    auto warehousesTask = attempt(api.getList(QStringLiteral("warehouses")));
+    Outcome<Json> racks = co_await std::move(racksTask);
+    Outcome<Json> variants = co_await std::move(variantsTask);
+    Outcome<Json> warehouses = co_await std::move(warehousesTask);
+    if (!self || !detail) {
+        co_return;
+    }
+    for (const Outcome<Json>* loaded : {&racks, &variants, &warehouses}) {
+        if (!loaded->ok()) {
+            showMessage(loaded->errorText());
+            co_return;
+        }
+    }
+    if (racks.value().empty()) {
+        showMessage(QStringLiteral("Önce Depo ve Raflar bölümünden ambar ve o ambara raf oluşturun."));
+        co_return;
+    }
+    auto* operation = new StockOperation(m_session, detail->product(), std::move(racks.value()),
+                                         std::move(variants.value()), std::move(warehouses.value()), this);
+    const Outcome<QObject*> shown = attemptNow([&] {
+        return openDialog(context(),
+                          QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/StockOperationDialog.qml")),
+                          {{QStringLiteral("operation"), QVariant::fromValue<QObject*>(operation)}});
+    });
+    setOpening(false);
+    if (!shown.ok()) {
+        delete operation;
+        showMessage(shown.errorText());
+        reloadCatalog();
+        co_return;
+    }
+    QPointer<QObject> dialog = shown.value();
+    operation->setParent(dialog);
+    auto closing = untilClosed(dialog);
+    co_await std::move(closing);
+    if (dialog) {
+        dialog->deleteLater();
+    }
+    if (self) {
+        reloadCatalog();
+    }
+}
+
+QCoro::Task<std::optional<QVariantMap>> ProductActions::runRegisteredDialog(QString key, QString missingText,
+                                                                            QVariantMap properties,
+                                                                            QStringList results) {
+    QPointer<ProductActions> self(this);
+    const std::optional<QUrl> url = registeredDialog(key);
+    if (!url || url->isEmpty()) {
+        showMessage(missingText);
+        co_return std::nullopt;
+    }
+    auto shown = runDialog(context(), *url, std::move(properties), std::move(results));
+    setOpening(false);
+    const Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
+        co_return std::nullopt;
+    }
+    co_return closed.value();
+}
+
+QCoro::Task<void> ProductActions::openShipmentFromCatalog(QPointer<ProductDetail> detail) {
+    if (!detail || !m_session) {
+        co_return;
+    }
+    QPointer<ProductActions> self(this);
+    const QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
+                                 {QStringLiteral("product"), detail->record()}};
+    auto running = runRegisteredDialog(QStringLiteral("shipment-from-catalog"), kNoShipmentDialog, properties,
+                                       {QStringLiteral("result")});
+    const std::optional<QVariantMap> closed = co_await std::move(running);
+    if (!self || !closed) {
+        co_return;
+    }
+    if (closed->value(QStringLiteral("result")).toBool()) {
+        showMessage(
+            QStringLiteral("Sevk çıkışı yapıldı. Teslimi Depolar Arası Sevk bölümünden kaydedebilirsiniz."));
+        reloadCatalog();
+    }
+}
+
+QCoro::Task<void> ProductActions::sellFromCatalog(QPointer<ProductDetail> detail) {
+    if (!detail || !m_session) {
+        co_return;
+    }
+    QPointer<ProductActions> self(this);
+    const QVariantMap properties{
+        {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
+        {QStringLiteral("product"), detail->record()},
+        {QStringLiteral("customerFile"), QVariant()},
+        {QStringLiteral("collectLater"), m_session->hasPermission(QStringLiteral("sale.create"))},
+        {QStringLiteral("createsFile"), false},
+        {QStringLiteral("photo"), QVariant()}};
+    auto running = runRegisteredDialog(QStringLiteral("sale-dialog"), kNoSaleDialog, properties,
+                                       {QStringLiteral("result"), QStringLiteral("answer")});
+    const std::optional<QVariantMap> closed = co_await std::move(running);
+    if (!self || !closed || !closed->value(QStringLiteral("result")).toBool()) {
+        co_return;
+    }
+    showMessage(QStringLiteral("Satış kaydedildi; stok ve cari birlikte işlendi."));
+    reloadCatalog();
+    const Json answer = fromVariant(closed->value(QStringLiteral("answer")));
+    const std::optional<QString> fileId = textOrNone(answer, "customerFileId");
+    const std::optional<QUrl> fileUrl = registeredDialog(QStringLiteral("customer-file-dialog"));
+    if (!fileId || !fileUrl || fileUrl->isEmpty() || !m_session) {
+        co_return;
+    }
+    const QVariantMap fileProperties{
+        {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
+        {QStringLiteral("fileId"), *fileId}};
+    auto fileShown = runDialog(context(), *fileUrl, fileProperties, QStringList());
+    const Outcome<QVariantMap> fileClosed = co_await attempt(std::move(fileShown));
+    if (!self) {
+        co_return;
+    }
+    if (!fileClosed.ok()) {
+        showMessage(fileClosed.errorText());
+    }
+    reloadCatalog();
+}
+
+}  // namespace pelvoran::inventory
