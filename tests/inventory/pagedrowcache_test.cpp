@@ -281,8 +281,8 @@ TEST(PagedRowCacheTest, DisposalDropsLoadsInFlight) {
     EXPECT_FALSE(cache->isLoaded(0));
 }
 
-// The sheet model re-announces its cells after every change, so a view re-reads the rows it shows
-// and a request dropped at the limit is asked again.
+// The sheet model re-announces the rows of a page dropped at the limit when a load ends, so a view
+// re-reads the rows it shows and the request is asked again.
 TEST(CatalogSheetModelTest, ADroppedPageLoadsOnceItsRowsAreReadAgain) {
     PagedRowCache cache;
     ColumnLayoutModel layout;

@@ -303,19 +303,18 @@ Item {
         }
     }
 
-    // One tooltip for every cell, so cut texts can be read in full; made the first time it shows. While
-    // the pointer moves, or the rows move under it, only this timer restarts; once they rest the tip
-    // shows the cell's text, and while it shows it follows the pointer from cell to cell.
+    // One tooltip for every cell, so cut texts can be read in full. While the pointer moves, or the rows
+    // move under it, only this timer restarts; once they rest the tip shows the cell's text, and while
+    // it shows it follows the pointer from cell to cell.
     Timer {
         id: tipTimer
         interval: 700
         property point scenePosition
         property point cell: Qt.point(-1, -1)
-        property ToolTip tip: null
 
         function pointAt(scenePosition) {
             tipTimer.scenePosition = scenePosition;
-            if (tipTimer.tip && tipTimer.tip.visible)
+            if (cellTip.visible)
                 tipTimer.show();
             else
                 tipTimer.restart();
@@ -323,34 +322,30 @@ Item {
         function hide() {
             tipTimer.stop();
             tipTimer.cell = Qt.point(-1, -1);
-            if (tipTimer.tip)
-                tipTimer.tip.close();
+            cellTip.close();
         }
         function show() {
             const at = table.cellAt(tipTimer.scenePosition);
-            if (tipTimer.tip && tipTimer.tip.visible && at.x === tipTimer.cell.x && at.y === tipTimer.cell.y)
+            if (cellTip.visible && at.x === tipTimer.cell.x && at.y === tipTimer.cell.y)
                 return;
             tipTimer.cell = at;
             const item = at.x >= 0 && at.y >= 0 ? body.itemAtCell(at) : null;
             const text = item ? table.model.tipText(at.y, at.x) : "";
             if (text.length === 0) {
-                if (tipTimer.tip)
-                    tipTimer.tip.close();
+                cellTip.close();
                 return;
             }
-            if (!tipTimer.tip)
-                tipTimer.tip = tipComponent.createObject(table) as ToolTip;
             const pos = item.mapToItem(table, 0, item.height + 2);
-            tipTimer.tip.x = pos.x;
-            tipTimer.tip.y = pos.y;
-            tipTimer.tip.text = text;
-            tipTimer.tip.open();
+            cellTip.x = pos.x;
+            cellTip.y = pos.y;
+            cellTip.text = text;
+            cellTip.open();
         }
 
         onTriggered: tipTimer.show()
     }
-    Component {
-        id: tipComponent
-        ToolTip {}
+    ToolTip {
+        id: cellTip
+        objectName: "catalog-cell-tip"
     }
 }
