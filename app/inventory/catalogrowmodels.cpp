@@ -2,6 +2,9 @@
 
 #include "inventory/productgroup.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace pelvoran::inventory {
 
 namespace {
@@ -22,6 +25,24 @@ void moveRowCount(Model* model, int& rows, int total, Begin beginInsert, End end
     (void)model;
 }
 
+// The row ranges a list of page starts covers in a view of rows rows, neighbouring pages joined.
+std::vector<std::pair<int, int>> pageRanges(QList<int> starts, int rows) {
+    std::sort(starts.begin(), starts.end());
+    std::vector<std::pair<int, int>> ranges;
+    for (int start : starts) {
+        const int last = std::min(start + PagedRowCache::kPageSize, rows) - 1;
+        if (start < 0 || start > last) {
+            continue;
+        }
+        if (!ranges.empty() && start <= ranges.back().second + 1) {
+            ranges.back().second = std::max(ranges.back().second, last);
+        } else {
+            ranges.emplace_back(start, last);
+        }
+    }
+    return ranges;
+}
+
 }  // namespace
 
 CatalogSheetModel::CatalogSheetModel(PagedRowCache* cache, ColumnLayoutModel* layout, QObject* parent)
@@ -29,6 +50,7 @@ CatalogSheetModel::CatalogSheetModel(PagedRowCache* cache, ColumnLayoutModel* la
     m_columns = m_layout->layout().visibleKeys();
     m_rows = m_cache->total();
     connect(m_cache, &PagedRowCache::changed, this, &CatalogSheetModel::syncRows);
+    connect(m_cache, &PagedRowCache::pagesChanged, this, &CatalogSheetModel::announcePages);
     connect(m_layout, &ColumnLayoutModel::changed, this, &CatalogSheetModel::syncColumns);
 }
 
@@ -37,9 +59,15 @@ void CatalogSheetModel::syncRows() {
         this, m_rows, m_cache->total(), [this](int a, int b) { beginInsertRows({}, a, b); },
         [this] { endInsertRows(); }, [this](int a, int b) { beginRemoveRows({}, a, b); },
         [this] { endRemoveRows(); });
-    if (m_rows > 0 && !m_columns.isEmpty()) {
-        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, static_cast<int>(m_columns.size()) - 1),
-                           {TextRole, Qt::DisplayRole, RowStateRole, OpensRole, PlaceholderRole, FlagsRole});
+}
+
+void CatalogSheetModel::announcePages(const QList<int>& starts) {
+    if (m_columns.isEmpty()) {
+        return;
+    }
+    const int lastColumn = static_cast<int>(m_columns.size()) - 1;
+    for (const auto& [first, last] : pageRanges(starts, m_rows)) {
+        Q_EMIT dataChanged(index(first, 0), index(last, lastColumn), {TextRole, PlaceholderRole, FlagsRole});
     }
 }
 
@@ -73,81 +101,37 @@ int CatalogSheetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CatalogSheetModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns.size()) {
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns.size() ||
+        (role != TextRole && role != PlaceholderRole && role != FlagsRole)) {
         return {};
     }
     const int row = index.row();
     const QString& key = m_columns.at(index.column());
-    if (role == OddRole) {
-        return row % 2 == 1;
-    }
-    if (role == PriceRole) {
-        const CatalogColumn* c = catalogColumn(key);
-        return c && c->price;
-    }
-    if (role == BoldRole) {
-        return key == QLatin1String("olimpiaCode");
-    }
     const Json* record = m_cache->rowAt(row);
-    if (role == FlagsRole) {
-        const CatalogColumn* c = catalogColumn(key);
-        int flags = (c && c->price ? kPriceFlag : 0) | (key == QLatin1String("olimpiaCode") ? kBoldFlag : 0) |
-                    (row % 2 == 1 ? kOddFlag : 0);
-        if (!record) {
-            m_cache->requestPage(row);
-            return flags | static_cast<int>(m_cache->pageErrorAt(row) ? RowState::Failed : RowState::Loading);
-        }
-        return flags | (ProductGroup(*record).cellVariant(key) ? kOpensFlag : 0);
-    }
     if (!record) {
         m_cache->requestPage(row);
-        const bool failed = m_cache->pageErrorAt(row).has_value();
-        switch (role) {
-            case RowStateRole:
-                return static_cast<int>(failed ? RowState::Failed : RowState::Loading);
-            case PlaceholderRole:
-                if (index.column() != 0) {
-                    return QString();
-                }
-                return failed ? QStringLiteral("Yüklenemedi · Yeniden dene")
-                              : QString::number(row + 1) + QStringLiteral(" · Yükleniyor…");
-            case TextRole:
-            case Qt::DisplayRole:
-                return QString();
-            case OpensRole:
-                return false;
-            default:
-                return {};
+    }
+    if (role == FlagsRole) {
+        const CatalogColumn* c = catalogColumn(key);
+        const int flags = (c && c->price ? Price : 0) | (key == QLatin1String("olimpiaCode") ? Bold : 0) |
+                          (row % 2 == 1 ? Odd : 0);
+        if (!record) {
+            return flags | (m_cache->pageErrorAt(row) ? Failed : Loading);
         }
+        return flags | (ProductGroup(*record).cellVariant(key) ? Opens : 0);
     }
-    if (role == RowStateRole) {
-        return static_cast<int>(RowState::Loaded);
+    if (role == TextRole) {
+        return record ? ProductGroup(*record).cellText(key) : QString();
     }
-    if (role == PlaceholderRole) {
+    if (record || index.column() != 0) {
         return QString();
     }
-    const ProductGroup group(*record);
-    switch (role) {
-        case TextRole:
-        case Qt::DisplayRole:
-            return group.cellText(key);
-        case OpensRole:
-            return group.cellVariant(key) != nullptr;
-        default:
-            return {};
-    }
+    return m_cache->pageErrorAt(row) ? QStringLiteral("Yüklenemedi · Yeniden dene")
+                                     : QString::number(row + 1) + QStringLiteral(" · Yükleniyor…");
 }
 
 QHash<int, QByteArray> CatalogSheetModel::roleNames() const {
-    return {{Qt::DisplayRole, "display"},
-            {TextRole, "cellText"},
-            {RowStateRole, "rowState"},
-            {PriceRole, "price"},
-            {OpensRole, "opens"},
-            {BoldRole, "bold"},
-            {OddRole, "odd"},
-            {PlaceholderRole, "placeholder"},
-            {FlagsRole, "flags"}};
+    return {{TextRole, "cellText"}, {PlaceholderRole, "placeholder"}, {FlagsRole, "flags"}};
 }
 
 QVariantMap CatalogSheetModel::recordAt(int row, int column) const {
@@ -164,6 +148,13 @@ QVariantMap CatalogSheetModel::recordAt(int row, int column) const {
     return v ? toVariant(*v).toMap() : QVariantMap();
 }
 
+QString CatalogSheetModel::tipText(int row, int column) const {
+    const Json* record = m_cache->rowAt(row);
+    return record && column >= 0 && column < m_columns.size()
+               ? ProductGroup(*record).cellText(m_columns.at(column))
+               : QString();
+}
+
 void CatalogSheetModel::retry(int row) {
     m_cache->retryPage(row);
 }
@@ -176,10 +167,20 @@ QString CatalogSheetModel::columnKey(int column) const {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column) : QString();
 }
 
+QStringList CatalogSheetModel::columnLabels() const {
+    QStringList labels;
+    for (const QString& key : m_columns) {
+        const CatalogColumn* c = catalogColumn(key);
+        labels.append(c ? c->label : QString());
+    }
+    return labels;
+}
+
 CatalogCardModel::CatalogCardModel(PagedRowCache* cache, QObject* parent)
     : QAbstractListModel(parent), m_cache(cache) {
     m_rows = m_cache->total();
     connect(m_cache, &PagedRowCache::changed, this, &CatalogCardModel::syncRows);
+    connect(m_cache, &PagedRowCache::pagesChanged, this, &CatalogCardModel::announcePages);
 }
 
 void CatalogCardModel::syncRows() {
@@ -187,8 +188,11 @@ void CatalogCardModel::syncRows() {
         this, m_rows, m_cache->total(), [this](int a, int b) { beginInsertRows({}, a, b); },
         [this] { endInsertRows(); }, [this](int a, int b) { beginRemoveRows({}, a, b); },
         [this] { endRemoveRows(); });
-    if (m_rows > 0) {
-        Q_EMIT dataChanged(index(0), index(m_rows - 1));
+}
+
+void CatalogCardModel::announcePages(const QList<int>& starts) {
+    for (const auto& [first, last] : pageRanges(starts, m_rows)) {
+        Q_EMIT dataChanged(index(first), index(last));
     }
 }
 

@@ -15,31 +15,35 @@ namespace pelvoran::inventory {
 enum class RowState { Loaded = 0, Loading = 1, Failed = 2 };
 
 // The sheet table's cells: one row per cache row, one column per visible layout column. Reading a
-// missing row asks the cache for its page; every change of the cache or the layout re-announces the
-// cells, so rows whose request was dropped ask again. A change of total inserts or removes rows at
-// the end and never resets the view.
+// missing row asks the cache for its page. A page's change re-announces that page's rows only (and
+// those of a page dropped at the limit, so they ask again); a change of the layout re-announces every
+// cell. A change of total inserts or removes rows at the end and never resets the view.
 class CatalogSheetModel : public QAbstractTableModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the result list")
+    // The visible columns' labels, which a screen reader says of a cell besides its text.
+    Q_PROPERTY(QStringList columnLabels READ columnLabels NOTIFY columnsChanged)
 public:
     enum Role {
         TextRole = Qt::UserRole + 1,
-        RowStateRole,  // RowState
-        PriceRole,     // a price column: aligned right
-        OpensRole,     // the cell opens its own variant
-        BoldRole,      // the "olimpiaCode" column
-        OddRole,
         PlaceholderRole,  // the first cell of a row not loaded: its text
-        // Everything a drawn cell needs but its text, in one value, so a reused cell reads three roles:
-        // RowState in bits 0–1, then price (4), bold (8), opens (16), odd (32).
+        // Everything a drawn cell needs but its texts, in one value of CellFlag bits.
         FlagsRole
     };
-    static constexpr int kPriceFlag = 4;
-    static constexpr int kBoldFlag = 8;
-    static constexpr int kOpensFlag = 16;
-    static constexpr int kOddFlag = 32;
     Q_ENUM(Role)
+
+    // Bits of FlagsRole: the row's RowState in the lowest two, then what the cell is.
+    enum CellFlag {
+        Loading = static_cast<int>(RowState::Loading),
+        Failed = static_cast<int>(RowState::Failed),
+        RowStateBits = 3,
+        Price = 4,   // a price column: aligned right
+        Bold = 8,    // the "olimpiaCode" column
+        Opens = 16,  // the cell opens its own variant
+        Odd = 32     // an odd row, shaded
+    };
+    Q_ENUM(CellFlag)
 
     CatalogSheetModel(PagedRowCache* cache, ColumnLayoutModel* layout, QObject* parent = nullptr);
 
@@ -51,15 +55,19 @@ public:
     // The record a tap on the cell opens: its colour's variant on a price cell that has one, else the
     // row's primary variant; an empty map when the row has none.
     Q_INVOKABLE [[nodiscard]] QVariantMap recordAt(int row, int column) const;
+    // A loaded cell's text, for its tooltip; empty while the row is not loaded.
+    Q_INVOKABLE [[nodiscard]] QString tipText(int row, int column) const;
     Q_INVOKABLE void retry(int row);
     Q_INVOKABLE [[nodiscard]] double columnWidth(int column) const;
     Q_INVOKABLE [[nodiscard]] QString columnKey(int column) const;
+    [[nodiscard]] QStringList columnLabels() const;
 
 Q_SIGNALS:
     void columnsChanged();
 
 private:
     void syncRows();
+    void announcePages(const QList<int>& starts);
     void syncColumns();
     PagedRowCache* m_cache;
     ColumnLayoutModel* m_layout;
@@ -94,6 +102,7 @@ public:
 
 private:
     void syncRows();
+    void announcePages(const QList<int>& starts);
     PagedRowCache* m_cache;
     int m_rows = 0;
     // Rows seen to be groups without variants, for the cache generation they were seen in. They take

@@ -35,8 +35,10 @@ void PagedRowCache::requestPage(int index, bool retry) {
             self->m_queued.remove(start);
             if (self->m_loading.size() < kMaxLoading) {
                 self->loadCatalogPage(start, generation);
+            } else {
+                // Dropped: the page stays missing and its rows ask again when a load ends.
+                self->m_dropped.insert(start);
             }
-            // Otherwise dropped: the page stays missing and its rows ask again after the next change.
         },
         Qt::QueuedConnection);
 }
@@ -76,6 +78,7 @@ QCoro::Task<void> PagedRowCache::resetRowCache(Loader loader) {
     m_index.clear();
     m_loading.clear();
     m_queued.clear();
+    m_dropped.clear();
     m_errors.clear();
     m_total = 0;
     m_firstPageError.reset();
@@ -92,7 +95,7 @@ void PagedRowCache::dispose() {
     ++m_generation;
 }
 
-void PagedRowCache::storePage(int start, Json items) {
+QList<int> PagedRowCache::storePage(int start, Json items) {
     auto existing = m_index.find(start);
     if (existing != m_index.end()) {
         m_pages.erase(*existing);
@@ -100,10 +103,13 @@ void PagedRowCache::storePage(int start, Json items) {
     }
     m_pages.emplace_back(start, std::move(items));
     m_index.insert(start, std::prev(m_pages.end()));
+    QList<int> evicted;
     while (m_pages.size() > static_cast<size_t>(kMaxPages)) {
+        evicted.append(m_pages.front().first);
         m_index.remove(m_pages.front().first);
         m_pages.pop_front();
     }
+    return evicted;
 }
 
 QCoro::Task<void> PagedRowCache::loadCatalogPage(int start, quint64 generation) {
@@ -111,7 +117,10 @@ QCoro::Task<void> PagedRowCache::loadCatalogPage(int start, quint64 generation) 
         co_return;
     }
     m_loading.insert(start);
-    m_errors.remove(start);
+    m_dropped.remove(start);
+    if (m_errors.remove(start) > 0) {
+        Q_EMIT pagesChanged({start});  // its rows show it loading again
+    }
     QPointer<PagedRowCache> self(this);
     Loader loader = m_loader;
     auto load = attemptCall([&] { return loader(start); });
@@ -119,6 +128,7 @@ QCoro::Task<void> PagedRowCache::loadCatalogPage(int start, quint64 generation) 
     if (!self || m_disposed || m_generation != generation) {
         co_return;
     }
+    QList<int> touched{start};
     std::optional<QString> failure;
     if (!answer.ok()) {
         failure = answer.errorText();
@@ -141,7 +151,7 @@ QCoro::Task<void> PagedRowCache::loadCatalogPage(int start, quint64 generation) 
                 failure = kInconsistentText;
             } else {
                 m_total = static_cast<int>(t);
-                storePage(start, body["items"]);
+                touched += storePage(start, body["items"]);
             }
         }
     }
@@ -155,7 +165,12 @@ QCoro::Task<void> PagedRowCache::loadCatalogPage(int start, quint64 generation) 
     if (start == 0) {
         m_initialLoading = false;
     }
+    touched += m_dropped.values();
+    m_dropped.clear();
     Q_EMIT changed();
+    if (self && !m_disposed && m_generation == generation) {
+        Q_EMIT pagesChanged(touched);
+    }
 }
 
 }  // namespace pelvoran::inventory

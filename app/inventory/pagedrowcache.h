@@ -16,6 +16,8 @@ namespace pelvoran::inventory {
 // Rows of a long server list fetched on demand, a page of 50 at a time. Rows being drawn ask for
 // their page; at most 3 loads run at once, at most 8 pages are kept (the least recently read goes),
 // failures are kept per page, and answers of an earlier search (an older generation) are dropped.
+// `changed` covers the whole (total, first load and its error); `pagesChanged` names the pages whose
+// rows read differently, so a view redraws only those.
 class PagedRowCache : public QObject {
     Q_OBJECT
     Q_PROPERTY(int total READ total NOTIFY changed)
@@ -62,16 +64,21 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Page starts whose rows now read differently (loaded, failed, evicted, a retry started), and
+    // those whose request was dropped at the limit, so their rows ask again. Follows `changed`.
+    void pagesChanged(const QList<int>& starts);
 
 private:
     QCoro::Task<void> loadCatalogPage(int start, quint64 generation);
-    void storePage(int start, Json items);
+    // Returns the starts of the pages it evicted.
+    QList<int> storePage(int start, Json items);
 
     using Page = std::pair<int, Json>;
     std::list<Page> m_pages;  // front: least recently read
     QHash<int, std::list<Page>::iterator> m_index;
     QSet<int> m_loading;
     QSet<int> m_queued;
+    QSet<int> m_dropped;  // asked for while 3 loads ran; their rows ask again when one ends
     QHash<int, QString> m_errors;
     Loader m_loader;
     quint64 m_generation = 0;

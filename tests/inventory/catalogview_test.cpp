@@ -205,6 +205,29 @@ TEST(CatalogViewTest, SheetScreenshot) {
     c.view.screenshot(QStringLiteral("catalog-sheet-1280x720"));
 }
 
+// The one tooltip shows a cell's text once the pointer rests on it, and follows the pointer to the next
+// cell while it shows.
+TEST(CatalogViewTest, ACellsTooltipShowsItsTextOnceThePointerRests) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(120));
+    CatalogView c(server, {1280, 720});
+    ASSERT_TRUE(
+        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-1-2"), true) != nullptr; }));
+    EXPECT_EQ(c.view.find(QStringLiteral("catalog-cell-tip"), true), nullptr);
+    auto centre = [&](const QString& cell) {
+        QQuickItem* item = c.view.item(cell);
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    QTest::mouseMove(c.view.window(), centre(QStringLiteral("catalog-cell-1-2")));
+    ASSERT_TRUE(
+        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-tip"), true) != nullptr; }));
+    EXPECT_EQ(c.view.text(QStringLiteral("catalog-cell-tip")),
+              c.view.property(QStringLiteral("catalog-cell-1-2"), "cellText").toString());
+    QTest::mouseMove(c.view.window(), centre(QStringLiteral("catalog-cell-0-0")));
+    ASSERT_TRUE(c.view.waitFor(
+        [&] { return c.view.text(QStringLiteral("catalog-cell-tip")) == QStringLiteral("100000"); }));
+}
+
 TEST(CatalogViewTest, MobileListFromTheSameRows) {
     FakeServer server;
     server.on("GET", "products", catalogue(120));

@@ -1,6 +1,7 @@
 // The row cache: page answers checked, at most three loads at once, least recently read pages evicted,
 // answers of an older search dropped, dropped requests asked again by their rows.
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 #include <QTest>
 #include <coroutine>
 
@@ -88,6 +89,22 @@ void turn() {
 
 QCoro::Task<Json> immediate(Json answer) {
     co_return answer;
+}
+
+using Ranges = std::vector<std::pair<int, int>>;
+
+// The row ranges a model announced since the last call; a table model's always span every column.
+Ranges announced(QSignalSpy& spy, const QAbstractItemModel& model) {
+    Ranges out;
+    for (const QList<QVariant>& args : spy) {
+        const auto first = args.at(0).toModelIndex();
+        const auto last = args.at(1).toModelIndex();
+        EXPECT_EQ(first.column(), 0);
+        EXPECT_EQ(last.column(), model.columnCount() - 1);
+        out.emplace_back(first.row(), last.row());
+    }
+    spy.clear();
+    return out;
 }
 
 }  // namespace
@@ -264,8 +281,8 @@ TEST(PagedRowCacheTest, DisposalDropsLoadsInFlight) {
     EXPECT_FALSE(cache->isLoaded(0));
 }
 
-// The sheet model re-announces its cells after every change, so a view re-reads the rows it shows
-// and a request dropped at the limit is asked again.
+// The sheet model re-announces the rows of a page dropped at the limit when a load ends, so a view
+// re-reads the rows it shows and the request is asked again.
 TEST(CatalogSheetModelTest, ADroppedPageLoadsOnceItsRowsAreReadAgain) {
     PagedRowCache cache;
     ColumnLayoutModel layout;
@@ -300,4 +317,133 @@ TEST(CatalogSheetModelTest, ADroppedPageLoadsOnceItsRowsAreReadAgain) {
     EXPECT_EQ(model.data(model.index(205, 0), CatalogSheetModel::TextRole).toString(),
               QStringLiteral("OL205"));
     EXPECT_EQ(held.asked.size(), 5u);  // each page once
+}
+
+// A page's arrival announces that page's rows and nothing else, with the roles a cell reads; a page
+// dropped at the limit is announced with the next arrival, so its rows are read and ask again.
+TEST(CatalogSheetModelTest, OnlyTheRowsOfAnArrivedPageAreSignalled) {
+    PagedRowCache cache;
+    ColumnLayoutModel layout;
+    CatalogSheetModel model(&cache, &layout);
+    HeldLoader held(1000);
+    auto reset = cache.resetRowCache(held.loader());
+    held.release(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(0); }));
+    QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
+
+    for (int row : {50, 100, 150, 200}) {
+        cache.requestPage(row);
+    }
+    turn();
+    ASSERT_EQ(cache.loadingCount(), 3);
+    EXPECT_TRUE(announced(spy, model).empty());
+
+    held.release(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(100); }));
+    ASSERT_EQ(spy.size(), 2);
+    const auto roles = spy.at(0).at(2).value<QList<int>>();
+    EXPECT_EQ(roles, (QList<int>{CatalogSheetModel::TextRole, CatalogSheetModel::PlaceholderRole,
+                                 CatalogSheetModel::FlagsRole}));
+    EXPECT_EQ(announced(spy, model), (Ranges{{100, 149}, {200, 249}}));
+
+    cache.requestPage(200);
+    turn();
+    held.release(150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(150); }));
+    EXPECT_EQ(announced(spy, model), (Ranges{{150, 199}}));
+}
+
+// The last page is announced up to the last row; an evicted page is announced with the one that took
+// its place, in both the sheet and the mobile list.
+TEST(CatalogSheetModelTest, AnEvictedPageIsSignalledWithItsSuccessor) {
+    PagedRowCache cache;
+    ColumnLayoutModel layout;
+    CatalogSheetModel sheet(&cache, &layout);
+    CatalogCardModel cards(&cache);
+    awaitTask(cache.resetRowCache(
+        [](int start) { return immediate(page(420, start, std::min(50, 420 - start))); }));
+    for (int start = 50; start <= 350; start += 50) {
+        cache.requestPage(start);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(start); }));
+    }
+    QSignalSpy sheetSpy(&sheet, &QAbstractItemModel::dataChanged);
+    QSignalSpy cardSpy(&cards, &QAbstractItemModel::dataChanged);
+    cache.requestPage(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(400); }));
+    EXPECT_EQ(announced(sheetSpy, sheet), (Ranges{{0, 49}, {400, 419}}));
+    EXPECT_EQ(announced(cardSpy, cards), (Ranges{{0, 49}, {400, 419}}));
+    EXPECT_EQ(sheet.data(sheet.index(10, 0), CatalogSheetModel::PlaceholderRole).toString(),
+              QStringLiteral("11 · Yükleniyor…"));
+}
+
+// A failed page is announced when it fails and again when its retry starts, so its rows show the
+// retry, then the wait, then the rows.
+TEST(CatalogSheetModelTest, AFailedPageIsSignalledWhenItFailsAndWhenItsRetryStarts) {
+    PagedRowCache cache;
+    ColumnLayoutModel layout;
+    CatalogSheetModel model(&cache, &layout);
+    int calls = 0;
+    awaitTask(cache.resetRowCache([&calls](int start) -> QCoro::Task<Json> {
+        if (start == 50 && ++calls == 1) {
+            throw ApiError(QStringLiteral("Sunucu hatası"), 500);
+        }
+        return immediate(page(200, start, 50));
+    }));
+    QStringList seen;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& first) {
+        EXPECT_EQ(first.row(), 50);
+        const QModelIndex cell = model.index(70, 0);
+        seen << model.data(cell, CatalogSheetModel::PlaceholderRole).toString() + QLatin1Char('|') +
+                    model.data(cell, CatalogSheetModel::TextRole).toString();
+    });
+    cache.requestPage(70);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.pageErrorAt(70).has_value(); }));
+    model.retry(70);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(50); }));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Yüklenemedi · Yeniden dene|"),
+                                 QStringLiteral("71 · Yükleniyor…|"), QStringLiteral("|OL70")}));
+}
+
+// What a cell's flags say, by the names the view reads them by.
+TEST(CatalogSheetModelTest, CellFlags) {
+    PagedRowCache cache;
+    ColumnLayoutModel layout;
+    CatalogSheetModel model(&cache, &layout);
+    int calls = 0;
+    awaitTask(cache.resetRowCache([&calls](int start) -> QCoro::Task<Json> {
+        if (start == 50 && ++calls == 1) {
+            throw ApiError(QStringLiteral("Sunucu hatası"), 500);
+        }
+        Json answer = page(300, start, 50);
+        answer["items"][1]["variants"] = Json::array(
+            {{{"id", "w"}, {"olimpiaCode", "OL1"}, {"colorKey", "BEYAZ"}, {"listPriceKurus", 100}}});
+        return immediate(answer);
+    }));
+    cache.requestPage(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.pageErrorAt(50).has_value(); }));
+    const auto keys = layout.layout().visibleKeys();
+    auto flags = [&](int row, const char* key) {
+        return model
+            .data(model.index(row, static_cast<int>(keys.indexOf(QLatin1String(key)))),
+                  CatalogSheetModel::FlagsRole)
+            .toInt();
+    };
+    using F = CatalogSheetModel;
+    struct Case {
+        int row;
+        const char* column;
+        int flags;
+    };
+    const Case cases[] = {
+        {0, "olimpiaCode", F::Bold},
+        {1, "olimpiaCode", F::Bold | F::Odd},
+        {1, "white", F::Price | F::Opens | F::Odd},  // its own variant
+        {1, "tinted", F::Price | F::Odd},            // none of that colour
+        {0, "description", 0},
+        {60, "description", F::Failed},
+        {101, "white", F::Loading | F::Price | F::Odd},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(flags(c.row, c.column), c.flags) << c.row << " " << c.column;
+    }
 }

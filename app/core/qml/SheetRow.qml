@@ -12,7 +12,7 @@ ItemDelegate {
     signal chosen
 
     objectName: "menu-" + entry.key
-    implicitHeight: Math.max(48, content.implicitHeight + 12)
+    implicitHeight: Math.max(48, implicitContentHeight + 12)
     leftPadding: 20
     rightPadding: 16
     Accessible.name: entry.label
@@ -29,7 +29,6 @@ ItemDelegate {
     }
 
     contentItem: RowLayout {
-        id: content
         spacing: 14
         Icon {
             name: row.entry.icon || ""

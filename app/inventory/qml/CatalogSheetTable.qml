@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Pelvoran.Core
@@ -21,9 +22,19 @@ Item {
     readonly property real textSize: 14 * Theme.textScale
     readonly property real rowHeight: textSize + 14
     readonly property real headerHeight: textSize + 16
+    // Shared by every cell, so a cell binds one font rather than its parts.
+    readonly property font cellFont: Qt.font({
+        "family": Theme.fontFamily,
+        "pointSize": 8.625 * Theme.textScale  // 11.5 px at 96 dpi
+    })
+    readonly property font codeFont: Qt.font({
+        "family": Theme.fontFamily,
+        "pointSize": 8.625 * Theme.textScale,
+        "weight": Font.DemiBold
+    })
     readonly property alias view: body
     // What a screen reader says of a cell besides its text.
-    readonly property var columnLabels: table.layout.visibleColumns.map(c => c.label)
+    readonly property var columnLabels: table.model.columnLabels
 
     function cellAt(scenePosition) {
         const p = body.contentItem.mapFromItem(null, scenePosition.x, scenePosition.y);
@@ -34,7 +45,7 @@ Item {
         if (row < 0 || column < 0)
             return;
         const record = table.model.recordAt(row, column);
-        if (record.id !== undefined)
+        if ("id" in record)
             table.recordTapped(record);
     }
 
@@ -216,6 +227,9 @@ Item {
             Accessible.name: "Dikey kaydırma"
         }
 
+        // A cell is a background and one text: a row still loading shows its note in the first cell's
+        // text, so scrolling into rows not loaded yet creates nothing; only a failed row makes its
+        // retry button.
         delegate: Rectangle {
             id: cell
             required property int row
@@ -223,59 +237,42 @@ Item {
             required property string cellText
             required property int flags
             required property string placeholder
-            readonly property int rowState: flags & 3
-            readonly property bool price: flags & 4
-            readonly property bool opens: flags & 16
+            readonly property int rowState: flags & CatalogSheetModel.RowStateBits
+            readonly property bool loaded: rowState === 0
 
             objectName: "catalog-cell-" + row + "-" + column
-            implicitHeight: table.rowHeight
-            color: flags & 32 ? "#F8FAFC" : "#FFFFFF"
+            color: flags & CatalogSheetModel.Odd ? "#F8FAFC" : "#FFFFFF"
             // The first cell of a row not yet loaded carries the row's note across its neighbours.
             z: placeholder.length > 0 ? 1 : 0
             clip: placeholder.length === 0
             // A screen reader reads the row cell by cell and opens it as a tap does; a row still loading
             // is read by its note, a failed one by its retry button.
             Accessible.role: Accessible.Cell
-            Accessible.name: rowState === 0 ? cellText : placeholder
+            Accessible.name: loaded ? cellText : placeholder
             Accessible.description: table.columnLabels[column] || ""
-            Accessible.ignored: !visible || (rowState !== 0 && (rowState !== 1 || placeholder.length === 0))
+            Accessible.ignored: !visible || (!loaded && (rowState !== 1 || placeholder.length === 0))
             Accessible.onPressAction: table.open(row, column)
 
             Text {
                 anchors.fill: parent
-                leftPadding: 4
+                leftPadding: cell.loaded ? 4 : 8
                 rightPadding: 5
-                visible: cell.rowState === 0
-                text: cell.cellText
+                visible: cell.rowState !== 2
+                text: cell.loaded ? cell.cellText : cell.placeholder
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                elide: cell.loaded ? Text.ElideRight : Text.ElideNone
                 maximumLineCount: 1
                 verticalAlignment: Text.AlignVCenter
-                horizontalAlignment: cell.price ? Text.AlignRight : Text.AlignLeft
-                font.family: Theme.fontFamily
-                font.pointSize: 8.625 * Theme.textScale  // 11.5 px at 96 dpi
-                font.weight: cell.flags & 8 ? Font.DemiBold : Font.Normal
+                horizontalAlignment: cell.loaded && cell.flags & CatalogSheetModel.Price ? Text.AlignRight : Text.AlignLeft
+                font: cell.flags & CatalogSheetModel.Bold && cell.loaded ? table.codeFont : table.cellFont
                 lineHeight: 1.2
-                color: cell.opens ? "#312E81" : "#0F172A"
+                color: !cell.loaded ? "#64748B" : cell.flags & CatalogSheetModel.Opens ? "#312E81" : "#0F172A"
             }
             Loader {
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
-                active: cell.placeholder.length > 0
-                sourceComponent: cell.rowState === 2 ? retryNote : loadingNote
-            }
-            Component {
-                id: loadingNote
-                Text {
-                    text: cell.placeholder
-                    textFormat: Text.PlainText
-                    font.pointSize: 8.625 * Theme.textScale  // 11.5 px at 96 dpi
-                    color: "#64748B"
-                }
-            }
-            Component {
-                id: retryNote
-                Button {
+                active: cell.rowState === 2 && cell.placeholder.length > 0
+                sourceComponent: Button {
                     objectName: "catalog-retry-row-" + cell.row
                     flat: true
                     height: table.rowHeight - 2
@@ -298,34 +295,57 @@ Item {
             }
         }
         HoverHandler {
-            onPointChanged: tip.follow(point.scenePosition)
+            onPointChanged: tipTimer.pointAt(point.scenePosition)
             onHoveredChanged: {
                 if (!hovered)
-                    tip.close();
+                    tipTimer.hide();
             }
         }
     }
 
-    // One tooltip for every cell, so cut texts can be read in full.
-    ToolTip {
-        id: tip
-        delay: 700
+    // One tooltip for every cell, so cut texts can be read in full. While the pointer moves, or the rows
+    // move under it, only this timer restarts; once they rest the tip shows the cell's text, and while
+    // it shows it follows the pointer from cell to cell.
+    Timer {
+        id: tipTimer
+        interval: 700
+        property point scenePosition
         property point cell: Qt.point(-1, -1)
-        function follow(scenePosition) {
-            const at = table.cellAt(scenePosition);
-            if (at.x === cell.x && at.y === cell.y)
+
+        function pointAt(scenePosition) {
+            tipTimer.scenePosition = scenePosition;
+            if (cellTip.visible)
+                tipTimer.show();
+            else
+                tipTimer.restart();
+        }
+        function hide() {
+            tipTimer.stop();
+            tipTimer.cell = Qt.point(-1, -1);
+            cellTip.close();
+        }
+        function show() {
+            const at = table.cellAt(tipTimer.scenePosition);
+            if (cellTip.visible && at.x === tipTimer.cell.x && at.y === tipTimer.cell.y)
                 return;
-            cell = at;
+            tipTimer.cell = at;
             const item = at.x >= 0 && at.y >= 0 ? body.itemAtCell(at) : null;
-            if (!item || item.rowState !== 0) {
-                close();
+            const text = item ? table.model.tipText(at.y, at.x) : "";
+            if (text.length === 0) {
+                cellTip.close();
                 return;
             }
             const pos = item.mapToItem(table, 0, item.height + 2);
-            x = pos.x;
-            y = pos.y;
-            text = item.cellText;
-            open();
+            cellTip.x = pos.x;
+            cellTip.y = pos.y;
+            cellTip.text = text;
+            cellTip.open();
         }
+
+        onTriggered: tipTimer.show()
+    }
+    ToolTip {
+        id: cellTip
+        objectName: "catalog-cell-tip"
     }
 }
