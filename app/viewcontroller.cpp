@@ -73,7 +73,8 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
     const qreal ratio = m_window->devicePixelRatio();
     m_window->resize(qRound(width / ratio), qRound(height / ratio));
     // Emitted on the render thread with the threaded render loop: queued to this thread.
-    connect(m_window, &QQuickWindow::frameSwapped, this, &ViewController::framePresented, Qt::QueuedConnection);
+    connect(m_window, &QQuickWindow::frameSwapped, this, &ViewController::framePresented,
+            Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &ViewController::start, Qt::QueuedConnection);
 }
 
@@ -109,22 +110,29 @@ void ViewController::startApp() {
         return;
     }
     m_ready = true;
-    static QPointer<QCoreApplication> setUp;
-    if (setUp != QCoreApplication::instance()) {
-        setUp = QCoreApplication::instance();
-        setUpControls(*qGuiApp);
-        inventory::registerInventoryPages();
-        sales::registerSalesPages();
+    static QPointer<QCoreApplication> styled;
+    const bool firstOfApp = styled != QCoreApplication::instance();
+    if (firstOfApp) {
+        styled = QCoreApplication::instance();
+        setUpStyle();
     }
     m_services = std::make_unique<AppServices>();
     m_services->setSecureStore(hostSecureStore());
     m_services->setFileDialogs(hostFileDialogs());
-    // Without working protected storage the root view shows why instead of the sign-in.
-    m_services->checkStorage();
     m_session = std::make_unique<SessionController>(m_services.get());
-    // The window makes its content in the background from here on.
+    // The window's content is compiled in the background from here on; what follows runs meanwhile,
+    // and all of it before the content is made.
     m_window->setProperty("services", QVariant::fromValue(m_services.get()));
     m_window->setProperty("session", QVariant::fromValue(m_session.get()));
+    if (firstOfApp) {
+        setUpTextsAndFonts(*qGuiApp);
+        inventory::registerInventoryPages();
+        sales::registerSalesPages();
+    }
+    // Without working protected storage the root view shows why instead of the sign-in.
+    if (m_services->checkStorage()) {
+        m_session->beginRestore();
+    }
 }
 
 uintptr_t ViewController::nativeWindow() const {

@@ -44,10 +44,13 @@ Item {
             }
         }
 
-        StorageErrorScreen {
+        // Made only when needed, which is seldom.
+        Loader {
             anchors.fill: parent
-            visible: frame.services.storageError !== ""
-            services: frame.services
+            active: frame.services.storageError !== ""
+            sourceComponent: StorageErrorScreen {
+                services: frame.services
+            }
         }
     }
 

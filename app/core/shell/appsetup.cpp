@@ -17,20 +17,23 @@ namespace pelvoran {
 
 void setUpApplication(QGuiApplication& app) {
     setUpFirstFrame();
-    setUpControls(app);
+    setUpStyle();
+    setUpTextsAndFonts(app);
 }
 
 void setUpFirstFrame() {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
 }
 
-void setUpControls(QGuiApplication& app) {
+void setUpStyle() {
     // The project's style: the standard control types with the theme's colours and sizes, Material
     // for every control it does not restyle.
     QQuickStyle::setStyle(QStringLiteral("Pelvoran.Style"));
     QQuickStyle::setFallbackStyle(QStringLiteral("Material"));
-    const Theme theme;
+}
 
+void setUpTextsAndFonts(QGuiApplication& app) {
+    const Theme theme;
     // Stored uncompressed in the module, so loading is reading in place.
     for (const char* name : {"qtbase_tr", "qtdeclarative_tr"}) {
         auto* translator = new QTranslator(&app);
