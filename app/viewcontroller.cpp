@@ -153,14 +153,17 @@ void ViewController::forceRedraw() {
         m_window->update();
     } else {
         // A hidden window draws nothing; its first frame is ready once the window exists. The app
-        // goes on after the first frame the window presents, or at once when the host keeps the window
-        // hidden (it embeds it, or shows nothing).
+        // goes on after the first frame the window presents, at once when the host keeps the window
+        // hidden (it embeds it, or shows nothing), and at the latest after a short wait (a window
+        // shown minimised presents nothing).
         QMetaObject::invokeMethod(
             this,
             [this] {
                 deliverFrame();
                 if (m_window && !m_window->isVisible()) {
                     startApp();
+                } else {
+                    QTimer::singleShot(500, this, &ViewController::startApp);
                 }
             },
             Qt::QueuedConnection);
