@@ -23,7 +23,7 @@ def encode(text, platform):
 
 
 def renamed_names(table, family):
-    fmt, count, storage_at = struct.unpack(">HHH", table[:6])
+    _, count, storage_at = struct.unpack(">HHH", table[:6])
     postscript = family.replace(" ", "") + "-Regular"
     records = []
     for i in range(count):
@@ -41,7 +41,6 @@ def renamed_names(table, family):
     for platform, encoding, language, name_id, text in records:
         entries += struct.pack(">6H", platform, encoding, language, name_id, len(text), len(storage))
         storage += text
-    del fmt
     return header + entries + storage
 
 
