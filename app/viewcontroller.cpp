@@ -54,13 +54,7 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
     if (!QGuiApplication::instance()) {
         m_ownApp = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
     }
-    static QPointer<QCoreApplication> setUp;
-    if (setUp != QCoreApplication::instance()) {
-        setUp = QCoreApplication::instance();
-        setUpApplication(*qGuiApp);
-        inventory::registerInventoryPages();
-        sales::registerSalesPages();
-    }
+    setUpFirstFrame();
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     prepareEngine(*m_engine);
@@ -78,7 +72,9 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
     m_component->setInitialProperties(root, {{QStringLiteral("visible"), false}});
     const qreal ratio = m_window->devicePixelRatio();
     m_window->resize(qRound(width / ratio), qRound(height / ratio));
-    connect(m_window, &QQuickWindow::frameSwapped, this, &ViewController::deliverFrame);
+    // Emitted on the render thread with the threaded render loop: queued to this thread.
+    connect(m_window, &QQuickWindow::frameSwapped, this, &ViewController::framePresented,
+            Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &ViewController::start, Qt::QueuedConnection);
 }
 
@@ -98,16 +94,45 @@ void ViewController::start() {
         return;
     }
     m_started = true;
+    // The window alone: the page colour and the start-up progress. The rest waits for its first frame.
+    m_component->completeCreate();
+}
+
+void ViewController::framePresented() {
+    deliverFrame();
+    if (!m_ready) {
+        QMetaObject::invokeMethod(this, &ViewController::startApp, Qt::QueuedConnection);
+    }
+}
+
+void ViewController::startApp() {
+    if (m_ready || !m_window) {
+        return;
+    }
+    m_ready = true;
+    static QPointer<QCoreApplication> styled;
+    const bool firstOfApp = styled != QCoreApplication::instance();
+    if (firstOfApp) {
+        styled = QCoreApplication::instance();
+        setUpStyle();
+    }
     m_services = std::make_unique<AppServices>();
     m_services->setSecureStore(hostSecureStore());
     m_services->setFileDialogs(hostFileDialogs());
-    // Without working protected storage the root view shows why instead of the sign-in.
-    m_services->checkStorage();
     m_session = std::make_unique<SessionController>(m_services.get());
-    m_component->setInitialProperties(m_window,
-                                      {{QStringLiteral("services"), QVariant::fromValue(m_services.get())},
-                                       {QStringLiteral("session"), QVariant::fromValue(m_session.get())}});
-    m_component->completeCreate();
+    // The window's content is compiled in the background from here on; what follows runs meanwhile,
+    // and all of it before the content is made.
+    m_window->setProperty("services", QVariant::fromValue(m_services.get()));
+    m_window->setProperty("session", QVariant::fromValue(m_session.get()));
+    if (firstOfApp) {
+        setUpTextsAndFonts(*qGuiApp);
+        inventory::registerInventoryPages();
+        sales::registerSalesPages();
+    }
+    // Without working protected storage the root view shows why instead of the sign-in.
+    if (m_services->checkStorage()) {
+        m_session->beginRestore();
+    }
 }
 
 uintptr_t ViewController::nativeWindow() const {
@@ -127,8 +152,21 @@ void ViewController::forceRedraw() {
     if (m_window->isExposed()) {
         m_window->update();
     } else {
-        // A hidden window draws nothing; its first frame is ready once the app has started.
-        QMetaObject::invokeMethod(this, &ViewController::deliverFrame, Qt::QueuedConnection);
+        // A hidden window draws nothing; its first frame is ready once the window exists. The app
+        // goes on after the first frame the window presents, at once when the host keeps the window
+        // hidden (it embeds it, or shows nothing), and at the latest after a short wait (a window
+        // shown minimised presents nothing).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                deliverFrame();
+                if (m_window && !m_window->isVisible()) {
+                    startApp();
+                } else {
+                    QTimer::singleShot(500, this, &ViewController::startApp);
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 

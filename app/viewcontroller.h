@@ -19,8 +19,10 @@ class AppServices;
 class SessionController;
 
 // The engine behind the host interface: the app's QML engine and its root window, the view. The
-// window exists (hidden) from construction so the host can embed it; the app itself starts on the
-// event loop's first turn, after the host has registered its plugins.
+// window exists (hidden) from construction so the host can embed it; it is completed on the event
+// loop's first turn, after the host has registered its plugins, with nothing but the page colour and
+// the start-up progress. Only after its first frame do the control style, the services, the storage
+// check and the session come, and with them the window's content (made in the background).
 class ViewController : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +45,8 @@ public:
 
 private:
     void start();
+    void framePresented();
+    void startApp();
     void deliverFrame();
 
     std::unique_ptr<QGuiApplication> m_ownApp;
@@ -52,6 +56,7 @@ private:
     std::unique_ptr<QQmlComponent> m_component;
     QPointer<QQuickWindow> m_window;
     bool m_started = false;
+    bool m_ready = false;  // startApp ran
     PelvoranFrameCallback m_frameCallback = nullptr;
     void* m_frameUser = nullptr;
     std::map<std::string, std::unique_ptr<PelvoranPluginRegistrar>> m_registrars;

@@ -5,9 +5,41 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 namespace {
+
+bool watchSignIn = false;
+
+void say(const char* line, size_t size) {
+    (void)!write(STDOUT_FILENO, line, size);
+}
+
+QQuickItem* findItem(QQuickItem* node, const QString& name) {
+    if (node->objectName() == name) {
+        return node;
+    }
+    for (QQuickItem* child : node->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The form can be used: its fields and its button are shown, laid out and enabled.
+bool signInReady(QQuickWindow* window) {
+    for (const char* name : {"login-user-name", "login-password", "login-submit"}) {
+        QQuickItem* item = findItem(window->contentItem(), QString::fromLatin1(name));
+        if (!item || !item->isVisible() || !item->isEnabled() || item->width() <= 0 || item->height() <= 0 ||
+            item->opacity() < 1) {
+            return false;
+        }
+    }
+    return true;
+}
 
 class FirstFrameWatcher : public QObject {
 public:
@@ -18,13 +50,33 @@ protected:
         // A window receives events (platform surface, show, expose) before it renders anything.
         if (auto* window = qobject_cast<QQuickWindow*>(watched); window && !m_watching) {
             m_watching = true;
-            // The threaded render loop emits this on its render thread: act right there.
+            // The threaded render loop emits these on its render thread, the GUI thread waiting during
+            // the synchronisation: act right there.
+            if (watchSignIn) {
+                QObject::connect(
+                    window, &QQuickWindow::beforeSynchronizing, window,
+                    [this, window] { m_shownReady = signInReady(window); }, Qt::DirectConnection);
+                // Frames come only when something changed; ask for one now and then until the form
+                // is there, in case it became ready without a change the scene shows.
+                auto* poke = new QTimer(window);
+                QObject::connect(poke, &QTimer::timeout, window, &QQuickWindow::update);
+                poke->start(16);
+            }
             QObject::connect(
                 window, &QQuickWindow::frameSwapped, window,
-                [] {
-                    static const char line[] = "frame\n";
-                    (void)!write(STDOUT_FILENO, line, sizeof line - 1);
-                    _exit(0);
+                [this] {
+                    if (!m_framed) {
+                        m_framed = true;
+                        static const char line[] = "frame\n";
+                        say(line, sizeof line - 1);
+                    }
+                    if (!watchSignIn || m_shownReady) {
+                        if (watchSignIn) {
+                            static const char line[] = "signin\n";
+                            say(line, sizeof line - 1);
+                        }
+                        _exit(0);
+                    }
                 },
                 Qt::DirectConnection);
         }
@@ -33,6 +85,8 @@ protected:
 
 private:
     bool m_watching = false;
+    bool m_framed = false;
+    bool m_shownReady = false;
 };
 
 void installWatcher() {
@@ -41,7 +95,8 @@ void installWatcher() {
 
 }  // namespace
 
-void reportFirstFrame() {
+void reportFirstFrame(bool signIn) {
+    watchSignIn = signIn;
     // Runs inside QCoreApplication's constructor, whoever creates the application object.
     qAddPreRoutine(installWatcher);
 }

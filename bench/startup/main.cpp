@@ -1,6 +1,10 @@
-// Start-up benchmark: time from starting a process to the first frame of its window, for the app's
-// root view and for a bare Qt Quick window with one text, several runs of each, alternating.
-// Prints the medians and their quotient. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// Start-up benchmark: time from starting a process to the first frame of its window, for the app and
+// for a bare Qt Quick window with one text, several runs of each, alternating; for the app also the
+// time until a frame shows the sign-in form laid out and enabled. The app runs as the launcher starts
+// it, on the real protected storage: a private D-Bus session and an unlocked keyring that this program
+// starts for itself (with a scratch home) and stops at the end, shared by every run, so each run after
+// the first finds its device key stored as on an ordinary start. Prints the medians and their
+// quotients. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,14 +19,131 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds from spawning program to its "frame" line, or nothing when it failed or took over 60 s.
-std::optional<double> timeToFirstFrame(const std::vector<std::string>& command) {
+// A session bus of its own and a keyring daemon on it serving the Secret Service, unlocked.
+class PrivateKeyring {
+public:
+    PrivateKeyring() {
+        QDir(m_scratch.path()).mkpath(QStringLiteral("home"));
+        QDir(m_scratch.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(m_scratch.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // No service folders: nothing is started on this bus but what this program starts.
+        QFile config(m_scratch.filePath(QStringLiteral("bus.conf")));
+        if (!config.open(QIODevice::WriteOnly)) {
+            return;
+        }
+        config.write(
+            QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)")
+                .arg(m_scratch.path())
+                .toUtf8());
+        config.close();
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                     QStringLiteral("--print-address=1")});
+        QDeadlineTimer started(5000);
+        while (m_bus.waitForStarted(5000) && !m_bus.canReadLine() && !started.hasExpired()) {
+            m_bus.waitForReadyRead(100);
+        }
+        if (!m_bus.canReadLine()) {
+            return;
+        }
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        // The keyring and every program this benchmark starts live in the scratch home, on this bus.
+        qputenv("HOME", m_scratch.filePath(QStringLiteral("home")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", m_scratch.filePath(QStringLiteral("run")).toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+        // Nothing of the caller's own session reaches the keyring.
+        QProcessEnvironment keyringEnvironment;
+        for (const char* name : {"PATH", "HOME", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"}) {
+            keyringEnvironment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+        }
+        m_keyring.setProcessEnvironment(keyringEnvironment);
+        m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                        {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                         QStringLiteral("--components=secrets")});
+        if (!m_keyring.waitForStarted(5000)) {
+            return;
+        }
+        // A non-empty password: an empty one would ask a prompter, which cannot work headless.
+        m_keyring.write("pelvoran-bench-keyring");
+        m_keyring.waitForBytesWritten(3000);  // no event loop runs here to send it
+        m_keyring.closeWriteChannel();
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            QProcess ask;
+            ask.start(QStringLiteral("dbus-send"),
+                      {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                       QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                       QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                       QStringLiteral("string:org.freedesktop.secrets")});
+            ask.waitForFinished(3000);
+            if (ask.readAllStandardOutput().contains("boolean true")) {
+                m_ready = true;
+                return;
+            }
+            QThread::msleep(50);
+        }
+    }
+
+    ~PrivateKeyring() {
+        stop(m_keyring);
+        stop(m_bus);
+    }
+
+    [[nodiscard]] bool ready() const { return m_ready; }
+
+private:
+    static void stop(QProcess& process) {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(3000)) {
+                process.kill();
+                process.waitForFinished(3000);
+            }
+        }
+    }
+
+    QTemporaryDir m_scratch;
+    QProcess m_bus;
+    QProcess m_keyring;
+    QString m_address;
+    bool m_ready = false;
+};
+
+struct Times {
+    double frame = 0;
+    double signIn = 0;
+};
+
+// Milliseconds from spawning program to its "frame" line (and, with signIn, to its "signin" line), or
+// nothing when it failed or took over 60 s.
+std::optional<Times> timeToFirstFrame(const std::vector<std::string>& command, bool signIn) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         return std::nullopt;
@@ -47,7 +168,8 @@ std::optional<double> timeToFirstFrame(const std::vector<std::string>& command) 
         close(pipeEnds[0]);
         return std::nullopt;
     }
-    std::optional<double> elapsed;
+    std::optional<Times> elapsed;
+    std::optional<double> frame;
     std::string seen;
     pollfd reader{pipeEnds[0], POLLIN, 0};
     while (poll(&reader, 1, 60'000) > 0) {
@@ -57,8 +179,12 @@ std::optional<double> timeToFirstFrame(const std::vector<std::string>& command) 
             break;
         }
         seen.append(buffer, static_cast<size_t>(n));
-        if (seen.find("frame\n") != std::string::npos) {
-            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double now = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!frame && seen.find("frame\n") != std::string::npos) {
+            frame = now;
+        }
+        if (frame && (!signIn || seen.find("signin\n") != std::string::npos)) {
+            elapsed = Times{*frame, signIn ? now : 0};
             break;
         }
     }
@@ -80,6 +206,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const QCoreApplication qt(argc, argv);  // for the keyring's processes
     int runs = 9;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0) {
@@ -87,30 +214,40 @@ int main(int argc, char** argv) {
         }
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const PrivateKeyring keyring;
+    if (!keyring.ready()) {
+        std::fprintf(stderr,
+                     "bench_startup: no private Secret Service (dbus-daemon, gnome-keyring-daemon)\n");
+        return 1;
+    }
 
     const std::vector<std::string> bare{BENCH_BARE};
     const std::vector<std::string> app{BENCH_APP, BENCH_APP_MODULE};
     // One run of each first, so both find the file system and the QML disk cache warm.
-    if (!timeToFirstFrame(bare) || !timeToFirstFrame(app)) {
+    if (!timeToFirstFrame(bare, false) || !timeToFirstFrame(app, true)) {
         std::fprintf(stderr, "bench_startup: a program did not show its first frame\n");
         return 1;
     }
-    std::vector<double> bareTimes, appTimes;
+    std::vector<double> bareTimes, appTimes, signInTimes;
     for (int i = 0; i < runs; ++i) {
-        const auto b = timeToFirstFrame(bare);
-        const auto a = timeToFirstFrame(app);
+        const auto b = timeToFirstFrame(bare, false);
+        const auto a = timeToFirstFrame(app, true);
         if (!b || !a) {
             std::fprintf(stderr, "bench_startup: a program did not show its first frame\n");
             return 1;
         }
-        bareTimes.push_back(*b);
-        appTimes.push_back(*a);
+        bareTimes.push_back(b->frame);
+        appTimes.push_back(a->frame);
+        signInTimes.push_back(a->signIn);
     }
     const double bareMedian = median(bareTimes);
     const double appMedian = median(appTimes);
+    const double signInMedian = median(signInTimes);
     std::printf("runs: %d\n", runs);
     std::printf("bare_window_first_frame_ms: %.1f\n", bareMedian);
     std::printf("app_root_first_frame_ms: %.1f\n", appMedian);
+    std::printf("app_sign_in_ready_ms: %.1f\n", signInMedian);
     std::printf("ratio: %.2f\n", appMedian / bareMedian);
+    std::printf("sign-in ready ratio: %.2f\n", signInMedian / bareMedian);
     return 0;
 }

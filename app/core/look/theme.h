@@ -237,7 +237,7 @@ public:
     [[nodiscard]] QColor cardBorder() const { return QColor(0xE9, 0xED, 0xF2); }
     [[nodiscard]] qreal cardBorderWidth() const { return 1; }
     [[nodiscard]] QString fontFamily() const { return QStringLiteral("Noto Sans"); }
-    [[nodiscard]] QString iconFontFamily() const { return QStringLiteral("Material Icons"); }
+    [[nodiscard]] QString iconFontFamily() const { return QStringLiteral("Pelvoran Icons"); }
     [[nodiscard]] static bool desktop();
     [[nodiscard]] ThemeMetrics* standard() const { return ThemeMetrics::standard(); }
     [[nodiscard]] ThemeMetrics* compact() const { return ThemeMetrics::workspace(); }

@@ -1,4 +1,5 @@
 #include "core/net/apiclient.h"
+#include "core/net/systemrandom.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -10,7 +11,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <openssl/rand.h>
 #include <QCoro/QCoroNetworkReply>
 
 #include <QCoreApplication>
@@ -376,7 +376,7 @@ QString ApiClient::validateServerUrl(const QString& text) {
 
 QString ApiClient::newOperationId() {
     unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+    if (!systemRandomBytes(bytes, sizeof bytes)) {
         throw StateError(QStringLiteral("Güvenli rastgele sayı üretilemedi."));
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);

@@ -1,51 +1,43 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material as M
 import Pelvoran.Core
 
-ApplicationWindow {
+// The app's window. Its first frame is only the page colour and the start-up progress, made of plain
+// items: nothing of the control style is loaded before it. Once that frame is shown the entry point
+// hands over the services and the session, and the rest (AppFrame, with the gates, the sign-in or the
+// workspace) is made in the background and takes the progress's place when it is complete.
+Window {
     id: root
-    required property AppServices services
-    required property SessionController session
+    property AppServices services
+    property SessionController session
+
+    readonly property url frameUrl: "qrc:/qt/qml/Pelvoran/Core/AppFrame.qml"
+
+    function startFrame() {
+        if (root.services && root.session && frame.status === Loader.Null)
+            frame.setSource(root.frameUrl, {
+                "services": root.services,
+                "session": root.session
+            });
+    }
 
     title: "Pelvoran"
     width: 1280
     height: 720
     visible: true
-    M.Material.theme: M.Material.Light
-    M.Material.primary: Theme.primary
-    M.Material.accent: Theme.primary
     color: Theme.pageBackground
 
-    MessageHost {
-        id: messages
-        clock: root.services.clock
+    onServicesChanged: startFrame()
+    onSessionChanged: startFrame()
+
+    StartProgress {
+        anchors.centerIn: parent
+        visible: frame.status !== Loader.Ready
     }
 
-    UpdateGate {
+    // By URL, not by type: naming the type here would load the controls with the first frame.
+    Loader {
+        id: frame
         anchors.fill: parent
-        services: root.services
-        messages: messages
-
-        // No sign-in on storage that would forget the session, the device key and the journal.
-        Loader {
-            anchors.fill: parent
-            active: root.services.storageError === ""
-            sourceComponent: SessionGate {
-                session: root.session
-                messages: messages
-            }
-        }
-
-        StorageErrorScreen {
-            anchors.fill: parent
-            visible: root.services.storageError !== ""
-            services: root.services
-        }
-    }
-
-    SnackBar {
-        z: 100
-        messages: messages
+        asynchronous: true
     }
 }

@@ -12,6 +12,8 @@ Item {
     readonly property url workspaceUrl: "qrc:/qt/qml/Pelvoran/Core/WorkspaceShell.qml"
     readonly property bool restoring: gate.session.loading
     readonly property bool showWorkspace: !gate.session.loading && gate.session.signedIn
+    // The progress stays until the sign-in form, made in the background, can take its place.
+    readonly property bool settling: gate.restoring || (login.active && login.status !== Loader.Ready)
 
     function syncWorkspace() {
         if (gate.showWorkspace) {
@@ -33,15 +35,12 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        visible: gate.restoring
+        visible: gate.settling
         color: Theme.pageBackground
 
-        BusyIndicator {
+        StartProgress {
             objectName: "session-restoring"
             anchors.centerIn: parent
-            running: gate.restoring
-            Accessible.name: "Oturum yükleniyor"
-            Accessible.ignored: !visible
         }
     }
 
@@ -50,6 +49,7 @@ Item {
         anchors.fill: parent
         // Made anew each time nobody is signed in, so its inputs start empty.
         active: !gate.session.loading && !gate.session.signedIn
+        asynchronous: true
         sourceComponent: LoginScreen {
             session: gate.session
         }

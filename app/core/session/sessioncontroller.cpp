@@ -194,6 +194,11 @@ QCoro::Task<void> SessionController::saveSession(std::optional<QString> token) {
 }
 
 void SessionController::beginRestore() {
+    // Once: the entry point begins it as soon as the first frame is shown, the gate when it appears.
+    if (m_restoreBegun) {
+        return;
+    }
+    m_restoreBegun = true;
     // Not awaited: the gate learns the outcome from changed().
     auto detached = restoreSession();
 }

@@ -77,7 +77,7 @@ public:
     // Stops notifying and detaches from the server client's session-expiry hook; idempotent.
     Q_INVOKABLE void release();
 
-    // Starts restoreSession without waiting for it (the gate's start).
+    // Starts restoreSession without waiting for it, the first time only (the app's start).
     Q_INVOKABLE void beginRestore();
 
     // Runs step after every journal step queued before it; a failed step does not block the next.
@@ -122,6 +122,7 @@ private:
     std::optional<Json> m_user;
     QSet<QString> m_permissions;
     bool m_loading = true;
+    bool m_restoreBegun = false;
     bool m_priceAuthority = true;
     std::optional<QString> m_error;
     std::optional<QString> m_deviceKey;

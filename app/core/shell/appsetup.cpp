@@ -16,13 +16,25 @@
 namespace pelvoran {
 
 void setUpApplication(QGuiApplication& app) {
+    setUpFirstFrame();
+    setUpStyle();
+    setUpTextsAndFonts(app);
+}
+
+void setUpFirstFrame() {
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+}
+
+void setUpStyle() {
     // The project's style: the standard control types with the theme's colours and sizes, Material
     // for every control it does not restyle.
     QQuickStyle::setStyle(QStringLiteral("Pelvoran.Style"));
     QQuickStyle::setFallbackStyle(QStringLiteral("Material"));
-    const Theme theme;
+}
 
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+void setUpTextsAndFonts(QGuiApplication& app) {
+    const Theme theme;
+    // Stored uncompressed in the module, so loading is reading in place.
     for (const char* name : {"qtbase_tr", "qtdeclarative_tr"}) {
         auto* translator = new QTranslator(&app);
         if (translator->load(QString::fromLatin1(name), QStringLiteral(":/pelvoran"))) {
@@ -41,7 +53,6 @@ void setUpApplication(QGuiApplication& app) {
         {"NotoSans-Regular.ttf", "Noto Sans", "Regular"},
         {"NotoSans-Bold.ttf", "Noto Sans", "Bold"},
         {"NotoSans-Italic.ttf", "Noto Sans", "Italic"},
-        {"MaterialIcons-Regular.ttf", "Material Icons", "Regular"},
     };
     for (const auto& font : kFonts) {
         const QString family = QString::fromLatin1(font.family);
@@ -49,6 +60,9 @@ void setUpApplication(QGuiApplication& app) {
             QFontDatabase::addApplicationFont(QStringLiteral(":/pelvoran/") + QString::fromLatin1(font.file));
         }
     }
+    // The icons always from the app's own copy, an uncompressed face under the app's own family name:
+    // a system copy of the same icons may be a compressed one, slow to open.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/pelvoran/PelvoranIcons-Regular.ttf"));
     QFont base(theme.fontFamily());
     base.setPixelSize(13);
     QGuiApplication::setFont(base);

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls.Material as M
+import Pelvoran.Core
+
+// Everything the window shows once the app has started: the release checks above the session gate
+// (or, without usable protected storage, why no one can sign in) and the window's snack bar.
+Item {
+    id: frame
+    required property AppServices services
+    required property SessionController session
+
+    // Material's own colours for the controls it still draws, for everything in the window: here for
+    // what lies inside the frame, on the window for popups placed straight in its overlay.
+    M.Material.theme: M.Material.Light
+    M.Material.primary: Theme.primary
+    M.Material.accent: Theme.primary
+    M.Material.foreground: Theme.onSurface
+    Component.onCompleted: {
+        const window = frame.Window.window;
+        window.M.Material.theme = M.Material.Light;
+        window.M.Material.primary = Theme.primary;
+        window.M.Material.accent = Theme.primary;
+        window.M.Material.foreground = Theme.onSurface;
+    }
+
+    MessageHost {
+        id: messageHost
+        clock: frame.services.clock
+    }
+
+    UpdateGate {
+        anchors.fill: parent
+        services: frame.services
+        messages: messageHost
+
+        // No sign-in on storage that would forget the session, the device key and the journal.
+        Loader {
+            anchors.fill: parent
+            active: frame.services.storageError === ""
+            sourceComponent: SessionGate {
+                session: frame.session
+                messages: messageHost
+            }
+        }
+
+        // Made only when needed, which is seldom.
+        Loader {
+            anchors.fill: parent
+            active: frame.services.storageError !== ""
+            sourceComponent: StorageErrorScreen {
+                services: frame.services
+            }
+        }
+    }
+
+    SnackBar {
+        z: 100
+        messages: messageHost
+    }
+}
