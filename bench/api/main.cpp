@@ -133,15 +133,21 @@ QCoro::Task<void> postLoop(ApiClient& api, int count) {
 }
 
 void seed(SecureStore& store, const QString& key, const QString& text) {
-    store.write(key, text);
+    run(store.write(key, text));
 }
 
 void clear(SecureStore& store, const QString& key) {
-    store.remove(key);
+    run(store.remove(key));
 }
 
 size_t storedCount(OperationJournal& journal, const QString& key) {
-    return journal.readJournalEntries(key).size();
+    size_t count = 0;
+    auto counting = [&]() -> QCoro::Task<void> {
+        QCoro::Task<Json> reading = journal.readJournalEntries(key);
+        count = (co_await std::move(reading)).size();
+    };
+    run(counting());
+    return count;
 }
 
 double median(std::vector<qint64> values) {
@@ -212,13 +218,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::shared_ptr<SecureStore> real;
-    PelvoranPluginRegistrar registrar{"secure_storage", &real,
-                                      [](PelvoranPluginRegistrar* self, const void* table) {
-                                          static_cast<std::shared_ptr<SecureStore>*>(self->engineData)
-                                              ->reset(new PluginSecureStore(
-                                                  *static_cast<const PelvoranSecureStorage*>(table)));
-                                      },
-                                      nullptr};
+    PelvoranPluginRegistrar registrar{
+        "secure_storage", &real,
+        [](PelvoranPluginRegistrar* self, const void* table) {
+            static_cast<std::shared_ptr<SecureStore>*>(self->engineData)
+                ->reset(new PluginSecureStore(*static_cast<const PelvoranSecureStorage*>(table)));
+        },
+        nullptr};
     pelvoran_secure_storage_register_with_registrar(&registrar);
     if (!real) {
         std::fprintf(stderr, "bench_api: no protected storage registered\n");
@@ -233,7 +239,8 @@ int main(int argc, char** argv) {
     for (const int held : {10, 200, 2000}) {
         Json entries = Json::array();
         for (int i = 0; i < held; ++i) {
-            entries.push_back(JournalEntry::make(QStringLiteral("POST"), QStringLiteral("sales"), sale(i), false));
+            entries.push_back(
+                JournalEntry::make(QStringLiteral("POST"), QStringLiteral("sales"), sale(i), false));
         }
         seed(*real, key, compactJson(entries));
         // A journal as a run has it: its own chain and attachment store, the list not yet read.

@@ -10,6 +10,7 @@
 #include "core/net/errors.h"
 #include "core/net/operationjournal.h"
 #include "core/net/pendingmediastore.h"
+#include "core/net/pluginsecurestore.h"
 #include "core/net/serialchain.h"
 #include "linuxsecretstore.h"
 #include "nativeplugins.h"
@@ -76,31 +77,50 @@ TEST_F(LinuxSecretStoreTest, ReadAllFindsEveryKeyOfTheApp) {
     EXPECT_TRUE(store.readAll().isEmpty());
 }
 
+// The app's store on the plugin's table, as the launcher registers it.
+static std::unique_ptr<PluginSecureStore> pluginStore() {
+    std::unique_ptr<PluginSecureStore> store;
+    PelvoranPluginRegistrar registrar{
+        "secure_storage", &store,
+        [](PelvoranPluginRegistrar* self, const void* table) {
+            static_cast<std::unique_ptr<PluginSecureStore>*>(self->engineData)
+                ->reset(new PluginSecureStore(*static_cast<const PelvoranSecureStorage*>(table)));
+        },
+        nullptr};
+    pelvoran_secure_storage_register_with_registrar(&registrar);
+    return store;
+}
+
 TEST_F(LinuxSecretStoreTest, CarriesTheJournalAndItsAttachmentKey) {
     QTemporaryDir dir;
-    LinuxSecretStore store;
+    std::unique_ptr<PluginSecureStore> store = pluginStore();
+    ASSERT_TRUE(store);
     SerialChain chain;
-    PendingMediaStore media(store, [&] { return dir.path(); });
+    PendingMediaStore media(*store, [&] { return dir.path(); });
     const QString key = OperationJournal::storageKey("https://merkez.example.com", "u-1");
-    OperationJournal journal(store, media, chain, [&] { return key; });
+    OperationJournal journal(*store, media, chain, [&] { return key; });
     const Json photo{{"operationId", "op-1"}, {"photo", {{"name", "cam.jpg"}, {"data", "AAAA"}}}};
     test::awaitTask(journal.add(QStringLiteral("customer-files/f-1/assets"), photo));
     test::awaitTask(journal.add(QStringLiteral("sales"), Json{{"operationId", "op-2"}, {"amount", 12.5}}));
 
-    LinuxSecretStore later;
-    PendingMediaStore laterMedia(later, [&] { return dir.path(); });
+    std::unique_ptr<PluginSecureStore> later = pluginStore();
+    PendingMediaStore laterMedia(*later, [&] { return dir.path(); });
     SerialChain laterChain;
-    OperationJournal reopened(later, laterMedia, laterChain, [&] { return key; });
-    const Json entries = reopened.loadJournal(key);
+    OperationJournal reopened(*later, laterMedia, laterChain, [&] { return key; });
+    const Json entries = test::awaitTask(reopened.loadJournal(key));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0]["payload"], photo);
     EXPECT_EQ(entries[1]["payload"]["amount"], 12.5);
-    EXPECT_EQ(later.read(PendingMediaStore::keyName)->size(), 44);
+    EXPECT_EQ(test::awaitTask(later->read(PendingMediaStore::keyName))->size(), 44);
+    // One search finds the journal and the attachment key with the rest.
+    const QMap<QString, QString> all = test::awaitTask(later->readAll());
+    EXPECT_TRUE(all.contains(key));
+    EXPECT_TRUE(all.contains(PendingMediaStore::keyName));
 
     test::awaitTask(reopened.remove(QStringLiteral("op-1")));
     test::awaitTask(reopened.remove(QStringLiteral("op-2")));
-    store.remove(key);
-    store.remove(PendingMediaStore::keyName);
+    test::awaitTask(store->remove(key));
+    test::awaitTask(store->remove(PendingMediaStore::keyName));
 }
 
 // Last: it stops the keyring for the rest of the run.

@@ -18,7 +18,6 @@ bool waitForLine(QProcess& process) {
     return process.canReadLine();
 }
 
-
 void stop(QProcess& process) {
     if (process.state() != QProcess::NotRunning) {
         process.terminate();
@@ -29,14 +28,12 @@ void stop(QProcess& process) {
     }
 }
 
-
 }  // namespace
 
 PrivateKeyring::PrivateKeyring() {
     QDir(m_scratch.path()).mkpath("home");
     QDir(m_scratch.path()).mkpath("run");
-    QFile::setPermissions(m_scratch.filePath("run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_scratch.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // No service folders: nothing may be started on this bus behind the test's back.
     QFile config(m_scratch.filePath("bus.conf"));
     if (!config.open(QIODevice::WriteOnly)) {
@@ -75,9 +72,9 @@ PrivateKeyring::PrivateKeyring() {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch.filePath("run"));
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     m_keyring.setProcessEnvironment(env);
-    m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                    {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                     QStringLiteral("--components=secrets")});
+    m_keyring.start(
+        QStringLiteral("gnome-keyring-daemon"),
+        {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
     if (!m_keyring.waitForStarted(5000)) {
         m_failure = "gnome-keyring-daemon did not start";
         return;
@@ -94,12 +91,10 @@ PrivateKeyring::PrivateKeyring() {
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
 }
 
-
 PrivateKeyring::~PrivateKeyring() {
     stopKeyring();
     stop(m_bus);
 }
-
 
 void PrivateKeyring::stopKeyring() {
     stop(m_keyring);
@@ -125,7 +120,6 @@ bool PrivateKeyring::waitForSecretService() {
     }
     return false;
 }
-
 
 }  // namespace pelvoran::test
 #endif

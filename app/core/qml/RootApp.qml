@@ -30,7 +30,7 @@ ApplicationWindow {
         // No sign-in on storage that would forget the session, the device key and the journal.
         Loader {
             anchors.fill: parent
-            active: root.services.storageError === ""
+            active: root.services.storageReady
             sourceComponent: SessionGate {
                 session: root.session
                 messages: messages
