@@ -24,11 +24,10 @@
 #include "core/net/apiclient.h"
 #include "core/net/operationjournal.h"
 #include "core/net/pendingmediastore.h"
-#include "core/net/pluginsecurestore.h"
 #include "core/net/serialchain.h"
-#include "nativeplugins.h"
 #include "support/fakeserver.h"
 #include "support/memorysecurestore.h"
+#include "support/pluginstorage.h"
 #include "support/privatekeyring.h"
 
 using namespace pelvoran;
@@ -217,15 +216,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_api: %s\n", keyring.failure().c_str());
         return 1;
     }
-    std::shared_ptr<SecureStore> real;
-    PelvoranPluginRegistrar registrar{
-        "secure_storage", &real,
-        [](PelvoranPluginRegistrar* self, const void* table) {
-            static_cast<std::shared_ptr<SecureStore>*>(self->engineData)
-                ->reset(new PluginSecureStore(*static_cast<const PelvoranSecureStorage*>(table)));
-        },
-        nullptr};
-    pelvoran_secure_storage_register_with_registrar(&registrar);
+    std::shared_ptr<SecureStore> real = test::registeredPluginStorage();
     if (!real) {
         std::fprintf(stderr, "bench_api: no protected storage registered\n");
         return 1;

@@ -10,11 +10,11 @@
 #include "core/net/errors.h"
 #include "core/net/operationjournal.h"
 #include "core/net/pendingmediastore.h"
-#include "core/net/pluginsecurestore.h"
 #include "core/net/serialchain.h"
 #include "linuxsecretstore.h"
 #include "nativeplugins.h"
 #include "support/awaittask.h"
+#include "support/pluginstorage.h"
 #include "support/privatekeyring.h"
 
 using namespace pelvoran;
@@ -77,23 +77,9 @@ TEST_F(LinuxSecretStoreTest, ReadAllFindsEveryKeyOfTheApp) {
     EXPECT_TRUE(store.readAll().isEmpty());
 }
 
-// The app's store on the plugin's table, as the launcher registers it.
-static std::unique_ptr<PluginSecureStore> pluginStore() {
-    std::unique_ptr<PluginSecureStore> store;
-    PelvoranPluginRegistrar registrar{
-        "secure_storage", &store,
-        [](PelvoranPluginRegistrar* self, const void* table) {
-            static_cast<std::unique_ptr<PluginSecureStore>*>(self->engineData)
-                ->reset(new PluginSecureStore(*static_cast<const PelvoranSecureStorage*>(table)));
-        },
-        nullptr};
-    pelvoran_secure_storage_register_with_registrar(&registrar);
-    return store;
-}
-
 TEST_F(LinuxSecretStoreTest, CarriesTheJournalAndItsAttachmentKey) {
     QTemporaryDir dir;
-    std::unique_ptr<PluginSecureStore> store = pluginStore();
+    std::unique_ptr<PluginSecureStore> store = test::registeredPluginStorage();
     ASSERT_TRUE(store);
     SerialChain chain;
     PendingMediaStore media(*store, [&] { return dir.path(); });
@@ -103,7 +89,7 @@ TEST_F(LinuxSecretStoreTest, CarriesTheJournalAndItsAttachmentKey) {
     test::awaitTask(journal.add(QStringLiteral("customer-files/f-1/assets"), photo));
     test::awaitTask(journal.add(QStringLiteral("sales"), Json{{"operationId", "op-2"}, {"amount", 12.5}}));
 
-    std::unique_ptr<PluginSecureStore> later = pluginStore();
+    std::unique_ptr<PluginSecureStore> later = test::registeredPluginStorage();
     PendingMediaStore laterMedia(*later, [&] { return dir.path(); });
     SerialChain laterChain;
     OperationJournal reopened(*later, laterMedia, laterChain, [&] { return key; });
