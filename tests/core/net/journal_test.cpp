@@ -5,12 +5,14 @@
 #include <QCoro/QCoroTimer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
 
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <random>
@@ -591,31 +593,38 @@ TEST(JournalTest, AfterTheFirstReadEachStepIsOneWrite) {
 }
 
 // On a store that answers slowly the journalled write waits for its entry without holding the thread:
-// a timer keeps firing, and the request leaves only once the entry is stored.
+// a timer keeps firing meanwhile, and the request leaves only once the entry is stored.
 TEST(JournalTest, ASlowStoreNeverBlocksTheThreadAndTheEntryIsStoredFirst) {
+    constexpr int kDelayMs = 400;
+    std::atomic<int> ticks{0};
+    std::atomic<int> ticksWhenSent{-1};
+    std::atomic<qint64> sentAfterMs{-1};
+    QElapsedTimer clock;
     FakeServer server;
-    server.on("POST", "sales", FakeResponse::json({{"id", "s-1"}}));
+    server.on("POST", "sales", [&](const RecordedRequest&) {
+        ticksWhenSent = ticks.load();
+        sentAfterMs = clock.elapsed();
+        return FakeResponse::json({{"id", "s-1"}});
+    });
     JournalFixture f(server);
-    f.services.store->delayMs = 150;
-    int ticks = 0;
+    f.services.store->delayMs = kDelayMs;
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start();
+    clock.start();
     bool finished = false;
     auto postBody = [&]() -> QCoro::Task<void> {
         co_await f.api->apiRequest(QStringLiteral("POST"), QStringLiteral("sales"), plainWrite("op-1"));
         finished = true;
     };
     auto post = postBody();
-    QTest::qWait(75);
-    EXPECT_GE(ticks, 3);
-    EXPECT_FALSE(finished);
-    EXPECT_TRUE(server.requests().empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.count("POST", "sales") == 1; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
-    // Two slow writes (the entry, then its removal) and the exchange, with the timer firing throughout.
-    EXPECT_GE(ticks, 15);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+    EXPECT_GE(sentAfterMs.load(), kDelayMs);
+    EXPECT_GE(ticksWhenSent.load(), 3);
+    // The entry's removal was slow too, and the timer kept firing through it.
+    EXPECT_GE(clock.elapsed(), 2 * kDelayMs);
+    EXPECT_GE(ticks.load(), ticksWhenSent.load() + 3);
     f.services.store->delayMs = 0;
     EXPECT_TRUE(f.stored().empty());
 }
