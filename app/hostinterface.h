@@ -48,7 +48,8 @@ typedef void (*PelvoranTextSink)(void* user, const char* text, size_t length);
 typedef void (*PelvoranEntrySink)(void* user, const char* key, size_t keyLength, const char* value,
                                   size_t valueLength);
 
-/* Protected key-value storage. Each call gives 0 on success and a non-zero value on failure. */
+/* Protected key-value storage. Each call gives 0 on success and a non-zero value on failure. The app
+ * makes the calls from a worker thread of its own (not the GUI thread), one at a time. */
 typedef struct PelvoranSecureStorage {
     void* context;
     /* Calls found with the value, or not at all when there is none. */

@@ -5,7 +5,9 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QTimer>
+#include <QCoro/QCoroTask>
 
 #include "core/forms/pluginfiledialogs.h"
 #include "core/net/pluginsecurestore.h"
@@ -22,6 +24,15 @@ Q_IMPORT_QML_PLUGIN(Pelvoran_SalesPlugin)
 
 namespace pelvoran {
 namespace {
+
+// The restore begins as soon as storage answers, while the window's content may still compile.
+QCoro::Task<void> restoreOnceStorageWorks(QPointer<AppServices> services, QPointer<SessionController> session) {
+    auto check = services->verifyStorage();
+    const bool usable = co_await std::move(check);
+    if (usable && session) {
+        session->beginRestore();
+    }
+}
 
 // Qt keeps the application's arguments for its lifetime; the host's are passed to the app module,
 // which does not read them, so Qt gets the program's name only.
@@ -130,9 +141,7 @@ void ViewController::startApp() {
         sales::registerSalesPages();
     }
     // Without working protected storage the root view shows why instead of the sign-in.
-    if (m_services->checkStorage()) {
-        m_session->beginRestore();
-    }
+    auto detached = restoreOnceStorageWorks(m_services.get(), m_session.get());
 }
 
 uintptr_t ViewController::nativeWindow() const {

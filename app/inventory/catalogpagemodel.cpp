@@ -84,11 +84,10 @@ void CatalogPageModel::start() {
     if (auto key = layoutKey(m_session)) {
         SecureStore* store = &m_session->store();
         reader = [store, key = *key]() -> QCoro::Task<std::optional<QString>> {
-            co_return store->read(key);
+            return store->read(key);
         };
         writer = [store, key = *key](QString text) -> QCoro::Task<void> {
-            store->write(key, text);
-            co_return;
+            return store->write(key, std::move(text));
         };
     }
     QPointer<CatalogPageModel> self(this);

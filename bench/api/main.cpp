@@ -1,6 +1,7 @@
 // The server client's own cost: sequential GETs of a 50-item page over one keep-alive HTTPS connection,
-// beside a bare QNetworkAccessManager loop that decodes the same way, and journalled POSTs with a
-// journal already holding 200 entries. Prints "name: value" lines.
+// beside a bare QNetworkAccessManager loop that decodes the same way; and what the journal adds to a
+// POST when it already holds 10, 200 and 2,000 entries on the real protected storage (the Linux
+// plugin on a private D-Bus session and keyring started here). Prints "name: value" lines.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -26,6 +27,8 @@
 #include "core/net/serialchain.h"
 #include "support/fakeserver.h"
 #include "support/memorysecurestore.h"
+#include "support/pluginstorage.h"
+#include "support/privatekeyring.h"
 
 using namespace pelvoran;
 using namespace pelvoran::test;
@@ -33,8 +36,9 @@ using namespace pelvoran::test;
 namespace {
 
 constexpr int kGets = 2000;
-constexpr int kPosts = 1000;
 constexpr int kRounds = 5;
+// POSTs per journalled or plain round.
+constexpr int kPostsPerRound = 12;
 
 Json page() {
     Json items = Json::array();
@@ -111,16 +115,38 @@ QCoro::Task<void> bareLoop(QNetworkAccessManager& http, const NetworkOptions& op
     }
 }
 
+Json sale(int i) {
+    return Json{{"operationId", toStd(ApiClient::newOperationId())},
+                {"customerFileId", "f-" + std::to_string(i)},
+                {"lines", {{{"variantId", "v-1001"}, {"quantity", 1}, {"unitPrice", 1250.5}}}}};
+}
+
 QCoro::Task<void> postLoop(ApiClient& api, int count) {
     const QString method = QStringLiteral("POST");
     const QString path = QStringLiteral("sales");
     for (int i = 0; i < count; ++i) {
-        const Json body{{"operationId", toStd(ApiClient::newOperationId())},
-                        {"customerFileId", "f-" + std::to_string(i)},
-                        {"lines", {{{"variantId", "v-1001"}, {"quantity", 1}, {"unitPrice", 1250.5}}}}};
+        const Json body = sale(i);
         QCoro::Task<Json> request = api.apiRequest(method, path, body);
         co_await std::move(request);
     }
+}
+
+void seed(SecureStore& store, const QString& key, const QString& text) {
+    run(store.write(key, text));
+}
+
+void clear(SecureStore& store, const QString& key) {
+    run(store.remove(key));
+}
+
+size_t storedCount(OperationJournal& journal, const QString& key) {
+    size_t count = 0;
+    auto counting = [&]() -> QCoro::Task<void> {
+        QCoro::Task<Json> reading = journal.readJournalEntries(key);
+        count = (co_await std::move(reading)).size();
+    };
+    run(counting());
+    return count;
 }
 
 double median(std::vector<qint64> values) {
@@ -184,48 +210,70 @@ int main(int argc, char** argv) {
     print("bare get ms", plain / 1e6 / kGets);
     print("ratio", client / plain);
 
-    // The journal of the current server and user already holds 200 uncertain writes.
-    QTemporaryDir dir;
-    SerialChain chain;
-    PendingMediaStore media(*store, [&] { return dir.path(); });
-    const QString key = OperationJournal::storageKey(api.baseUrl(), "u-1");
-    OperationJournal journal(*store, media, chain, [&] { return key; });
-    Json held = Json::array();
-    for (int i = 0; i < 200; ++i) {
-        held.push_back(JournalEntry::make(
-            QStringLiteral("POST"), QStringLiteral("sales"),
-            Json{{"operationId", toStd(ApiClient::newOperationId())},
-                 {"customerFileId", "f-" + std::to_string(i)},
-                 {"lines", {{{"variantId", "v-1001"}, {"quantity", 1}, {"unitPrice", 1250.5}}}}},
-            false));
-    }
-    store->write(key, compactJson(held));
-    Json display;
-    journal.onCurrentEntries = [&](Json entries) {
-        display = std::move(entries);
-    };
-
-    run(postLoop(api, 50));  // without journal hooks: the plain POST for comparison
-    clock.start();
-    run(postLoop(api, kPosts));
-    const double plainMs = clock.nsecsElapsed() / 1e6 / kPosts;
-
-    api.onJournalAdd = [&](QString path, Json payload, QString method) {
-        return journal.add(std::move(path), std::move(payload), std::move(method));
-    };
-    api.onJournalRemove = [&](QString operationId) {
-        return journal.remove(std::move(operationId));
-    };
-    clock.start();
-    run(postLoop(api, kPosts));
-    const double journalledMs = clock.nsecsElapsed() / 1e6 / kPosts;
-    if (journal.readJournalEntries(key).size() != 200 || display.size() != 200) {
-        std::fprintf(stderr, "bench_api: the journal does not hold its 200 entries\n");
+    // The real store, as the launcher registers it.
+    test::PrivateKeyring keyring;
+    if (!keyring.failure().empty()) {
+        std::fprintf(stderr, "bench_api: %s\n", keyring.failure().c_str());
         return 1;
     }
-    print("plain post ms", plainMs);
-    print("journalled post ms", journalledMs);
-    print("journal cost per post ms", journalledMs - plainMs);
+    std::shared_ptr<SecureStore> real = test::registeredPluginStorage();
+    if (!real) {
+        std::fprintf(stderr, "bench_api: no protected storage registered\n");
+        return 1;
+    }
+    services.setSecureStore(real);
+
+    // Journalled and plain rounds alternate; the cost is the difference of their medians per POST.
+    QTemporaryDir dir;
+    const QString key = OperationJournal::storageKey(api.baseUrl(), "u-1");
+    run(postLoop(api, 20));
+    for (const int held : {10, 200, 2000}) {
+        Json entries = Json::array();
+        for (int i = 0; i < held; ++i) {
+            entries.push_back(
+                JournalEntry::make(QStringLiteral("POST"), QStringLiteral("sales"), sale(i), false));
+        }
+        seed(*real, key, compactJson(entries));
+        // A journal as a run has it: its own chain and attachment store, the list not yet read.
+        SerialChain chain;
+        PendingMediaStore media(*real, [&] { return dir.path(); });
+        OperationJournal journal(*real, media, chain, [&] { return key; });
+        std::vector<qint64> plainNs;
+        std::vector<qint64> journalledNs;
+        for (int round = 0; round <= kRounds; ++round) {
+            api.onJournalAdd = nullptr;
+            api.onJournalRemove = nullptr;
+            clock.start();
+            run(postLoop(api, kPostsPerRound));
+            const qint64 plainRound = clock.nsecsElapsed();
+            api.onJournalAdd = [&](QString path, Json payload, QString method) {
+                return journal.add(std::move(path), std::move(payload), std::move(method));
+            };
+            api.onJournalRemove = [&](QString operationId) {
+                return journal.remove(std::move(operationId));
+            };
+            clock.start();
+            run(postLoop(api, kPostsPerRound));
+            const qint64 journalledRound = clock.nsecsElapsed();
+            if (round > 0) {  // the first is the warm-up
+                plainNs.push_back(plainRound);
+                journalledNs.push_back(journalledRound);
+            }
+        }
+        api.onJournalAdd = nullptr;
+        api.onJournalRemove = nullptr;
+        if (storedCount(journal, key) != static_cast<size_t>(held)) {
+            std::fprintf(stderr, "bench_api: the journal does not hold its %d entries\n", held);
+            return 1;
+        }
+        const double cost = (median(journalledNs) - median(plainNs)) / 1e6 / kPostsPerRound;
+        const std::string name = "journal " + std::to_string(held) + " ms";
+        print(name.c_str(), cost);
+        if (held == 10) {
+            print("plain post ms", median(plainNs) / 1e6 / kPostsPerRound);
+        }
+    }
+    clear(*real, key);
     if (items == 0) {
         return 1;
     }

@@ -2,10 +2,6 @@
 // keyring daemon that this test starts for itself (with a scratch home), and stops at the end.
 #ifdef __linux__
 #include <gtest/gtest.h>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,131 +14,14 @@
 #include "linuxsecretstore.h"
 #include "nativeplugins.h"
 #include "support/awaittask.h"
+#include "support/pluginstorage.h"
+#include "support/privatekeyring.h"
 
 using namespace pelvoran;
 using pelvoran::host::LinuxSecretStore;
+using pelvoran::test::PrivateKeyring;
 
 namespace {
-
-// One bus and one unlocked keyring for the whole suite; nothing reaches the user's own session.
-class PrivateKeyring {
-public:
-    PrivateKeyring() {
-        QDir(m_scratch.path()).mkpath("home");
-        QDir(m_scratch.path()).mkpath("run");
-        QFile::setPermissions(m_scratch.filePath("run"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // No service folders: nothing may be started on this bus behind the test's back.
-        QFile config(m_scratch.filePath("bus.conf"));
-        if (!config.open(QIODevice::WriteOnly)) {
-            return;
-        }
-        config.write(
-            QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                .arg(m_scratch.path())
-                .toUtf8());
-        config.close();
-
-        m_bus.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                     QStringLiteral("--print-address=1")});
-        if (!m_bus.waitForStarted(5000) || !waitForLine(m_bus)) {
-            m_failure = "dbus-daemon did not start: " + m_bus.readAllStandardError().toStdString();
-            return;
-        }
-        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-        env.insert(QStringLiteral("HOME"), m_scratch.filePath("home"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch.filePath("run"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        m_keyring.setProcessEnvironment(env);
-        m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                        {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                         QStringLiteral("--components=secrets")});
-        if (!m_keyring.waitForStarted(5000)) {
-            m_failure = "gnome-keyring-daemon did not start";
-            return;
-        }
-        // A non-empty password: an empty one would ask a prompter, which cannot work headless.
-        m_keyring.write("pelvoran-test-keyring");
-        m_keyring.closeWriteChannel();
-        if (!waitForSecretService()) {
-            m_failure = "the keyring never appeared on the private bus: " +
-                        m_keyring.readAllStandardError().toStdString();
-            return;
-        }
-        // libsecret connects to the session bus named here, the first time it is used.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-    }
-
-    ~PrivateKeyring() {
-        stopKeyring();
-        stop(m_bus);
-    }
-
-    void stopKeyring() { stop(m_keyring); }
-    [[nodiscard]] const std::string& failure() const { return m_failure; }
-
-private:
-    static bool waitForLine(QProcess& process) {
-        QDeadlineTimer deadline(5000);
-        while (!process.canReadLine() && !deadline.hasExpired()) {
-            process.waitForReadyRead(100);
-        }
-        return process.canReadLine();
-    }
-
-    bool waitForSecretService() {
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            QProcess ask;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-            ask.setProcessEnvironment(env);
-            ask.start(QStringLiteral("dbus-send"),
-                      {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                       QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                       QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                       QStringLiteral("string:org.freedesktop.secrets")});
-            ask.waitForFinished(3000);
-            if (ask.readAllStandardOutput().contains("boolean true")) {
-                return true;
-            }
-            QTest::qWait(50);
-        }
-        return false;
-    }
-
-    static void stop(QProcess& process) {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(3000)) {
-                process.kill();
-                process.waitForFinished(3000);
-            }
-        }
-    }
-
-    QTemporaryDir m_scratch;
-    QProcess m_bus;
-    QProcess m_keyring;
-    QString m_address;
-    std::string m_failure;
-};
 
 class LinuxSecretStoreTest : public ::testing::Test {
 protected:
@@ -200,29 +79,34 @@ TEST_F(LinuxSecretStoreTest, ReadAllFindsEveryKeyOfTheApp) {
 
 TEST_F(LinuxSecretStoreTest, CarriesTheJournalAndItsAttachmentKey) {
     QTemporaryDir dir;
-    LinuxSecretStore store;
+    std::unique_ptr<PluginSecureStore> store = test::registeredPluginStorage();
+    ASSERT_TRUE(store);
     SerialChain chain;
-    PendingMediaStore media(store, [&] { return dir.path(); });
+    PendingMediaStore media(*store, [&] { return dir.path(); });
     const QString key = OperationJournal::storageKey("https://merkez.example.com", "u-1");
-    OperationJournal journal(store, media, chain, [&] { return key; });
+    OperationJournal journal(*store, media, chain, [&] { return key; });
     const Json photo{{"operationId", "op-1"}, {"photo", {{"name", "cam.jpg"}, {"data", "AAAA"}}}};
     test::awaitTask(journal.add(QStringLiteral("customer-files/f-1/assets"), photo));
     test::awaitTask(journal.add(QStringLiteral("sales"), Json{{"operationId", "op-2"}, {"amount", 12.5}}));
 
-    LinuxSecretStore later;
-    PendingMediaStore laterMedia(later, [&] { return dir.path(); });
+    std::unique_ptr<PluginSecureStore> later = test::registeredPluginStorage();
+    PendingMediaStore laterMedia(*later, [&] { return dir.path(); });
     SerialChain laterChain;
-    OperationJournal reopened(later, laterMedia, laterChain, [&] { return key; });
-    const Json entries = reopened.loadJournal(key);
+    OperationJournal reopened(*later, laterMedia, laterChain, [&] { return key; });
+    const Json entries = test::awaitTask(reopened.loadJournal(key));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0]["payload"], photo);
     EXPECT_EQ(entries[1]["payload"]["amount"], 12.5);
-    EXPECT_EQ(later.read(PendingMediaStore::keyName)->size(), 44);
+    EXPECT_EQ(test::awaitTask(later->read(PendingMediaStore::keyName))->size(), 44);
+    // One search finds the journal and the attachment key with the rest.
+    const QMap<QString, QString> all = test::awaitTask(later->readAll());
+    EXPECT_TRUE(all.contains(key));
+    EXPECT_TRUE(all.contains(PendingMediaStore::keyName));
 
     test::awaitTask(reopened.remove(QStringLiteral("op-1")));
     test::awaitTask(reopened.remove(QStringLiteral("op-2")));
-    store.remove(key);
-    store.remove(PendingMediaStore::keyName);
+    test::awaitTask(store->remove(key));
+    test::awaitTask(store->remove(PendingMediaStore::keyName));
 }
 
 // Last: it stops the keyring for the rest of the run.

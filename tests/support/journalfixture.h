@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "awaittask.h"
 #include "core/net/apiclient.h"
 #include "core/net/operationjournal.h"
 #include "core/net/pendingmediastore.h"
@@ -22,6 +23,14 @@ struct JournalFixture {
             services.services.setSecureStore(sharedStore);
         }
         services.services.setAppSupportDir(dir.path());
+        reopen();
+        makeClient();
+    }
+
+    // A journal and attachment store as a later run has them: nothing read yet. A test that changes
+    // the stored journal behind the journal's back starts one.
+    void reopen() {
+        journal.reset();
         media = std::make_unique<PendingMediaStore>(*services.store, [this] { return dir.path(); });
         journal =
             std::make_unique<OperationJournal>(*services.store, *media, chain, [this] { return key(); });
@@ -29,7 +38,12 @@ struct JournalFixture {
             display = std::move(entries);
             ++published;
         };
-        makeClient();
+    }
+
+    // Stores text as the current journal, as an earlier run left it.
+    void storeJournalText(const QString& text) {
+        services.store->values[key()] = text;
+        reopen();
     }
 
     // A new client (hooks wired, "token-1") with these limits.
@@ -60,7 +74,7 @@ struct JournalFixture {
     }
 
     [[nodiscard]] QString key() const { return OperationJournal::storageKey(api->baseUrl(), userId); }
-    [[nodiscard]] Json stored() const { return journal->readJournalEntries(key()); }
+    [[nodiscard]] Json stored() const { return awaitTask(journal->readJournalEntries(key())); }
 
     QTemporaryDir dir;
     TestServices services;

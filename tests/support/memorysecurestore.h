@@ -2,39 +2,65 @@
 #include <QMap>
 #include <QSet>
 
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
 #include "core/net/errors.h"
 #include "core/net/securestore.h"
 
 namespace pelvoran::test {
 
-// Protected storage in memory; a test can make chosen operations fail.
+// Protected storage in memory; a test can make chosen operations fail, or slow every call down. A
+// call takes effect when it is made (so in call order) and completes delayMs later, without blocking
+// the thread, like a store whose service answers slowly.
 class MemorySecureStore final : public SecureStore {
 public:
-    std::optional<QString> read(const QString& key) override {
+    QCoro::Task<std::optional<QString>> read(QString key) override {
         ++reads;
-        if (failReads.contains(key)) {
-            throw StateError(QStringLiteral("Güvenli depo okunamadı."));
-        }
+        const bool failed = failReads.contains(key);
         auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional<QString>(*it);
-    }
-    void write(const QString& key, const QString& value) override {
-        if (failWrites.contains(key) || failAllWrites) {
-            throw StateError(QStringLiteral("Güvenli depoya yazılamadı."));
-        }
-        values.insert(key, value);
-    }
-    void remove(const QString& key) override {
-        if (failWrites.contains(key) || failAllWrites) {
-            throw StateError(QStringLiteral("Güvenli depoya yazılamadı."));
-        }
-        values.remove(key);
-    }
-    QMap<QString, QString> readAll() override {
-        if (failReadAll) {
+        const std::optional<QString> value = it == values.end() ? std::nullopt : std::optional<QString>(*it);
+        QCoro::Task<void> later = answerLater();
+        co_await std::move(later);
+        if (failed) {
             throw StateError(QStringLiteral("Güvenli depo okunamadı."));
         }
-        return values;
+        co_return value;
+    }
+    QCoro::Task<void> write(QString key, QString value) override {
+        ++writes;
+        const bool failed = failWrites.contains(key) || failAllWrites;
+        if (!failed) {
+            values.insert(key, value);
+        }
+        QCoro::Task<void> later = answerLater();
+        co_await std::move(later);
+        if (failed) {
+            throw StateError(QStringLiteral("Güvenli depoya yazılamadı."));
+        }
+    }
+    QCoro::Task<void> remove(QString key) override {
+        const bool failed = failWrites.contains(key) || failAllWrites;
+        if (!failed) {
+            values.remove(key);
+        }
+        QCoro::Task<void> later = answerLater();
+        co_await std::move(later);
+        if (failed) {
+            throw StateError(QStringLiteral("Güvenli depoya yazılamadı."));
+        }
+    }
+    QCoro::Task<QMap<QString, QString>> readAll() override {
+        ++searches;
+        const bool failed = failReadAll;
+        const QMap<QString, QString> all = values;
+        QCoro::Task<void> later = answerLater();
+        co_await std::move(later);
+        if (failed) {
+            throw StateError(QStringLiteral("Güvenli depo okunamadı."));
+        }
+        co_return all;
     }
 
     QMap<QString, QString> values;
@@ -42,7 +68,18 @@ public:
     QSet<QString> failWrites;
     bool failAllWrites = false;
     bool failReadAll = false;
+    int delayMs = 0;
     int reads = 0;
+    int writes = 0;
+    int searches = 0;
+
+private:
+    QCoro::Task<void> answerLater() const {
+        if (delayMs > 0) {
+            QCoro::Task<void> sleeping = QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+            co_await std::move(sleeping);
+        }
+    }
 };
 
 }  // namespace pelvoran::test

@@ -77,7 +77,8 @@ QCoro::Task<void> OperationJournal::add(QString path, Json payload, QString meth
     std::function<QCoro::Task<void>()> step = [this, key, path, payload, method] {
         return addStep(key, path, payload, method);
     };
-    co_await m_chain.run<void>(std::move(step));
+    QCoro::Task<void> running = m_chain.run<void>(std::move(step));
+    co_await std::move(running);
 }
 
 QCoro::Task<void> OperationJournal::remove(QString operationId) {
@@ -85,30 +86,61 @@ QCoro::Task<void> OperationJournal::remove(QString operationId) {
     std::function<QCoro::Task<void>()> step = [this, key, operationId] {
         return removeStep(key, operationId);
     };
-    co_await m_chain.run<void>(std::move(step));
+    QCoro::Task<void> running = m_chain.run<void>(std::move(step));
+    co_await std::move(running);
 }
 
 QCoro::Task<void> OperationJournal::discardUnreadable(QString key, QString text) {
     std::function<QCoro::Task<void>()> step = [this, key, text] {
         return discardStep(key, text);
     };
-    co_await m_chain.run<void>(std::move(step));
+    QCoro::Task<void> running = m_chain.run<void>(std::move(step));
+    co_await std::move(running);
 }
 
 QCoro::Task<void> OperationJournal::discardStep(QString key, QString text) {
-    const std::optional<QString> stored = m_store.read(key);
+    QCoro::Task<std::optional<QString>> reading = m_store.read(key);
+    const std::optional<QString> stored = co_await std::move(reading);
     if (!stored) {
+        m_lists.erase(key);
         co_return;
     }
     const std::optional<Json> parsed = parseJson(stored->toUtf8());
     if (*stored != text || (parsed && parsed->is_array())) {
         throw StateError(QStringLiteral("İşlem günlüğü bu arada değişti. Sayfayı yeniden açın."));
     }
-    m_store.remove(key);
+    m_lists.erase(key);
+    QCoro::Task<void> removing = m_store.remove(key);
+    co_await std::move(removing);
+}
+
+Json OperationJournal::adopt(const QString& key, const std::optional<QString>& stored) {
+    m_lists.erase(key);
+    Json entries = Json::array();
+    if (stored) {
+        auto parsed = parseJson(stored->toUtf8());
+        if (!parsed || !parsed->is_array()) {
+            throw StateError(QStringLiteral("Bekleyen işlemler okunamadı."));
+        }
+        entries = std::move(*parsed);
+    }
+    m_lists[key] = entries;
+    return entries;
+}
+
+QCoro::Task<Json*> OperationJournal::listOf(QString key) {
+    if (auto it = m_lists.find(key); it != m_lists.end()) {
+        co_return &it->second;
+    }
+    QCoro::Task<std::optional<QString>> reading = m_store.read(key);
+    const std::optional<QString> stored = co_await std::move(reading);
+    adopt(key, stored);
+    co_return &m_lists.at(key);
 }
 
 QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payload, QString method) {
-    Json entries = readJournalEntries(key);
+    QCoro::Task<Json*> listing = listOf(key);
+    Json& entries = *co_await std::move(listing);
     const auto operationId = textOrNone(payload, "operationId");
     if (!operationId) {
         throw StateError(QStringLiteral("İşlem kimliği eksik."));
@@ -117,7 +149,8 @@ QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payl
         if (JournalEntry::operationId(entry) != operationId) {
             continue;
         }
-        const Json recorded = resolveMediaPayloads(key, Json::array({entry})).at(0);
+        QCoro::Task<Json> resolving = resolveMediaPayloads(key, Json::array({entry}));
+        const Json recorded = (co_await std::move(resolving)).at(0);
         const auto stored = recorded.find("payload");
         if (JournalEntry::method(recorded) == method && JournalEntry::path(recorded) == path &&
             stored != recorded.end() && compactJson(*stored) == compactJson(payload)) {
@@ -128,14 +161,18 @@ QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payl
     }
     const bool media = isMedia(payload);
     if (media) {
-        m_media.writeMedia(key, *operationId, payload);
+        QCoro::Task<void> sealing = m_media.writeMedia(key, *operationId, payload);
+        co_await std::move(sealing);
     }
     Json shortPayload = Json::object();
     shortPayload["operationId"] = toStd(*operationId);
     entries.push_back(JournalEntry::make(method, path, media ? shortPayload : payload, media));
     try {
-        m_store.write(key, compactJson(entries));
+        QCoro::Task<void> writing = m_store.write(key, compactJson(entries));
+        co_await std::move(writing);
     } catch (...) {
+        // What the store holds now is not known: the next step reads it again.
+        m_lists.erase(key);
         // No entry names the attachment now: it goes, so the next attempt under this identifier
         // writes it afresh instead of meeting a file it may not replace.
         if (media) {
@@ -146,21 +183,30 @@ QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payl
         }
         throw;
     }
-    publishIfCurrent(key, entries);
+    QCoro::Task<void> publishing = publishIfCurrent(key, entries);
+    co_await std::move(publishing);
 }
 
 QCoro::Task<void> OperationJournal::removeStep(QString key, QString operationId) {
-    const Json entries = readJournalEntries(key);
+    QCoro::Task<Json*> listing = listOf(key);
+    Json& entries = *co_await std::move(listing);
     Json kept = Json::array();
     bool hadMedia = false;
-    for (const auto& entry : entries) {
+    for (auto& entry : entries) {
         if (JournalEntry::operationId(entry) == operationId) {
             hadMedia = hadMedia || JournalEntry::hasMediaPayload(entry);
         } else {
-            kept.push_back(entry);
+            kept.push_back(std::move(entry));
         }
     }
-    m_store.write(key, compactJson(kept));
+    entries = std::move(kept);
+    try {
+        QCoro::Task<void> writing = m_store.write(key, compactJson(entries));
+        co_await std::move(writing);
+    } catch (...) {
+        m_lists.erase(key);
+        throw;
+    }
     if (hadMedia) {
         try {
             m_media.deleteMedia(key, operationId);
@@ -168,52 +214,72 @@ QCoro::Task<void> OperationJournal::removeStep(QString key, QString operationId)
             // A leftover file is unreadable without its entry and harmless.
         }
     }
-    publishIfCurrent(key, kept);
-    co_return;
+    QCoro::Task<void> publishing = publishIfCurrent(key, entries);
+    co_await std::move(publishing);
 }
 
-void OperationJournal::publishIfCurrent(const QString& key, const Json& entries) {
+QCoro::Task<void> OperationJournal::publishIfCurrent(QString key, const Json& entries) {
     if (onCurrentEntries && key == m_currentKey()) {
-        onCurrentEntries(resolveMediaPayloads(key, entries));
+        QCoro::Task<Json> resolving = resolveMediaPayloads(key, entries);
+        Json display = co_await std::move(resolving);
+        // Checked again: the current session may have changed while the attachments were read.
+        if (onCurrentEntries && key == m_currentKey()) {
+            onCurrentEntries(std::move(display));
+        }
     }
 }
 
-Json OperationJournal::readJournalEntries(const QString& key) const {
-    const auto stored = m_store.read(key);
+QCoro::Task<Json> OperationJournal::readJournalEntries(QString key) const {
+    QCoro::Task<std::optional<QString>> reading = m_store.read(key);
+    const std::optional<QString> stored = co_await std::move(reading);
     if (!stored) {
-        return Json::array();
+        co_return Json::array();
     }
     auto parsed = parseJson(stored->toUtf8());
     if (!parsed || !parsed->is_array()) {
         throw StateError(QStringLiteral("Bekleyen işlemler okunamadı."));
     }
-    return *parsed;
+    co_return std::move(*parsed);
 }
 
-Json OperationJournal::loadJournal(const QString& key) const {
-    return resolveMediaPayloads(key, readJournalEntries(key));
+QCoro::Task<Json> OperationJournal::loadJournal(QString key) const {
+    QCoro::Task<Json> reading = readJournalEntries(key);
+    Json entries = co_await std::move(reading);
+    QCoro::Task<Json> resolving = resolveMediaPayloads(key, std::move(entries));
+    co_return co_await std::move(resolving);
 }
 
-Json OperationJournal::resolveMediaPayloads(const QString& key, const Json& entries) const {
+QCoro::Task<Json> OperationJournal::resolveMediaPayloads(QString key, Json entries) const {
+    // The attachment key is read once for the whole list.
+    std::optional<QByteArray> mediaKey;
+    bool keyUnreadable = false;
     Json display = Json::array();
-    for (const auto& entry : entries) {
+    for (auto& entry : entries) {
         if (!JournalEntry::hasMediaPayload(entry)) {
-            display.push_back(entry);
+            display.push_back(std::move(entry));
             continue;
         }
-        Json copy = entry;
+        if (!mediaKey && !keyUnreadable) {
+            try {
+                QCoro::Task<QByteArray> reading = m_media.mediaKey();
+                mediaKey = co_await std::move(reading);
+            } catch (const std::exception&) {
+                keyUnreadable = true;
+            }
+        }
+        Json copy = std::move(entry);
         try {
-            const auto operationId = JournalEntry::operationId(entry);
-            if (!operationId) {
+            const auto operationId = JournalEntry::operationId(copy);
+            if (!operationId || !mediaKey) {
                 throw StateError(QStringLiteral("İşlem kimliği eksik."));
             }
-            copy["payload"] = m_media.readMedia(key, *operationId);
+            copy["payload"] = m_media.openMedia(key, *operationId, *mediaKey);
         } catch (const std::exception&) {
             copy["payloadUnavailable"] = true;
         }
         display.push_back(std::move(copy));
     }
-    return display;
+    co_return display;
 }
 
 }  // namespace pelvoran

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -28,7 +29,8 @@ struct JournalEntry {
 
 // The record of writes whose outcome is not yet known: one compact JSON list per server and user in the
 // protected storage, attachments in the PendingMediaStore. add/remove take the journal key when they are
-// called and run on the shared chain, so no two read-modify-write steps interleave.
+// called and run on the shared chain, so no two read-modify-write steps interleave. The journal keeps the
+// list it last read or wrote for each key, so after the first step an add or a remove is one write.
 class OperationJournal {
 public:
     // currentKey: the journal key of the session as it is now (storageKey of its server and user).
@@ -54,12 +56,18 @@ public:
     // the stored value is another one by then.
     QCoro::Task<void> discardUnreadable(QString key, QString text);
 
-    // The stored list (empty when the key is absent); StateError when it cannot be read as a list.
-    [[nodiscard]] Json readJournalEntries(const QString& key) const;
+    // Takes the stored text of key that the caller read itself (nullopt: none stored) as the list the
+    // next steps build on; StateError, and nothing kept, when it is not a list. Call it from a step on
+    // the chain, so no step of this journal runs between the read and this.
+    Json adopt(const QString& key, const std::optional<QString>& stored);
+
+    // The stored list as the store holds it now (empty when the key is absent); StateError when it
+    // cannot be read as a list.
+    [[nodiscard]] QCoro::Task<Json> readJournalEntries(QString key) const;
     // readJournalEntries, then resolveMediaPayloads.
-    [[nodiscard]] Json loadJournal(const QString& key) const;
+    [[nodiscard]] QCoro::Task<Json> loadJournal(QString key) const;
     // Display copies in the same order: attachments read back, or marked "payloadUnavailable".
-    [[nodiscard]] Json resolveMediaPayloads(const QString& key, const Json& entries) const;
+    [[nodiscard]] QCoro::Task<Json> resolveMediaPayloads(QString key, Json entries) const;
 
     [[nodiscard]] SerialChain& chain() const { return m_chain; }
 
@@ -67,12 +75,16 @@ private:
     QCoro::Task<void> addStep(QString key, QString path, Json payload, QString method);
     QCoro::Task<void> removeStep(QString key, QString operationId);
     QCoro::Task<void> discardStep(QString key, QString text);
-    void publishIfCurrent(const QString& key, const Json& entries);
+    // The list of key the steps build on: the one kept, or read now and kept.
+    QCoro::Task<Json*> listOf(QString key);
+    QCoro::Task<void> publishIfCurrent(QString key, const Json& entries);
 
     SecureStore& m_store;
     PendingMediaStore& m_media;
     SerialChain& m_chain;
     std::function<QString()> m_currentKey;
+    // Touched only by steps on the chain (and adopt, called from one).
+    std::map<QString, Json> m_lists;
 };
 
 }  // namespace pelvoran

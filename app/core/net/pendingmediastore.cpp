@@ -117,19 +117,29 @@ QString PendingMediaStore::folder() const {
     return QDir(m_appSupportDir()).filePath(QString::fromLatin1(folderName));
 }
 
-QByteArray PendingMediaStore::mediaKey() {
+QCoro::Task<QByteArray> PendingMediaStore::mediaKey() {
+    std::function<QCoro::Task<QByteArray>()> step = [this] {
+        return readOrMakeKey();
+    };
+    QCoro::Task<QByteArray> keying = m_keyChain.run<QByteArray>(std::move(step));
+    co_return co_await std::move(keying);
+}
+
+QCoro::Task<QByteArray> PendingMediaStore::readOrMakeKey() {
     const QString name = QString::fromLatin1(keyName);
-    if (auto stored = m_store.read(name)) {
+    QCoro::Task<std::optional<QString>> reading = m_store.read(name);
+    if (auto stored = co_await std::move(reading)) {
         const auto decoded =
             QByteArray::fromBase64Encoding(stored->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || decoded.decoded.size() != kKeyBytes) {
             throw StateError(kUnreadable);
         }
-        return decoded.decoded;
+        co_return decoded.decoded;
     }
     const QByteArray key = randomBytes(kKeyBytes);
-    m_store.write(name, QString::fromLatin1(key.toBase64()));
-    return key;
+    QCoro::Task<void> writing = m_store.write(name, QString::fromLatin1(key.toBase64()));
+    co_await std::move(writing);
+    co_return key;
 }
 
 QString PendingMediaStore::mediaFileFor(const QString& journalKey, const QString& operationId) {
@@ -142,17 +152,18 @@ QString PendingMediaStore::mediaFileFor(const QString& journalKey, const QString
     return QDir(dir).filePath(QString::fromLatin1(digest.toHex()) + QStringLiteral(".aes"));
 }
 
-void PendingMediaStore::writeMedia(const QString& journalKey, const QString& operationId,
-                                   const Json& payload) {
+QCoro::Task<void> PendingMediaStore::writeMedia(QString journalKey, QString operationId, Json payload) {
     const QString path = mediaFileFor(journalKey, operationId);
     const QString text = compactJson(payload);
+    QCoro::Task<QByteArray> keying = mediaKey();
+    const QByteArray key = co_await std::move(keying);
     if (QFileInfo::exists(path)) {
-        if (compactJson(readMedia(journalKey, operationId)) != text) {
+        if (compactJson(openMedia(journalKey, operationId, key)) != text) {
             throw StateError(QStringLiteral("Bekleyen dosyanın içeriği değiştirilemez."));
         }
-        return;
+        co_return;
     }
-    const QByteArray sealed = encrypt(mediaKey(), text.toUtf8());
+    const QByteArray sealed = encrypt(key, text.toUtf8());
     const QString temporary = path + QStringLiteral(".tmp");
     QFile file(temporary);
     // The file exists complete or not at all: written aside, flushed to disk, then renamed.
@@ -165,13 +176,20 @@ void PendingMediaStore::writeMedia(const QString& journalKey, const QString& ope
     }
 }
 
-Json PendingMediaStore::readMedia(const QString& journalKey, const QString& operationId) {
+QCoro::Task<Json> PendingMediaStore::readMedia(QString journalKey, QString operationId) {
+    QCoro::Task<QByteArray> keying = mediaKey();
+    const QByteArray key = co_await std::move(keying);
+    co_return openMedia(journalKey, operationId, key);
+}
+
+Json PendingMediaStore::openMedia(const QString& journalKey, const QString& operationId,
+                                  const QByteArray& key) {
     QFile file(mediaFileFor(journalKey, operationId));
     if (!file.open(QIODevice::ReadOnly)) {
         throw StateError(kUnreadable);
     }
     const QByteArray content = file.readAll();
-    const QByteArray plain = decrypt(mediaKey(), content);
+    const QByteArray plain = decrypt(key, content);
     auto parsed = parseJson(plain);
     if (!parsed || !parsed->is_object()) {
         throw StateError(kUnreadable);

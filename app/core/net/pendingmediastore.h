@@ -3,8 +3,11 @@
 #include <QString>
 #include <functional>
 
+#include <QCoro/QCoroTask>
+
 #include "core/net/json.h"
 #include "core/net/securestore.h"
+#include "core/net/serialchain.h"
 
 namespace pelvoran {
 
@@ -19,22 +22,28 @@ public:
     static constexpr const char* keyName = "norvik.pending-media.key";
     static constexpr const char* folderName = "pending-media";
 
-    // The 32 key bytes; made from the secure random source and stored at first use.
-    [[nodiscard]] QByteArray mediaKey();
+    // The 32 key bytes; made from the secure random source and stored at first use (one at a time, so
+    // two first uses never make two keys).
+    [[nodiscard]] QCoro::Task<QByteArray> mediaKey();
     // "<appSupportDir>/pending-media/<sha256 hex of journalKey + "/" + operationId>.aes"; folder created.
     [[nodiscard]] QString mediaFileFor(const QString& journalKey, const QString& operationId);
     // Stores payload encrypted; an existing file must already hold the same body.
-    void writeMedia(const QString& journalKey, const QString& operationId, const Json& payload);
+    QCoro::Task<void> writeMedia(QString journalKey, QString operationId, Json payload);
     // The body decrypted; fails when the file is missing, short, tampered with or the key changed.
-    [[nodiscard]] Json readMedia(const QString& journalKey, const QString& operationId);
+    [[nodiscard]] QCoro::Task<Json> readMedia(QString journalKey, QString operationId);
+    // readMedia with the key already read.
+    [[nodiscard]] Json openMedia(const QString& journalKey, const QString& operationId,
+                                 const QByteArray& key);
     // Deletes the file when it exists.
     void deleteMedia(const QString& journalKey, const QString& operationId);
 
 private:
     [[nodiscard]] QString folder() const;
+    QCoro::Task<QByteArray> readOrMakeKey();
 
     SecureStore& m_store;
     std::function<QString()> m_appSupportDir;
+    SerialChain m_keyChain;
 };
 
 }  // namespace pelvoran

@@ -1,5 +1,12 @@
 #include "core/net/pluginsecurestore.h"
 
+#include <QFuture>
+#include <QPromise>
+
+#include <QCoro/QCoroFuture>
+
+#include <memory>
+
 #include "core/net/errors.h"
 
 namespace pelvoran {
@@ -16,45 +23,89 @@ void check(int status, const QString& text) {
 
 }  // namespace
 
+PluginSecureStore::PluginSecureStore(const PelvoranSecureStorage& table) : m_table(table) {
+    // One thread, kept for the store's life: the table sees one call at a time, in call order.
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+}
+
 PluginSecureStore::~PluginSecureStore() {
+    m_worker.waitForDone();
     if (m_table.release) {
         m_table.release(m_table.context);
     }
 }
 
-std::optional<QString> PluginSecureStore::read(const QString& key) {
-    const QByteArray name = key.toUtf8();
-    std::optional<QString> value;
-    const PelvoranTextSink found = [](void* user, const char* text, size_t length) {
-        *static_cast<std::optional<QString>*>(user) = QString::fromUtf8(text, static_cast<qsizetype>(length));
+template <typename T>
+QCoro::Task<T> PluginSecureStore::onWorker(std::function<T()> call) {
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    m_worker.start([promise, call = std::move(call)] {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                call();
+            } else {
+                promise->addResult(call());
+            }
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    if constexpr (std::is_void_v<T>) {
+        co_await future;
+    } else {
+        co_return co_await future;
+    }
+}
+
+QCoro::Task<std::optional<QString>> PluginSecureStore::read(QString key) {
+    const PelvoranSecureStorage table = m_table;
+    std::function<std::optional<QString>()> call = [table, name = key.toUtf8()] {
+        std::optional<QString> value;
+        const PelvoranTextSink found = [](void* user, const char* text, size_t length) {
+            *static_cast<std::optional<QString>*>(user) =
+                QString::fromUtf8(text, static_cast<qsizetype>(length));
+        };
+        check(table.read(table.context, name.constData(), found, &value), kReadFailed);
+        return value;
     };
-    check(m_table.read(m_table.context, name.constData(), found, &value), kReadFailed);
-    return value;
+    return onWorker(std::move(call));
 }
 
-void PluginSecureStore::write(const QString& key, const QString& value) {
-    const QByteArray name = key.toUtf8();
-    const QByteArray text = value.toUtf8();
-    check(
-        m_table.write(m_table.context, name.constData(), text.constData(), static_cast<size_t>(text.size())),
-        kWriteFailed);
-}
-
-void PluginSecureStore::remove(const QString& key) {
-    const QByteArray name = key.toUtf8();
-    check(m_table.remove(m_table.context, name.constData()), kWriteFailed);
-}
-
-QMap<QString, QString> PluginSecureStore::readAll() {
-    QMap<QString, QString> values;
-    const PelvoranEntrySink each = [](void* user, const char* key, size_t keyLength, const char* value,
-                                      size_t valueLength) {
-        static_cast<QMap<QString, QString>*>(user)->insert(
-            QString::fromUtf8(key, static_cast<qsizetype>(keyLength)),
-            QString::fromUtf8(value, static_cast<qsizetype>(valueLength)));
+QCoro::Task<void> PluginSecureStore::write(QString key, QString value) {
+    const PelvoranSecureStorage table = m_table;
+    std::function<void()> call = [table, name = key.toUtf8(), text = value.toUtf8()] {
+        check(
+            table.write(table.context, name.constData(), text.constData(), static_cast<size_t>(text.size())),
+            kWriteFailed);
     };
-    check(m_table.readAll(m_table.context, each, &values), kReadFailed);
-    return values;
+    return onWorker(std::move(call));
+}
+
+QCoro::Task<void> PluginSecureStore::remove(QString key) {
+    const PelvoranSecureStorage table = m_table;
+    std::function<void()> call = [table, name = key.toUtf8()] {
+        check(table.remove(table.context, name.constData()), kWriteFailed);
+    };
+    return onWorker(std::move(call));
+}
+
+QCoro::Task<QMap<QString, QString>> PluginSecureStore::readAll() {
+    const PelvoranSecureStorage table = m_table;
+    std::function<QMap<QString, QString>()> call = [table] {
+        QMap<QString, QString> values;
+        const PelvoranEntrySink each = [](void* user, const char* key, size_t keyLength, const char* value,
+                                          size_t valueLength) {
+            static_cast<QMap<QString, QString>*>(user)->insert(
+                QString::fromUtf8(key, static_cast<qsizetype>(keyLength)),
+                QString::fromUtf8(value, static_cast<qsizetype>(valueLength)));
+        };
+        check(table.readAll(table.context, each, &values), kReadFailed);
+        return values;
+    };
+    return onWorker(std::move(call));
 }
 
 }  // namespace pelvoran

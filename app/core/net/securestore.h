@@ -3,16 +3,20 @@
 #include <QString>
 #include <optional>
 
+#include <QCoro/QCoroTask>
+
 namespace pelvoran {
 
-// The user's protected key-value storage, as registered by the host. Failures throw StateError.
+// The user's protected key-value storage, as registered by the host. Every call is awaited: a backend
+// that talks to the system does so off the GUI thread. Calls take effect in the order they were made,
+// and each completes on the thread that made it. Failures throw StateError.
 class SecureStore {
 public:
     virtual ~SecureStore() = default;
-    [[nodiscard]] virtual std::optional<QString> read(const QString& key) = 0;
-    virtual void write(const QString& key, const QString& value) = 0;
-    virtual void remove(const QString& key) = 0;
-    [[nodiscard]] virtual QMap<QString, QString> readAll() = 0;
+    [[nodiscard]] virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    [[nodiscard]] virtual QCoro::Task<void> write(QString key, QString value) = 0;
+    [[nodiscard]] virtual QCoro::Task<void> remove(QString key) = 0;
+    [[nodiscard]] virtual QCoro::Task<QMap<QString, QString>> readAll() = 0;
 };
 
 }  // namespace pelvoran

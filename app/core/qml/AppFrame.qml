@@ -33,10 +33,16 @@ Item {
         services: frame.services
         messages: messageHost
 
+        // While the storage check runs, the start-up progress stays.
+        StartProgress {
+            anchors.centerIn: parent
+            visible: !frame.services.storageReady && frame.services.storageError === ""
+        }
+
         // No sign-in on storage that would forget the session, the device key and the journal.
         Loader {
             anchors.fill: parent
-            active: frame.services.storageError === ""
+            active: frame.services.storageReady
             sourceComponent: SessionGate {
                 session: frame.session
                 messages: messageHost

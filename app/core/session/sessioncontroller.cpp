@@ -182,11 +182,12 @@ QCoro::Task<void> SessionController::writeStoredSession(std::optional<QString> t
     if (token) {
         Json stored = Json::object();
         stored["token"] = toStd(*token);
-        store().write(kSessionKey, compactJson(stored));
+        QCoro::Task<void> writing = store().write(kSessionKey, compactJson(stored));
+        co_await std::move(writing);
     } else {
-        store().remove(kSessionKey);
+        QCoro::Task<void> removing = store().remove(kSessionKey);
+        co_await std::move(removing);
     }
-    co_return;
 }
 
 QCoro::Task<void> SessionController::saveSession(std::optional<QString> token) {
@@ -207,27 +208,45 @@ QCoro::Task<void> SessionController::restoreSession() {
     QPointer<SessionController> self(this);
     std::exception_ptr failure;
     try {
-        const auto endpoint = store().read(kEndpointKey);
+        // One search for the endpoint, the device key, the session and the journals.
+        QCoro::Task<QMap<QString, QString>> searching = store().readAll();
+        const QMap<QString, QString> stored = co_await std::move(searching);
+        if (!self) {
+            co_return;
+        }
+        auto valueOf = [&stored](const QString& key) {
+            auto it = stored.find(key);
+            return it == stored.end() ? std::nullopt : std::optional<QString>(*it);
+        };
+        std::optional<QString> storedSession = valueOf(kSessionKey);
+        const auto endpoint = valueOf(kEndpointKey);
         if (endpoint && withoutTrailingSlashes(*endpoint) != withoutTrailingSlashes(m_api->baseUrl())) {
             // The stored session belongs to another server; the stored endpoint is never used.
             co_await saveSession(std::nullopt);
             if (!self) {
                 co_return;
             }
+            storedSession.reset();
         }
-        m_deviceKey = store().read(kDeviceKey);
+        m_deviceKey = valueOf(kDeviceKey);
         if (!m_deviceKey) {
             m_deviceKey = ApiClient::newOperationId();
-            store().write(kDeviceKey, *m_deviceKey);
+            QCoro::Task<void> writing = store().write(kDeviceKey, *m_deviceKey);
+            co_await std::move(writing);
+            if (!self) {
+                co_return;
+            }
         }
-        if (const auto stored = store().read(kSessionKey)) {
-            const auto decoded = parseJson(stored->toUtf8());
+        if (storedSession) {
+            const auto decoded = parseJson(storedSession->toUtf8());
             if (!decoded || !decoded->is_object()) {
                 throw FormatError(QStringLiteral("Kayıtlı oturum okunamadı. Lütfen yeniden giriş yapın."));
             }
             m_api->setToken(textOrNone(*decoded, "token"));
             if (m_api->token()) {
-                co_await refreshIdentity();
+                // Nothing has written a journal since the search: its lists stand.
+                QCoro::Task<void> refreshing = refreshIdentityFrom(stored);
+                co_await std::move(refreshing);
                 if (!self) {
                     co_return;
                 }
@@ -275,7 +294,11 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
         m_deviceKey = ApiClient::newOperationId();
     }
     const QString deviceKey = *m_deviceKey;
-    store().write(kDeviceKey, deviceKey);
+    QCoro::Task<void> keeping = store().write(kDeviceKey, deviceKey);
+    co_await std::move(keeping);
+    if (!self) {
+        co_return;
+    }
 
     Json registration = co_await describeDevice();
     if (!self) {
@@ -318,7 +341,11 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
     // From here on a failure undoes the sign-in completely.
     std::exception_ptr failure;
     try {
-        store().write(kEndpointKey, m_api->baseUrl());
+        QCoro::Task<void> writing = store().write(kEndpointKey, m_api->baseUrl());
+        co_await std::move(writing);
+        if (!self) {
+            co_return;
+        }
         co_await saveSession(token);
         if (!self) {
             co_return;
@@ -342,21 +369,33 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
     notifyIfAlive();
 }
 
-QCoro::Task<SessionController::JournalRead> SessionController::readCurrentJournal(QString key) {
+QCoro::Task<SessionController::JournalRead> SessionController::readJournals(
+    QString key, std::optional<QMap<QString, QString>> stored) {
     JournalRead read;
-    // Looked at raw first: a value that is not a JSON list is kept aside instead of failing the refresh.
-    if (const auto stored = store().read(key)) {
-        const auto decoded = parseJson(stored->toUtf8());
-        if (!decoded || !decoded->is_array()) {
-            read.unreadable = *stored;
-            co_return read;
-        }
+    if (!stored) {
+        QCoro::Task<QMap<QString, QString>> searching = store().readAll();
+        stored = co_await std::move(searching);
     }
-    read.entries = m_journal->loadJournal(key);
+    read.stored = std::move(*stored);
+    // Looked at raw first: a value that is not a JSON list is kept aside instead of failing the refresh.
+    const auto it = read.stored.find(key);
+    const std::optional<QString> text = it == read.stored.end() ? std::nullopt : std::optional<QString>(*it);
+    try {
+        read.entries = m_journal->adopt(key, text);
+    } catch (const StateError&) {
+        read.unreadable = *text;
+        co_return read;
+    }
+    QCoro::Task<Json> resolving = m_journal->resolveMediaPayloads(key, read.entries);
+    read.entries = co_await std::move(resolving);
     co_return read;
 }
 
 QCoro::Task<void> SessionController::refreshIdentity() {
+    return refreshIdentityFrom(std::nullopt);
+}
+
+QCoro::Task<void> SessionController::refreshIdentityFrom(std::optional<QMap<QString, QString>> stored) {
     QPointer<SessionController> self(this);
     const auto startToken = m_api->token();
     const Json me = co_await m_api->getJson(QStringLiteral("auth/me"));
@@ -367,19 +406,18 @@ QCoro::Task<void> SessionController::refreshIdentity() {
     // Nothing is shown until every part has been read, so a failure never leaves a user without
     // permissions or journal lists.
     const QString key = journalStorageKeyFor(m_api->baseUrl(), me);
-    // Pending journal writes finish first; the chain is not held while reading.
-    co_await m_journalChain.drain();
-    if (!self) {
-        co_return;
-    }
-    const JournalRead journal = co_await readCurrentJournal(key);
+    // One search for the current journal and the others, as a step of the journal's chain: the
+    // journal's writes queued before it finish first, and none runs between the search and the
+    // journal taking its list.
+    std::function<QCoro::Task<JournalRead>()> step = [this, key, stored] {
+        return readJournals(key, stored);
+    };
+    QCoro::Task<JournalRead> reading = m_journalChain.run<JournalRead>(std::move(step));
+    const JournalRead journal = co_await std::move(reading);
     if (!self || m_api->token() != startToken) {
         co_return;
     }
-    const QMap<QString, QString> stored = store().readAll();
-    if (m_api->token() != startToken) {
-        co_return;
-    }
+    const QMap<QString, QString>& storedValues = journal.stored;
 
     Json others = Json::array();
     if (journal.unreadable) {
@@ -390,7 +428,7 @@ QCoro::Task<void> SessionController::refreshIdentity() {
     if (textOrNone(me, "role") == QStringLiteral("OWNER")) {
         // The same user id under another server: the key ends where the current key's server ends.
         const QString suffix = key.mid(kJournalPrefix.size() + m_api->baseUrl().size());
-        for (auto it = stored.begin(); it != stored.end(); ++it) {
+        for (auto it = storedValues.begin(); it != storedValues.end(); ++it) {
             if (!it.key().startsWith(kJournalPrefix) || !it.key().endsWith(suffix) || it.key() == key) {
                 continue;
             }

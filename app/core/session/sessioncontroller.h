@@ -113,9 +113,12 @@ private:
     struct JournalRead {
         Json entries = Json::array();
         std::optional<QString> unreadable;  // the raw stored text when it is not a JSON list
+        QMap<QString, QString> stored;      // every stored key, for the other journals
     };
     QCoro::Task<void> writeStoredSession(std::optional<QString> token);
-    QCoro::Task<JournalRead> readCurrentJournal(QString key);
+    // stored: what the restore's search found, or nothing to search now.
+    QCoro::Task<JournalRead> readJournals(QString key, std::optional<QMap<QString, QString>> stored);
+    QCoro::Task<void> refreshIdentityFrom(std::optional<QMap<QString, QString>> stored);
 
     AppServices* m_services;
     ApiClient* m_api;

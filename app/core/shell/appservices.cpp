@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -40,10 +41,25 @@ namespace {
 // lives only in memory and is lost at exit.
 class UnavailableStore final : public SecureStore {
 public:
-    std::optional<QString> read(const QString&) override { throw StateError(kNoSecureStoreText); }
-    void write(const QString&, const QString&) override { throw StateError(kNoSecureStoreText); }
-    void remove(const QString&) override { throw StateError(kNoSecureStoreText); }
-    QMap<QString, QString> readAll() override { throw StateError(kNoSecureStoreText); }
+    QCoro::Task<std::optional<QString>> read(QString) override {
+        refuse();
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> write(QString, QString) override {
+        refuse();
+        co_return;
+    }
+    QCoro::Task<void> remove(QString) override {
+        refuse();
+        co_return;
+    }
+    QCoro::Task<QMap<QString, QString>> readAll() override {
+        refuse();
+        co_return {};
+    }
+
+private:
+    [[noreturn]] static void refuse() { throw StateError(kNoSecureStoreText); }
 };
 
 }  // namespace
@@ -53,22 +69,36 @@ SecureStore* AppServices::secureStore() const {
     return m_secureStore ? m_secureStore.get() : &unavailable;
 }
 
-bool AppServices::checkStorage() {
+void AppServices::checkStorage() {
+    // Not awaited: the root view follows storageError and storageReady.
+    auto detached = verifyStorage();
+}
+
+QCoro::Task<bool> AppServices::verifyStorage() {
+    QPointer<AppServices> self(this);
     QString problem;
     if (!m_secureStore) {
         problem = kNoSecureStoreText;
     } else {
+        // Held for the call: a test or the host may replace the store meanwhile.
+        const std::shared_ptr<SecureStore> store = m_secureStore;
         try {
-            (void)m_secureStore->read(QStringLiteral("norvik.endpoint"));
+            QCoro::Task<std::optional<QString>> probing = store->read(QStringLiteral("norvik.endpoint"));
+            (void)co_await std::move(probing);
         } catch (...) {
             problem = kSecureStoreUnreachableText;
         }
+        if (!self) {
+            co_return false;
+        }
     }
-    if (problem != m_storageError) {
+    const bool ready = problem.isEmpty();
+    if (problem != m_storageError || ready != m_storageReady) {
         m_storageError = problem;
+        m_storageReady = ready;
         Q_EMIT storageErrorChanged();
     }
-    return problem.isEmpty();
+    co_return ready;
 }
 
 }  // namespace pelvoran

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include <QCoro/QCoroTask>
+
 #include "core/net/securestore.h"
 #include "core/shell/clock.h"
 #include "core/updates/releasefeed.h"
@@ -39,8 +41,10 @@ class AppServices : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the entry point")
     Q_PROPERTY(pelvoran::Clock* clock READ clock CONSTANT)
-    // Why the protected storage cannot be used, "" when it can; the app signs nobody in until it can.
+    // Why the protected storage cannot be used, "" when it can or while it is being checked.
     Q_PROPERTY(QString storageError READ storageError NOTIFY storageErrorChanged)
+    // Whether the last check found the protected storage answering; the app signs nobody in until then.
+    Q_PROPERTY(bool storageReady READ storageReady NOTIFY storageErrorChanged)
 public:
     explicit AppServices(QObject* parent = nullptr);
     ~AppServices() override;
@@ -52,9 +56,12 @@ public:
     [[nodiscard]] SecureStore* secureStore() const;
     void setSecureStore(std::shared_ptr<SecureStore> store) { m_secureStore = std::move(store); }
     [[nodiscard]] QString storageError() const { return m_storageError; }
+    [[nodiscard]] bool storageReady() const { return m_storageReady; }
+    // Starts verifyStorage without waiting for it (the start and the error screen's retry).
+    Q_INVOKABLE void checkStorage();
     // Asks the protected storage for one key: none registered, or one that does not answer (its service
-    // is down), sets storageError. Returns whether it can be used.
-    Q_INVOKABLE bool checkStorage();
+    // is down), sets storageError; an answer sets storageReady. Gives whether it can be used.
+    QCoro::Task<bool> verifyStorage();
     [[nodiscard]] const NetworkOptions& networkOptions() const { return m_network; }
     void setNetworkOptions(NetworkOptions options) { m_network = std::move(options); }
     [[nodiscard]] QString defaultServerUrl() const { return m_defaultServerUrl; }
@@ -100,6 +107,7 @@ private:
     std::unique_ptr<Clock> m_ownClock;
     std::shared_ptr<SecureStore> m_secureStore;
     QString m_storageError;
+    bool m_storageReady = false;
     NetworkOptions m_network;
     QString m_defaultServerUrl;
     QString m_appSupportDir;

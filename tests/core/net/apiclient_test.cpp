@@ -287,7 +287,7 @@ TEST(ApiClientTest, WriteOutcomesFollowTheFailureTableInOrder) {
             EXPECT_EQ(entry["payload"], write(id));
         }
         EXPECT_EQ(f.unauthorized, c.unauthorized);
-        EXPECT_EQ(f.display, f.journal->loadJournal(f.key()));
+        EXPECT_EQ(f.display, awaitTask(f.journal->loadJournal(f.key())));
     }
 }
 
@@ -534,7 +534,7 @@ TEST(ApiClientTest, TheConnectPhaseHasItsOwnLimit) {
     EXPECT_EQ(failure->message, kUnreachable);
     EXPECT_FALSE(failure->status);
     EXPECT_EQ(stall.connections(), 1);
-    EXPECT_EQ(entriesWith(f.journal->readJournalEntries(f.key()), "op-connect"), 1u);
+    EXPECT_EQ(entriesWith(awaitTask(f.journal->readJournalEntries(f.key())), "op-connect"), 1u);
 }
 
 TEST(ApiClientTest, TheSendPhaseHasItsOwnLimit) {

@@ -5,11 +5,14 @@
 #include <QCoro/QCoroTimer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <random>
@@ -126,8 +129,7 @@ TEST(JournalTest, AResendIsOneEntryAndAnyChangeIsRefused) {
     EXPECT_EQ(f.stored().size(), 2u);
 
     // An entry stored without "method" counts as a POST.
-    f.services.store->values[f.key()] =
-        QStringLiteral(R"([{"path":"sales","payload":{"operationId":"op-9"}}])");
+    f.storeJournalText(QStringLiteral(R"([{"path":"sales","payload":{"operationId":"op-9"}}])"));
     awaitTask(f.journal->add("sales", Json{{"operationId", "op-9"}}));
     EXPECT_EQ(refusal(f.journal->add("sales", Json{{"operationId", "op-9"}}, "PATCH")), kRefused);
     EXPECT_EQ(f.stored().size(), 1u);
@@ -143,7 +145,7 @@ TEST(JournalTest, RemovingTakesEveryEntryOfTheIdentifierAndAnUnknownOneRewritesT
         QStringLiteral(R"([{"method":"POST","path":"a","payload":{"operationId":"op-1"}},)"
                        R"({"method":"POST","path":"b","payload":{"operationId":"op-2","x":[1,2.0]}},)"
                        R"({"method":"POST","path":"c","payload":{"operationId":"op-1"}}])");
-    f.services.store->values[f.key()] = twice;
+    f.storeJournalText(twice);
     awaitTask(f.journal->remove("op-3"));
     EXPECT_EQ(f.services.store->values.value(f.key()), twice);
     awaitTask(f.journal->remove("op-1"));
@@ -187,7 +189,7 @@ TEST(JournalTest, APhotoWriteKeepsItsBodyEncryptedBesideAShortEntry) {
     Json expectedDisplay = stored;
     expectedDisplay[0]["payload"] = body;
     EXPECT_EQ(f.display, expectedDisplay);
-    EXPECT_EQ(f.journal->loadJournal(f.key()), expectedDisplay);
+    EXPECT_EQ(awaitTask(f.journal->loadJournal(f.key())), expectedDisplay);
 
     // A resend of the whole body is the same write; a changed photo is not.
     awaitTask(f.journal->add("customer-files/f-7/assets", body));
@@ -233,7 +235,7 @@ TEST(JournalTest, ALostKeyOrABrokenFileMakesTheAttachmentUnavailable) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write(QByteArray(27, 'x'));  // shorter than nonce and tag
     broken.close();
-    Json display = f.journal->loadJournal(f.key());
+    Json display = awaitTask(f.journal->loadJournal(f.key()));
     EXPECT_EQ(display[0]["payload"], photoWrite("op-a"));
     EXPECT_FALSE(display[0].contains("payloadUnavailable"));
     EXPECT_EQ(display[1]["payload"], Json({{"operationId", "op-b"}}));
@@ -241,7 +243,7 @@ TEST(JournalTest, ALostKeyOrABrokenFileMakesTheAttachmentUnavailable) {
     EXPECT_EQ(display[2], f.stored()[2]);
 
     f.services.store->values.remove(PendingMediaStore::keyName);
-    display = f.journal->loadJournal(f.key());
+    display = awaitTask(f.journal->loadJournal(f.key()));
     EXPECT_EQ(display[0], Json({{"method", "POST"},
                                 {"path", "customer-files/f-7/assets"},
                                 {"payload", {{"operationId", "op-a"}}},
@@ -262,25 +264,25 @@ TEST(JournalTest, TwoJournalKeysNeverShareAnAttachment) {
     awaitTask(f.journal->add("customer-files/f-7/assets", photoWrite("op-1", "second")));
     EXPECT_NE(expectedFile(f.dir.path(), firstKey, "op-1"), expectedFile(f.dir.path(), f.key(), "op-1"));
     EXPECT_EQ(QDir(f.dir.path() + "/pending-media").entryList(QDir::Files).size(), 2);
-    EXPECT_EQ(f.journal->loadJournal(firstKey)[0]["payload"], photoWrite("op-1", "first"));
-    EXPECT_EQ(f.journal->loadJournal(f.key())[0]["payload"], photoWrite("op-1", "second"));
+    EXPECT_EQ(awaitTask(f.journal->loadJournal(firstKey))[0]["payload"], photoWrite("op-1", "first"));
+    EXPECT_EQ(awaitTask(f.journal->loadJournal(f.key()))[0]["payload"], photoWrite("op-1", "second"));
 }
 
 TEST(JournalTest, AnAttachmentIsWrittenWholeOrNotAtAllAndNeverReplaced) {
     FakeServer server;
     JournalFixture f(server);
     PendingMediaStore& media = *f.media;
-    media.writeMedia(f.key(), "op-1", photoWrite("op-1"));
+    awaitTask(media.writeMedia(f.key(), "op-1", photoWrite("op-1")));
     const QString file = media.mediaFileFor(f.key(), "op-1");
     EXPECT_FALSE(QFile::exists(file + ".tmp"));
-    media.writeMedia(f.key(), "op-1", photoWrite("op-1"));  // same content: nothing to do
+    awaitTask(media.writeMedia(f.key(), "op-1", photoWrite("op-1")));  // same content: nothing to do
     try {
-        media.writeMedia(f.key(), "op-1", photoWrite("op-1", "changed"));
+        awaitTask(media.writeMedia(f.key(), "op-1", photoWrite("op-1", "changed")));
         ADD_FAILURE() << "replaced";
     } catch (const StateError& e) {
         EXPECT_EQ(e.message(), "Bekleyen dosyanın içeriği değiştirilemez.");
     }
-    EXPECT_EQ(media.readMedia(f.key(), "op-1"), photoWrite("op-1"));
+    EXPECT_EQ(awaitTask(media.readMedia(f.key(), "op-1")), photoWrite("op-1"));
     media.deleteMedia(f.key(), "op-1");
     media.deleteMedia(f.key(), "op-1");
     EXPECT_FALSE(QFile::exists(file));
@@ -302,10 +304,10 @@ TEST(JournalTest, AnUnreadableJournalIsAFailureNotAnEmptyList) {
     FakeServer server;
     JournalFixture f(server);
     f.services.store->values[f.key()] = QStringLiteral("{not json");
-    EXPECT_THROW((void)f.journal->readJournalEntries(f.key()), StateError);
+    EXPECT_THROW((void)awaitTask(f.journal->readJournalEntries(f.key())), StateError);
     EXPECT_THROW(awaitTask(f.journal->add("sales", plainWrite("op-1"))), StateError);
     EXPECT_EQ(f.services.store->values.value(f.key()), "{not json");
-    EXPECT_TRUE(f.journal->readJournalEntries("norvik.pending.https://x.u-9").empty());
+    EXPECT_TRUE(awaitTask(f.journal->readJournalEntries("norvik.pending.https://x.u-9")).empty());
 }
 
 TEST(JournalTest, StepsRunInOrderOnTheKeyOfTheirQueueingAndAFailureBlocksNothing) {
@@ -346,7 +348,7 @@ TEST(JournalTest, StepsRunInOrderOnTheKeyOfTheirQueueingAndAFailureBlocksNothing
     awaitTask(std::move(newAdd));
     EXPECT_TRUE(addedOld);
     EXPECT_TRUE(failed);
-    EXPECT_EQ(ids(f.journal->readJournalEntries(firstKey)), QStringList{"op-old"});
+    EXPECT_EQ(ids(awaitTask(f.journal->readJournalEntries(firstKey))), QStringList{"op-old"});
     EXPECT_EQ(ids(f.stored()), QStringList{"op-new"});
     // Only the step of the current key replaced the display list.
     EXPECT_EQ(f.published, 1);
@@ -354,7 +356,7 @@ TEST(JournalTest, StepsRunInOrderOnTheKeyOfTheirQueueingAndAFailureBlocksNothing
 
     f.userId = "u-1";
     awaitTask(f.journal->remove("op-old"));
-    EXPECT_TRUE(f.journal->readJournalEntries(firstKey).empty());
+    EXPECT_TRUE(awaitTask(f.journal->readJournalEntries(firstKey)).empty());
     EXPECT_EQ(f.published, 2);
 }
 
@@ -521,7 +523,7 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
     RecordProperty("unsent", unsent);
     const Json stored = f.stored();
     EXPECT_EQ(ids(stored), expected);
-    EXPECT_EQ(f.journal->loadJournal(f.key()), expectedDisplay);
+    EXPECT_EQ(awaitTask(f.journal->loadJournal(f.key())), expectedDisplay);
     EXPECT_EQ(f.display, expectedDisplay);
     const int mediaKept =
         static_cast<int>(std::count_if(stored.begin(), stored.end(), JournalEntry::hasMediaPayload));
@@ -531,7 +533,7 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
     SerialChain chain;
     PendingMediaStore media(*f.services.store, [&] { return f.dir.path(); });
     OperationJournal journal(*f.services.store, media, chain, [&] { return f.key(); });
-    EXPECT_EQ(journal.loadJournal(f.key()), expectedDisplay);
+    EXPECT_EQ(awaitTask(journal.loadJournal(f.key())), expectedDisplay);
     // Generous limits here: the resends must all be answered, whatever the machine's load.
     f.useTimeouts(5000, 5000, 5000);
     ApiClient api(f.services.services);
@@ -559,6 +561,70 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
         awaitTask(api.apiRequest("POST", "sales", entry["payload"]));
     }
     EXPECT_EQ(server.count("POST", "sales"), static_cast<size_t>(expected.size()));
-    EXPECT_TRUE(journal.readJournalEntries(f.key()).empty());
+    EXPECT_TRUE(awaitTask(journal.readJournalEntries(f.key())).empty());
     EXPECT_TRUE(QDir(f.dir.path() + "/pending-media").entryList(QDir::Files).isEmpty());
+}
+
+// The journal keeps the list it last read or wrote: after the first step an add or a remove is one
+// write and no read; a write that failed makes the next step read again.
+TEST(JournalTest, AfterTheFirstReadEachStepIsOneWrite) {
+    FakeServer server;
+    JournalFixture f(server);
+    f.storeJournalText(
+        QStringLiteral(R"([{"method":"POST","path":"sales","payload":{"operationId":"op-0"}}])"));
+    MemorySecureStore& store = *f.services.store;
+    awaitTask(f.journal->add("sales", plainWrite("op-1")));
+    EXPECT_EQ(store.reads, 1);
+    EXPECT_EQ(store.writes, 1);
+    awaitTask(f.journal->add("sales", plainWrite("op-2")));
+    awaitTask(f.journal->remove("op-1"));
+    EXPECT_EQ(store.reads, 1);
+    EXPECT_EQ(store.writes, 3);
+    EXPECT_EQ(ids(f.stored()), (QStringList{"op-0", "op-2"}));
+    EXPECT_EQ(ids(f.display), (QStringList{"op-0", "op-2"}));
+
+    const int reads = store.reads;
+    store.failWrites.insert(f.key());
+    EXPECT_THROW(awaitTask(f.journal->add("sales", plainWrite("op-3"))), StateError);
+    store.failWrites.clear();
+    awaitTask(f.journal->add("sales", plainWrite("op-4")));
+    EXPECT_EQ(store.reads, reads + 1);
+    EXPECT_EQ(ids(f.stored()), (QStringList{"op-0", "op-2", "op-4"}));
+}
+
+// On a store that answers slowly the journalled write waits for its entry without holding the thread:
+// a timer keeps firing meanwhile, and the request leaves only once the entry is stored.
+TEST(JournalTest, ASlowStoreNeverBlocksTheThreadAndTheEntryIsStoredFirst) {
+    constexpr int kDelayMs = 400;
+    std::atomic<int> ticks{0};
+    std::atomic<int> ticksWhenSent{-1};
+    std::atomic<qint64> sentAfterMs{-1};
+    QElapsedTimer clock;
+    FakeServer server;
+    server.on("POST", "sales", [&](const RecordedRequest&) {
+        ticksWhenSent = ticks.load();
+        sentAfterMs = clock.elapsed();
+        return FakeResponse::json({{"id", "s-1"}});
+    });
+    JournalFixture f(server);
+    f.services.store->delayMs = kDelayMs;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    clock.start();
+    bool finished = false;
+    auto postBody = [&]() -> QCoro::Task<void> {
+        co_await f.api->apiRequest(QStringLiteral("POST"), QStringLiteral("sales"), plainWrite("op-1"));
+        finished = true;
+    };
+    auto post = postBody();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+    EXPECT_GE(sentAfterMs.load(), kDelayMs);
+    EXPECT_GE(ticksWhenSent.load(), 3);
+    // The entry's removal was slow too, and the timer kept firing through it.
+    EXPECT_GE(clock.elapsed(), 2 * kDelayMs);
+    EXPECT_GE(ticks.load(), ticksWhenSent.load() + 3);
+    f.services.store->delayMs = 0;
+    EXPECT_TRUE(f.stored().empty());
 }

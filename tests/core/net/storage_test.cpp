@@ -15,13 +15,15 @@ using namespace pelvoran::test;
 TEST(StorageTest, WithoutRegisteredStorageNothingIsKeptAndTheProblemIsNamed) {
     AppServices services;
     services.setSecureStore(nullptr);
-    EXPECT_FALSE(services.checkStorage());
+    EXPECT_FALSE(awaitTask(services.verifyStorage()));
     EXPECT_EQ(services.storageError(), kNoSecureStoreText);
+    EXPECT_FALSE(services.storageReady());
     // The stand-in refuses every call instead of keeping the device key or a session in memory.
     SecureStore* store = services.secureStore();
     ASSERT_NE(store, nullptr);
-    EXPECT_THROW(store->write(QStringLiteral("norvik.device"), QStringLiteral("k")), StateError);
-    EXPECT_THROW((void)store->read(QStringLiteral("norvik.device")), StateError);
+    EXPECT_THROW(awaitTask(store->write(QStringLiteral("norvik.device"), QStringLiteral("k"))), StateError);
+    EXPECT_THROW((void)awaitTask(store->read(QStringLiteral("norvik.device"))), StateError);
+    EXPECT_THROW((void)awaitTask(store->readAll()), StateError);
     SessionController session(&services);
     EXPECT_THROW(awaitTask(session.login(QStringLiteral("https://merkez.example.com"), QStringLiteral("ayse"),
                                          QStringLiteral("sifre"), QString())),
@@ -34,12 +36,14 @@ TEST(StorageTest, AStoreThatDoesNotAnswerIsReportedUntilItDoes) {
     store->failReads.insert(QStringLiteral("norvik.endpoint"));
     AppServices services;
     services.setSecureStore(store);
-    EXPECT_FALSE(services.checkStorage());
+    EXPECT_FALSE(awaitTask(services.verifyStorage()));
     EXPECT_EQ(services.storageError(), kSecureStoreUnreachableText);
+    EXPECT_FALSE(services.storageReady());
 
     store->failReads.clear();
-    EXPECT_TRUE(services.checkStorage());
+    EXPECT_TRUE(awaitTask(services.verifyStorage()));
     EXPECT_TRUE(services.storageError().isEmpty());
+    EXPECT_TRUE(services.storageReady());
 }
 
 TEST(StorageTest, TheErrorScreenSaysWhyAndRetries) {
@@ -47,7 +51,12 @@ TEST(StorageTest, TheErrorScreenSaysWhyAndRetries) {
     store->failReads.insert(QStringLiteral("norvik.endpoint"));
     AppServices services;
     services.setSecureStore(store);
+    // A slow answer: the check waits for it without holding the thread.
+    store->delayMs = 50;
     services.checkStorage();
+    EXPECT_TRUE(services.storageError().isEmpty());
+    EXPECT_FALSE(services.storageReady());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !services.storageError().isEmpty(); }, 5000));
     ViewHarness view;
     ASSERT_NE(view.load(QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/StorageErrorScreen.qml")),
                         {{QStringLiteral("services"), QVariant::fromValue(&services)}}),
@@ -60,4 +69,5 @@ TEST(StorageTest, TheErrorScreenSaysWhyAndRetries) {
     store->failReads.clear();
     view.click(QStringLiteral("storage-error-retry"));
     EXPECT_TRUE(view.waitFor([&] { return services.storageError().isEmpty(); }));
+    EXPECT_TRUE(view.waitFor([&] { return services.storageReady(); }));
 }

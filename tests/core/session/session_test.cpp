@@ -336,9 +336,15 @@ TEST_F(SessionTest, RestoreByWhatIsStoredAndWhatTheServerSays) {
         t.store->values = {{QStringLiteral("norvik.endpoint"), row.endpoint.value_or(server.origin() + u'/')},
                            {QStringLiteral("norvik.device"), QStringLiteral("d-1")},
                            {QStringLiteral("norvik.session"), row.session}};
+        t.store->reads = 0;
+        t.store->searches = 0;
         auto session = makeSession();
 
         awaitTask(session->restoreSession());
+
+        // The endpoint, the device key, the session and the journals in one search.
+        EXPECT_EQ(t.store->searches, 1);
+        EXPECT_EQ(t.store->reads, 0);
 
         EXPECT_FALSE(session->loading());
         EXPECT_EQ(session->signedIn(), row.signedIn);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/shell/hostplugins.h"
+#include "support/awaittask.h"
 #include "support/memorysecurestore.h"
 
 using namespace pelvoran;
@@ -17,7 +18,7 @@ TEST(HostPluginsTest, TheRegisteredStorageIsTheOneTheAppUses) {
     registerHostPlugin("secure_storage", registered);  // the app owns it from now on
     const auto store = hostSecureStore();
     EXPECT_EQ(store.get(), registered);
-    store->write("norvik.endpoint", "https://merkez.example.com");
+    test::awaitTask(store->write("norvik.endpoint", "https://merkez.example.com"));
     EXPECT_EQ(registered->values.value("norvik.endpoint"), "https://merkez.example.com");
     EXPECT_EQ(hostSecureStore().get(), registered);
 }
