@@ -1,13 +1,13 @@
 #include "viewcontroller.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QCoro/QCoroTask>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
-#include <QPointer>
 #include <QTimer>
-#include <QCoro/QCoroTask>
 
 #include "core/forms/pluginfiledialogs.h"
 #include "core/net/pluginsecurestore.h"
@@ -26,7 +26,8 @@ namespace pelvoran {
 namespace {
 
 // The restore begins as soon as storage answers, while the window's content may still compile.
-QCoro::Task<void> restoreOnceStorageWorks(QPointer<AppServices> services, QPointer<SessionController> session) {
+QCoro::Task<void> restoreOnceStorageWorks(QPointer<AppServices> services,
+                                          QPointer<SessionController> session) {
     auto check = services->verifyStorage();
     const bool usable = co_await std::move(check);
     if (usable && session) {
