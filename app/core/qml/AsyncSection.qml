@@ -45,7 +45,7 @@ Item {
         Icon {
             name: "cloud_off"
             size: 36
-            color: "#64748B"
+            color: Theme.mutedText
             Layout.alignment: Qt.AlignHCenter
         }
         Label {

@@ -97,7 +97,7 @@ Item {
                                         elide: Text.ElideRight
                                         font.pixelSize: Density.metrics.headlineSmall.size * Theme.textScale
                                         font.bold: true
-                                        color: "#0F172A"
+                                        color: Theme.strongText
                                     }
                                     Label {
                                         objectName: "dashboard-card-label-" + card.index
@@ -105,7 +105,7 @@ Item {
                                         text: card.modelData.label
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
-                                        color: "#475569"
+                                        color: Theme.secondaryText
                                     }
                                 }
                             }
@@ -148,7 +148,7 @@ Item {
                                 text: "Yeni Excel stok miktarı oluşturmaz. Gerçek açılış ve raf miktarlarını fiziksel sayımla girin."
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                color: "#475569"
+                                color: Theme.secondaryText
                                 Accessible.name: text
                             }
                         }

@@ -101,7 +101,7 @@ Dialog {
                     text: cell.day
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: cell.chosen ? Theme.onPrimary : (cell.enabled ? Theme.onSurface : "#94A3B8")
+                    color: cell.chosen ? Theme.onPrimary : (cell.enabled ? Theme.onSurface : Theme.disabledForeground)
                     font.weight: cell.chosen ? Font.Bold : Font.Normal
                 }
                 background: Rectangle {

@@ -187,7 +187,7 @@ Item {
                             text: settings.unreadableJournalText
                             textFormat: TextEdit.PlainText
                             wrapMode: TextEdit.WrapAnywhere
-                            font.family: "monospace"
+                            font.family: Theme.monospaceFontFamily
                             Accessible.name: "Okunamayan işlem günlüğü"
                         }
                     }

@@ -32,7 +32,7 @@ Item {
         session: page.session
         messages: page.messages
         mode: page.mode
-        compact: page.windowWidth < 760
+        compact: page.windowWidth < Theme.compactWidth
         // The opener's actions listen to pageVm itself: one route from a tap to the detail.
         onProductDetailRequested: row => page.productDetailRequested(row)
     }
@@ -123,7 +123,7 @@ Item {
             Icon {
                 name: "search"
                 size: 20
-                color: "#64748B"
+                color: Theme.mutedText
                 x: 10
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.verticalCenterOffset: (search.topInset) / 2
@@ -241,7 +241,7 @@ Item {
                     objectName: "catalog-row-count"
                     text: results.countText
                     font.pixelSize: 12 * Theme.textScale
-                    color: "#64748B"
+                    color: Theme.mutedText
                     Accessible.name: text
                 }
 

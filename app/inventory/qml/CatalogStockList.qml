@@ -28,7 +28,7 @@ Item {
         Icon {
             name: "cloud_off"
             size: 36
-            color: "#64748B"
+            color: Theme.mutedText
             Layout.alignment: Qt.AlignHCenter
         }
         Label {
@@ -120,7 +120,7 @@ Item {
                                 maximumLineCount: 4
                                 elide: Text.ElideRight
                                 font.pixelSize: 12 * Theme.textScale
-                                color: "#475569"
+                                color: Theme.secondaryText
                             }
                         }
                         ColumnLayout {
@@ -137,7 +137,7 @@ Item {
                                 Layout.fillWidth: true
                                 horizontalAlignment: Text.AlignRight
                                 text: row.modelData.quantityText
-                                color: row.modelData.lowStock ? "#DC2626" : "#059669"
+                                color: row.modelData.lowStock ? Theme.lowStock : Theme.inStock
                             }
                         }
                     }
@@ -160,7 +160,7 @@ Item {
                             maximumLineCount: 3
                             elide: Text.ElideRight
                             font.pixelSize: 12 * Theme.textScale
-                            color: "#475569"
+                            color: Theme.secondaryText
                         }
                         Label {
                             Layout.fillWidth: true
@@ -195,7 +195,7 @@ Item {
                 Layout.fillWidth: true
                 text: stock.page.pagerText
                 elide: Text.ElideRight
-                color: "#475569"
+                color: Theme.secondaryText
                 font.pixelSize: 12 * Theme.textScale
                 ToolTip.visible: pagerHover.hovered
                 ToolTip.text: text

@@ -67,7 +67,7 @@ Dialog {
                     Icon {
                         name: "drag_indicator"
                         size: 20
-                        color: "#64748B"
+                        color: Theme.mutedText
                         MouseArea {
                             objectName: "column-drag-" + entry.key
                             anchors.fill: parent
@@ -108,7 +108,7 @@ Dialog {
                     Label {
                         text: entry.widthLabel
                         font.pixelSize: 12 * Theme.textScale
-                        color: "#475569"
+                        color: Theme.secondaryText
                         Layout.preferredWidth: 56
                     }
                     TextField {
@@ -125,7 +125,7 @@ Dialog {
                             anchors.rightMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
                             text: "px"
-                            color: "#64748B"
+                            color: Theme.mutedText
                         }
                     }
                 }

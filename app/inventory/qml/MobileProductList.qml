@@ -117,13 +117,13 @@ ListView {
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
-                        color: "#0F172A"
+                        color: Theme.strongText
                     }
                     Icon {
                         Layout.alignment: Qt.AlignVCenter
                         name: "chevron_right"
                         size: 20
-                        color: "#94A3B8"
+                        color: Theme.hintIcon
                     }
                 }
                 Label {
@@ -132,7 +132,7 @@ ListView {
                     text: slot.detail
                     textFormat: Text.PlainText
                     font.pixelSize: 12 * Theme.textScale
-                    color: "#64748B"
+                    color: Theme.mutedText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight

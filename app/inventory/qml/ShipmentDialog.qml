@@ -55,7 +55,7 @@ Dialog {
                 visible: dialog.form.receiving
                 text: dialog.form.remainingLine
                 textFormat: Text.PlainText
-                color: "#475569"
+                color: Theme.secondaryText
                 Accessible.name: text
             }
 
@@ -198,7 +198,7 @@ Dialog {
                 text: "Kaynak stok çıkışta azalır. Hedef stok yalnız teslim alınan sağlam adet kadar artar."
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
-                color: "#64748B"
+                color: Theme.mutedText
                 Accessible.name: text
             }
 

@@ -81,7 +81,7 @@ Item {
                                 textFormat: Text.PlainText
                                 font.weight: Font.Bold
                                 wrapMode: Text.Wrap
-                                color: "#0F172A"
+                                color: Theme.strongText
                                 Accessible.name: text
                             }
                             Label {
@@ -89,7 +89,7 @@ Item {
                                 text: card.modelData.route
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                color: "#334155"
+                                color: Theme.bodyText
                                 Accessible.name: text
                             }
                             Label {
@@ -98,14 +98,14 @@ Item {
                                 text: card.modelData.quantities
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                color: "#334155"
+                                color: Theme.bodyText
                                 Accessible.name: text
                             }
                             Label {
                                 Layout.fillWidth: true
                                 text: card.modelData.created
                                 textFormat: Text.PlainText
-                                color: "#64748B"
+                                color: Theme.mutedText
                                 font.pixelSize: 12
                                 Accessible.name: text
                             }
@@ -115,7 +115,7 @@ Item {
                                 text: card.modelData.note
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                color: "#475569"
+                                color: Theme.secondaryText
                                 Accessible.name: text
                             }
                             Button {
@@ -131,7 +131,7 @@ Item {
                                 objectName: "shipment-complete-" + card.modelData.id
                                 visible: card.modelData.complete
                                 text: "Teslim tamamlandı"
-                                color: "#15803D"
+                                color: Theme.completedText
                                 font.weight: Font.DemiBold
                                 Accessible.name: text
                             }

@@ -75,7 +75,7 @@ Item {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 14 * Theme.textScale
                                     font.weight: Font.DemiBold
-                                    color: "#0F172A"
+                                    color: Theme.strongText
                                     elide: Text.ElideRight
                                     Accessible.name: text
                                 }
@@ -84,7 +84,7 @@ Item {
                                     Layout.fillWidth: true
                                     text: card.modelData.description
                                     textFormat: Text.PlainText
-                                    color: "#475569"
+                                    color: Theme.secondaryText
                                     elide: Text.ElideRight
                                     Accessible.name: text
                                 }
@@ -93,7 +93,7 @@ Item {
                                     Layout.fillWidth: true
                                     text: card.modelData.detail
                                     textFormat: Text.PlainText
-                                    color: "#64748B"
+                                    color: Theme.mutedText
                                     elide: Text.ElideRight
                                     Accessible.name: text
                                 }

@@ -35,7 +35,7 @@ ColumnLayout {
     Label {
         text: root.warehouseLabel
         font.pixelSize: 12 * Theme.textScale
-        color: "#5F6673"
+        color: Theme.fieldCaption
         Accessible.ignored: true
     }
     ComboBox {
@@ -73,7 +73,7 @@ ColumnLayout {
     Label {
         text: root.rackLabel
         font.pixelSize: 12 * Theme.textScale
-        color: "#5F6673"
+        color: Theme.fieldCaption
         Layout.topMargin: 4
         Accessible.ignored: true
     }
@@ -118,7 +118,7 @@ ColumnLayout {
         maximumLineCount: 2
         elide: Text.ElideRight
         font.pixelSize: 12 * Theme.textScale
-        color: "#5F6673"
+        color: Theme.fieldCaption
         Accessible.name: text
     }
 }

@@ -74,13 +74,13 @@ Item {
                         Icon {
                             name: "delete"
                             size: 18
-                            color: "#B91C1C"
+                            color: Theme.dangerForeground
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Label {
                             text: deleteItem.text
                             textFormat: Text.PlainText
-                            color: "#B91C1C"
+                            color: Theme.dangerForeground
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
@@ -153,7 +153,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.pixelSize: 12
-                        color: "#64748B"
+                        color: Theme.mutedText
                         Accessible.name: text
                     }
 
@@ -185,7 +185,7 @@ Item {
                         Icon {
                             name: "search"
                             size: 20
-                            color: "#64748B"
+                            color: Theme.mutedText
                             x: 10
                             anchors.verticalCenter: parent.verticalCenter
                             anchors.verticalCenterOffset: searchField.topInset / 2
@@ -209,7 +209,7 @@ Item {
                         Layout.fillWidth: true
                         text: depots.countLine
                         textFormat: Text.PlainText
-                        color: "#475569"
+                        color: Theme.secondaryText
                         Accessible.name: text
                     }
 
@@ -257,9 +257,9 @@ Item {
             onClicked: depots.openWarehouseById(tile.card.id)
             background: Rectangle {
                 radius: 12
-                color: tile.down ? "#F1F5F9" : "#FFFFFF"
+                color: tile.down ? Theme.tilePressed : Theme.tile
                 border.width: 1
-                border.color: "#E2E8F0"
+                border.color: Theme.tileBorder
             }
             contentItem: ColumnLayout {
                 spacing: 8
@@ -276,29 +276,29 @@ Item {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    color: "#0F172A"
+                    color: Theme.strongText
                 }
                 RowLayout {
                     spacing: 12
                     Icon {
                         name: "dns"
                         size: 16
-                        color: "#64748B"
+                        color: Theme.mutedText
                     }
                     Label {
                         text: tile.card.rackLine
                         textFormat: Text.PlainText
-                        color: "#475569"
+                        color: Theme.secondaryText
                     }
                     Icon {
                         name: "layers"
                         size: 16
-                        color: "#64748B"
+                        color: Theme.mutedText
                     }
                     Label {
                         text: tile.card.glassLine
                         textFormat: Text.PlainText
-                        color: "#475569"
+                        color: Theme.secondaryText
                     }
                 }
                 Item {
@@ -325,9 +325,9 @@ Item {
             Accessible.role: Accessible.StaticText
             background: Rectangle {
                 radius: 12
-                color: tile.card.empty ? "#F8FAFC" : "#FFFFFF"
+                color: tile.card.empty ? Theme.tileEmpty : Theme.tile
                 border.width: 1
-                border.color: "#E2E8F0"
+                border.color: Theme.tileBorder
             }
             contentItem: RowLayout {
                 spacing: 12
@@ -349,14 +349,14 @@ Item {
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
-                        color: "#0F172A"
+                        color: Theme.strongText
                     }
                     Label {
                         objectName: "rack-stock-" + tile.card.id
                         Layout.fillWidth: true
                         text: tile.card.stockLine
                         textFormat: Text.PlainText
-                        color: "#475569"
+                        color: Theme.secondaryText
                         Accessible.name: text
                     }
                 }

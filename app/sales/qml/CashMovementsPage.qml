@@ -77,7 +77,7 @@ Item {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 14
                                     font.weight: Font.DemiBold
-                                    color: "#0F172A"
+                                    color: Theme.strongText
                                     elide: Text.ElideRight
                                     Accessible.name: text
                                 }
@@ -86,7 +86,7 @@ Item {
                                     Layout.fillWidth: true
                                     text: card.modelData.subtitle
                                     textFormat: Text.PlainText
-                                    color: "#64748B"
+                                    color: Theme.mutedText
                                     wrapMode: Text.Wrap
                                     Accessible.name: text
                                 }

@@ -33,13 +33,13 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: "#EDF2F7"
+        color: Theme.photoPlaceholder
         visible: photo.status !== CustomerPhotoLoader.Ready
         Icon {
             objectName: box.objectName.length > 0 ? box.objectName + "-icon" : ""
             anchors.centerIn: parent
             size: Math.max(16, Math.min(36, Math.min(box.width, box.height) * 0.45))
-            color: "#64748B"
+            color: Theme.onPhotoPlaceholder
             name: photo.status === CustomerPhotoLoader.Loading ? "photo"
                   : photo.status === CustomerPhotoLoader.Failed ? "refresh"
                   : photo.status === CustomerPhotoLoader.Undecodable ? "broken_image"

@@ -88,12 +88,12 @@ Item {
                     Icon {
                         name: toolbarButton.iconName
                         size: 18
-                        color: toolbarButton.enabled ? Theme.primary : "#94A3B8"
+                        color: toolbarButton.enabled ? Theme.primary : Theme.disabledForeground
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Label {
                         text: toolbarButton.text
-                        color: toolbarButton.enabled ? Theme.primary : "#94A3B8"
+                        color: toolbarButton.enabled ? Theme.primary : Theme.disabledForeground
                         font.weight: Font.DemiBold
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -194,7 +194,7 @@ Item {
                             text: pageState.summaryText
                             textFormat: Text.PlainText
                             font.pixelSize: 12 * Theme.textScale
-                            color: "#475569"
+                            color: Theme.secondaryText
                             Accessible.name: text
                         }
                     }
@@ -256,7 +256,7 @@ Item {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 14 * Theme.textScale
                                     font.weight: index === 0 ? Font.DemiBold : index === 3 ? Font.Bold : Font.Normal
-                                    color: index === 3 ? "#B91C1C" : Theme.onSurface
+                                    color: index === 3 ? Theme.owedAmount : Theme.onSurface
                                     Accessible.name: text
                                 }
 
@@ -297,7 +297,7 @@ Item {
                             textFormat: Text.PlainText
                             maximumLineCount: 1
                             elide: Text.ElideRight
-                            color: "#475569"
+                            color: Theme.secondaryText
                             Accessible.name: text
                         }
                         IconButton {

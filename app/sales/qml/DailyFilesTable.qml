@@ -59,7 +59,7 @@ Item {
                     objectName: "files-table-header"
                     width: parent.width
                     height: geometry.headerHeight
-                    color: "#EEF2F7"
+                    color: Theme.filesTableHeader
                     Row {
                         x: 3
                         height: parent.height
@@ -105,7 +105,7 @@ Item {
                         objectName: "customer-file-row-" + modelData.id
                         width: geometry.tableWidth
                         height: geometry.rowHeight(modelData.lineCount)
-                        color: modelData.plainBackground ? (index % 2 === 0 ? "#FFFFFF" : "#F8FAFC")
+                        color: modelData.plainBackground ? (index % 2 === 0 ? Theme.gridRow : Theme.gridRowAlternate)
                                                          : Qt.rgba(statusColor.r, statusColor.g, statusColor.b, 0.045)
                         Accessible.role: Accessible.Row
                         Accessible.name: modelData.customerName + ", " + modelData.statusLabel
@@ -124,7 +124,7 @@ Item {
                             anchors.bottom: parent.bottom
                             width: parent.width
                             height: 0.5
-                            color: "#E2E8F0"
+                            color: Theme.gridLine
                         }
 
                         Row {
@@ -233,7 +233,7 @@ Item {
                                         text: row.modelData[parent.modelData.key]
                                         bold: parent.modelData.bold
                                         color: parent.modelData.key === "remaining" && row.modelData.remainingOwed
-                                               ? "#B91C1C" : Theme.onSurface
+                                               ? Theme.owedAmount : Theme.onSurface
                                     }
                                 }
                             }
@@ -290,11 +290,11 @@ Item {
             contentItem: Rectangle {
                 implicitHeight: 10
                 radius: 5
-                color: hbar.pressed ? "#64748B" : "#94A3B8"
+                color: hbar.pressed ? Theme.scrollThumbPressed : Theme.scrollThumb
             }
             background: Rectangle {
                 radius: 5
-                color: "#E2E8F0"
+                color: Theme.scrollTrack
             }
             Accessible.name: "Yatay kaydırma"
         }
@@ -313,11 +313,11 @@ Item {
             contentItem: Rectangle {
                 implicitWidth: 10
                 radius: 5
-                color: vbar.pressed ? "#64748B" : "#94A3B8"
+                color: vbar.pressed ? Theme.scrollThumbPressed : Theme.scrollThumb
             }
             background: Rectangle {
                 radius: 5
-                color: "#E2E8F0"
+                color: Theme.scrollTrack
             }
             Accessible.name: "Dikey kaydırma"
         }
@@ -341,8 +341,8 @@ Item {
             width: cards.width
             height: body.implicitHeight + 20
             radius: 6
-            color: "#FFFFFF"
-            border.color: "#E2E8F0"
+            color: Theme.tile
+            border.color: Theme.tileBorder
             border.width: 0.5
             Accessible.role: Accessible.ListItem
             Accessible.name: modelData.customerName + ", " + modelData.statusLabel

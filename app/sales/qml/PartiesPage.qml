@@ -148,7 +148,7 @@ Item {
                                         text: "Fazla ödeme / tahsilat var. Ekstreyi kontrol edin."
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
-                                        color: "#B45309"
+                                        color: Theme.warningText
                                         Accessible.name: text
                                     }
                                 }
