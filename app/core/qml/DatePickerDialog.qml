@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -65,7 +67,10 @@ Dialog {
 
         DayOfWeekRow {
             Layout.fillWidth: true
+            // The linter knows no locale type.
+            // qmllint disable type
             locale: grid.locale
+            // qmllint enable type
             Accessible.ignored: true
         }
 
@@ -74,7 +79,10 @@ Dialog {
             objectName: "date-picker-grid"
             Layout.fillWidth: true
             implicitWidth: 300
+            // The linter knows no locale type.
+            // qmllint disable type
             locale: Qt.locale("tr_TR")
+            // qmllint enable type
             year: dialog.picker.shownYear
             month: dialog.picker.shownMonth - 1
 

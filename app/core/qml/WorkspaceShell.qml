@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -18,7 +20,10 @@ Item {
         messages: shell.messages
         windowWidth: shell.Window.width > 0 ? shell.Window.width : shell.width
         windowHeight: shell.Window.height > 0 ? shell.Window.height : shell.height
+        // The linter types Qt.inputMethod as a plain QObject.
+        // qmllint disable type
         keyboardOpen: Qt.inputMethod.visible
+        // qmllint enable type
         onPageChanged: shell.loadPage()
     }
 
@@ -39,7 +44,7 @@ Item {
     Binding {
         target: shell.messages
         property: "bottomOffset"
-        value: bottomBar.item ? bottomBar.item.height : 0
+        value: bottomBar.item ? (bottomBar.item as Item).height : 0
     }
 
     Rectangle {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material as M
 import QtQuick.Controls.Material.impl
@@ -30,7 +32,7 @@ M.Button {
     readonly property real __labelHeight: Math.ceil(__metrics.labelLarge.size * Theme.textScale * __metrics.labelLarge.lineHeight)
 
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             (contentItem && contentItem.iconText === true
+                             ((contentItem as IconText)?.iconText === true
                               ? Math.max(text.length > 0 && display !== AbstractButton.IconOnly ? __labelHeight : 0,
                                          icon.source.toString().length > 0 || icon.name.length > 0 ? icon.height : 0)
                               : implicitContentHeight) + topPadding + bottomPadding)

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -157,6 +159,7 @@ Item {
     Component {
         id: resultSection
         Item {
+            id: resultArea
             readonly property CatalogResultList results: pageVm.results
 
             ProgressRing {
@@ -165,12 +168,12 @@ Item {
                 width: 32
                 height: 32
                 color: Theme.primary
-                visible: results.initialLoading
+                visible: resultArea.results.initialLoading
             }
 
             Flickable {
                 anchors.fill: parent
-                visible: results.hasError
+                visible: resultArea.results.hasError
                 contentHeight: Math.max(height, errorColumn.implicitHeight)
                 ColumnLayout {
                     id: errorColumn
@@ -180,7 +183,7 @@ Item {
                     spacing: 12
                     Label {
                         objectName: "catalog-error-text"
-                        text: results.errorText
+                        text: resultArea.results.errorText
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignHCenter
@@ -191,7 +194,7 @@ Item {
                         objectName: "catalog-retry"
                         text: "Yeniden dene"
                         Layout.alignment: Qt.AlignHCenter
-                        onClicked: results.reload()
+                        onClicked: resultArea.results.reload()
                         Accessible.name: text
                     }
                 }
@@ -200,14 +203,14 @@ Item {
             EmptyStateText {
                 objectName: "catalog-empty"
                 anchors.fill: parent
-                visible: results.empty
+                visible: resultArea.results.empty
                 text: pageVm.emptyText
             }
 
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 4
-                visible: !results.initialLoading && !results.hasError && !results.empty
+                visible: !resultArea.results.initialLoading && !resultArea.results.hasError && !resultArea.results.empty
 
                 // Only the view shown exists, so only it reads the row cache.
                 Loader {
@@ -218,7 +221,7 @@ Item {
                     active: !pageVm.mobileView
                     sourceComponent: CatalogSheetTable {
                         objectName: "catalog-sheet"
-                        model: results.sheetModel
+                        model: resultArea.results.sheetModel
                         layout: pageVm.layout
                         sortKey: pageVm.sortKey
                         ascending: pageVm.ascending
@@ -233,13 +236,13 @@ Item {
                     visible: pageVm.mobileView
                     active: pageVm.mobileView
                     sourceComponent: MobileProductList {
-                        cards: results.cardModel
+                        cards: resultArea.results.cardModel
                         onRecordTapped: record => page.openProductDetail(record)
                     }
                 }
                 Label {
                     objectName: "catalog-row-count"
-                    text: results.countText
+                    text: resultArea.results.countText
                     font.pixelSize: 12 * Theme.textScale
                     color: Theme.mutedText
                     Accessible.name: text
@@ -247,10 +250,10 @@ Item {
 
                 // Every reload starts a fresh table at the top left.
                 Connections {
-                    target: results
+                    target: resultArea.results
                     function onRevisionChanged() {
                         if (sheet.item)
-                            sheet.item.resetScroll();
+                            (sheet.item as CatalogSheetTable).resetScroll();
                     }
                 }
             }

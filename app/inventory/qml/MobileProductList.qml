@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -20,7 +22,10 @@ ListView {
     spacing: 0
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: true
+    // The linter types Qt.inputMethod as a plain QObject.
+    // qmllint disable type
     onMovementStarted: Qt.inputMethod.hide()
+    // qmllint enable type
     ScrollBar.vertical: ScrollBar {}
 
     delegate: Item {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -49,6 +51,7 @@ ColumnLayout {
         displayText: currentIndex < 0 ? "" : currentText
         Accessible.name: root.warehouseLabel
         delegate: ItemDelegate {
+            id: warehouseOption
             required property var modelData
             required property int index
             width: ListView.view ? ListView.view.width : implicitWidth
@@ -56,10 +59,10 @@ ColumnLayout {
             objectName: root.keyPrefix + "-warehouse-item-" + modelData.value
             highlighted: warehouseField.highlightedIndex === index
             contentItem: Text {
-                text: parent.text
+                text: warehouseOption.text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font: parent.font
+                font: warehouseOption.font
                 verticalAlignment: Text.AlignVCenter
             }
             Accessible.name: modelData.text
@@ -89,6 +92,7 @@ ColumnLayout {
         displayText: currentIndex < 0 ? "" : currentText
         Accessible.name: root.rackLabel
         delegate: ItemDelegate {
+            id: rackOption
             required property var modelData
             required property int index
             width: ListView.view ? ListView.view.width : implicitWidth
@@ -96,10 +100,10 @@ ColumnLayout {
             objectName: root.keyPrefix + "-rack-item-" + modelData.value
             highlighted: rackField.highlightedIndex === index
             contentItem: Text {
-                text: parent.text
+                text: rackOption.text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font: parent.font
+                font: rackOption.font
                 verticalAlignment: Text.AlignVCenter
             }
             Accessible.name: modelData.text

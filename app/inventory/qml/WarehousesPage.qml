@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -232,12 +234,12 @@ Item {
 
                         Repeater {
                             model: depots.items
-                            delegate: Loader {
+                            delegate: CardSlot {
                                 required property var modelData
                                 width: grid.tileWidth
                                 height: grid.tileHeight
                                 sourceComponent: depots.rackView ? rackCard : warehouseCard
-                                property var card: modelData
+                                card: modelData
                             }
                         }
                     }
@@ -250,7 +252,7 @@ Item {
         id: warehouseCard
         ItemDelegate {
             id: tile
-            readonly property var card: parent ? parent.card : ({})
+            readonly property var card: parent ? (parent as CardSlot).card : ({})
             objectName: "warehouse-card-" + tile.card.id
             padding: 16
             Accessible.name: tile.card.name
@@ -318,7 +320,7 @@ Item {
         id: rackCard
         Pane {
             id: tile
-            readonly property var card: parent ? parent.card : ({})
+            readonly property var card: parent ? (parent as CardSlot).card : ({})
             objectName: "rack-card-" + tile.card.id
             padding: 14
             Accessible.name: tile.card.code + " " + tile.card.stockLine
@@ -362,5 +364,10 @@ Item {
                 }
             }
         }
+    }
+
+    // A grid slot: the card it shows, read by the warehouse or rack card it loads.
+    component CardSlot: Loader {
+        property var card
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -249,28 +251,29 @@ Dialog {
                         Repeater {
                             model: dialog.content.hasSale ? dialog.content.lines : []
                             delegate: ColumnLayout {
+                                id: saleLine
                                 required property var modelData
                                 required property int index
                                 Layout.fillWidth: true
                                 spacing: 0
                                 Label {
-                                    objectName: "customer-file-line-" + index
+                                    objectName: "customer-file-line-" + saleLine.index
                                     Layout.fillWidth: true
-                                    text: modelData.label
+                                    text: saleLine.modelData.label
                                     textFormat: Text.PlainText
                                     font.weight: Font.Bold
                                     wrapMode: Text.Wrap
                                     Accessible.name: text
                                 }
                                 Label {
-                                    objectName: "customer-file-line-amount-" + index
-                                    text: modelData.amountLine
+                                    objectName: "customer-file-line-amount-" + saleLine.index
+                                    text: saleLine.modelData.amountLine
                                     textFormat: Text.PlainText
                                     Accessible.name: text
                                 }
                                 Label {
-                                    objectName: "customer-file-line-list-" + index
-                                    text: modelData.listLine
+                                    objectName: "customer-file-line-list-" + saleLine.index
+                                    text: saleLine.modelData.listLine
                                     textFormat: Text.PlainText
                                     color: Theme.onSurfaceVariant
                                     Accessible.name: text

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -68,6 +70,7 @@ Dialog {
                 Accessible.name: "Cari hesabı"
                 onActivated: index => dialog.form.chooseParty(index)
                 delegate: ItemDelegate {
+                    id: partyOption
                     required property var modelData
                     required property int index
                     objectName: "file-party-item-" + index
@@ -75,7 +78,7 @@ Dialog {
                     text: modelData.label
                     Accessible.name: text
                     contentItem: Label {
-                        text: modelData.label
+                        text: partyOption.modelData.label
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -78,28 +80,6 @@ Item {
             Layout.fillWidth: true
             spacing: 8
 
-            component ToolbarButton: Button {
-                id: toolbarButton
-                property string iconName
-                flat: true
-                Accessible.name: text
-                contentItem: Row {
-                    spacing: 6
-                    Icon {
-                        name: toolbarButton.iconName
-                        size: 18
-                        color: toolbarButton.enabled ? Theme.primary : Theme.disabledForeground
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Label {
-                        text: toolbarButton.text
-                        color: toolbarButton.enabled ? Theme.primary : Theme.disabledForeground
-                        font.weight: Font.DemiBold
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
-            }
-
             ToolbarButton {
                 objectName: "new-photo-file"
                 visible: pageState.canCreateFiles
@@ -142,6 +122,7 @@ Item {
                 }
                 Accessible.name: "Durum"
                 delegate: ItemDelegate {
+                    id: filterOption
                     required property var modelData
                     required property int index
                     objectName: "files-filter-item-" + modelData.value
@@ -150,7 +131,7 @@ Item {
                     highlighted: filter.highlightedIndex === index
                     Accessible.name: text
                     contentItem: Label {
-                        text: parent.text
+                        text: filterOption.text
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         verticalAlignment: Text.AlignVCenter
@@ -250,16 +231,6 @@ Item {
                                 spacing: totals.oneRow ? 24 : 20
                                 rightPadding: totals.oneRow ? 0 : 20
 
-                                component TotalText: Label {
-                                    required property int index
-                                    objectName: "files-totals-" + index
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: 14 * Theme.textScale
-                                    font.weight: index === 0 ? Font.DemiBold : index === 3 ? Font.Bold : Font.Normal
-                                    color: index === 3 ? Theme.owedAmount : Theme.onSurface
-                                    Accessible.name: text
-                                }
-
                                 TotalText {
                                     index: 0
                                     text: pageState.totalsTexts[0]
@@ -318,5 +289,37 @@ Item {
                 }
             }
         }
+    }
+
+    component ToolbarButton: Button {
+        id: toolbarButton
+        property string iconName
+        flat: true
+        Accessible.name: text
+        contentItem: Row {
+            spacing: 6
+            Icon {
+                name: toolbarButton.iconName
+                size: 18
+                color: toolbarButton.enabled ? Theme.primary : Theme.disabledForeground
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Label {
+                text: toolbarButton.text
+                color: toolbarButton.enabled ? Theme.primary : Theme.disabledForeground
+                font.weight: Font.DemiBold
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    component TotalText: Label {
+        required property int index
+        objectName: "files-totals-" + index
+        textFormat: Text.PlainText
+        font.pixelSize: 14 * Theme.textScale
+        font.weight: index === 0 ? Font.DemiBold : index === 3 ? Font.Bold : Font.Normal
+        color: index === 3 ? Theme.owedAmount : Theme.onSurface
+        Accessible.name: text
     }
 }

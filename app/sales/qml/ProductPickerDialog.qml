@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -161,7 +163,10 @@ Item {
                 text: "Vazgeç"
                 flat: true
                 enabled: !picker.busy
+                // The linter cannot read the button roles' enumeration.
+                // qmllint disable type
                 DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+                // qmllint enable type
                 Accessible.name: text
                 onClicked: dialog.close()
             }
