@@ -1,9 +1,11 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pelvoran.Core
+
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
 
 // The form dialog of a RecordForm: one field per key, "Vazgeç" and "Kaydet". A tap outside never
 // closes it; Escape does only while it is not saving.

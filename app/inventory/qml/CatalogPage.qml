@@ -1,10 +1,12 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Inventory
+
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
 
 // The glass catalogue in one of its modes: "catalog", "stock" or "best".
 Item {

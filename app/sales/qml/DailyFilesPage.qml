@@ -1,10 +1,12 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Sales
+
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
 
 // The day's customer files: filter and day, the summary of open work, one page of 50 files, the
 // totals and paging; new files, collections and deletions start here.

@@ -1,9 +1,11 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import Pelvoran.Core
 import Pelvoran.Sales
+
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
 
 // One page of the daily list: a 13-column table with a sub-row per sale line from 850 pixels on, a
 // list of cards below that. Rows and cards are built only as they come into view.

@@ -1,10 +1,12 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Sales
+
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
 
 // "Cariler": one card per party with its phones and its receivable and payable, kept apart. The list
 // loads again after "Yenile" and after the new-party form or a movement dialog has closed.

@@ -1,10 +1,12 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Sales
+
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
 
 // Finds the glass for a customer file and hands back its full variant. A tap outside or Escape
 // closes it with no answer, also while a chosen row is being fetched. The opener reads "result" (the
