@@ -41,7 +41,8 @@ Dialog {
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         model: sessions.rows
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: ScrollBar {
+                        }
                         delegate: RowLayout {
                             id: row
                             required property var modelData
@@ -96,8 +97,7 @@ Dialog {
     }
 
     footer: Item {
-        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop
-                        + dialog.Density.metrics.dialogActionsBottom
+        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop + dialog.Density.metrics.dialogActionsBottom
 
         RowLayout {
             id: buttons

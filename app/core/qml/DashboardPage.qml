@@ -32,7 +32,8 @@ Item {
                 contentHeight: column.implicitHeight + 24
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                }
 
                 ColumnLayout {
                     id: column
@@ -66,8 +67,7 @@ Item {
                                 required property var modelData
                                 required property int index
                                 objectName: "dashboard-card-" + index
-                                width: dashboard.cardWidth(page.Window.width > 0 ? page.Window.width
-                                                                                      : page.width)
+                                width: dashboard.cardWidth(page.Window.width > 0 ? page.Window.width : page.width)
                                 implicitHeight: cardColumn.implicitHeight + 24
                                 height: implicitHeight
                                 radius: Density.metrics.cardRadius

@@ -1,5 +1,4 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -93,8 +92,7 @@ Dialog {
                 required property int day
                 readonly property bool inMonth: cell.month === grid.month
                 // Reads selectedTitle so the binding follows the selection.
-                readonly property bool chosen: dialog.picker.selectedTitle.length > 0
-                                               && dialog.picker.isSelected(cell.year, cell.month + 1, cell.day)
+                readonly property bool chosen: dialog.picker.selectedTitle.length > 0 && dialog.picker.isSelected(cell.year, cell.month + 1, cell.day)
 
                 objectName: cell.inMonth ? "date-picker-day-" + cell.day : ""
                 visible: cell.inMonth
@@ -121,8 +119,7 @@ Dialog {
     }
 
     footer: Item {
-        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop
-                        + dialog.Density.metrics.dialogActionsBottom
+        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop + dialog.Density.metrics.dialogActionsBottom
 
         RowLayout {
             id: buttons

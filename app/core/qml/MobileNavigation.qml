@@ -1,5 +1,4 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -90,8 +89,7 @@ Rectangle {
         dragMargin: 0
         modal: true
         width: bar.Window.window ? bar.Window.window.width : bar.width
-        height: Math.min(sheetColumn.implicitHeight + 28,
-                         (bar.Window.window ? bar.Window.window.height : 600) * 0.84)
+        height: Math.min(sheetColumn.implicitHeight + 28, (bar.Window.window ? bar.Window.window.height : 600) * 0.84)
         padding: 0
 
         background: Rectangle {
@@ -138,7 +136,8 @@ Rectangle {
                 contentHeight: sheetColumn.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                }
 
                 ColumnLayout {
                     id: sheetColumn

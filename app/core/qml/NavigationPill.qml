@@ -21,7 +21,8 @@ AbstractButton {
     Accessible.selected: selected
     Accessible.onPressAction: item.clicked()
 
-    background: Item {}
+    background: Item {
+    }
 
     contentItem: Item {
         Column {
@@ -34,7 +35,7 @@ AbstractButton {
                 height: 28
                 radius: 14
                 color: item.selected ? Theme.mobileNavSelected : (item.hovered ? Theme.mobileNavHovered : "transparent")
-                Behavior on color {
+                Behavior on color  {
                     ColorAnimation {
                         duration: item.animationMs
                     }

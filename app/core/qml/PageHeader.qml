@@ -105,8 +105,7 @@ Item {
 
         Flow {
             id: stackedFlow
-            visible: layout.mode === PageHeaderLayout.Stacked && !layout.scrollActions
-                     && header.actions.length > 0
+            visible: layout.mode === PageHeaderLayout.Stacked && !layout.scrollActions && header.actions.length > 0
             Layout.fillWidth: true
             Layout.topMargin: 6
             spacing: 6
@@ -115,8 +114,7 @@ Item {
         Flickable {
             id: scrollStrip
             objectName: "page-header-actions-scroll"
-            visible: layout.mode === PageHeaderLayout.Stacked && layout.scrollActions
-                     && header.actions.length > 0
+            visible: layout.mode === PageHeaderLayout.Stacked && layout.scrollActions && header.actions.length > 0
             Layout.fillWidth: true
             Layout.topMargin: 6
             Layout.preferredHeight: scrollRow.implicitHeight

@@ -32,8 +32,7 @@ Dialog {
     contentItem: ScrollView {
         id: scroller
         implicitWidth: 420
-        implicitHeight: Math.min(fieldsColumn.implicitHeight,
-                                 (dialog.parent ? dialog.parent.height : 600) * 0.6)
+        implicitHeight: Math.min(fieldsColumn.implicitHeight, (dialog.parent ? dialog.parent.height : 600) * 0.6)
         contentWidth: 420
         clip: true
 
@@ -50,8 +49,7 @@ Dialog {
                     required property var modelData
                     Layout.fillWidth: true
                     Layout.bottomMargin: 10
-                    sourceComponent: modelData.kind === "phone" ? phoneField
-                                     : (modelData.kind === "money" ? moneyField : textField)
+                    sourceComponent: modelData.kind === "phone" ? phoneField : (modelData.kind === "money" ? moneyField : textField)
 
                     Component {
                         id: textField
@@ -110,8 +108,7 @@ Dialog {
     }
 
     footer: Item {
-        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop
-                        + dialog.Density.metrics.dialogActionsBottom
+        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop + dialog.Density.metrics.dialogActionsBottom
 
         RowLayout {
             id: buttons

@@ -16,7 +16,7 @@ Item {
     height: card.height
     visible: opacity > 0
     opacity: bar.messages.showing ? 1 : 0
-    Behavior on opacity {
+    Behavior on opacity  {
         NumberAnimation {
             duration: 150
         }

@@ -1,5 +1,4 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -45,8 +44,7 @@ Rectangle {
             const button = pageRepeater.itemAt(i);
             if (!button)
                 return;
-            const target = nav.centredScroll(button.x, button.width, strip.width,
-                                             strip.contentWidth);
+            const target = nav.centredScroll(button.x, button.width, strip.width, strip.contentWidth);
             scrollAnimation.stop();
             if (nav.animationMs === 0) {
                 strip.contentX = target;
@@ -117,7 +115,8 @@ Rectangle {
                     radius: 1.5
                     color: Theme.navBarScrollThumb
                 }
-                background: Item {}
+                background: Item {
+                }
             }
 
             Row {
@@ -152,8 +151,7 @@ Rectangle {
 
                         background: Rectangle {
                             radius: 8
-                            color: pageButton.selected ? Theme.navBarSelected
-                                                       : (pageButton.hovered ? Theme.navBarHovered : "transparent")
+                            color: pageButton.selected ? Theme.navBarSelected : (pageButton.hovered ? Theme.navBarHovered : "transparent")
                         }
 
                         contentItem: Column {
@@ -306,7 +304,8 @@ Rectangle {
                     }
                 }
 
-                MenuSeparator {}
+                MenuSeparator {
+                }
 
                 Instantiator {
                     model: nav.accountEntries
@@ -349,7 +348,8 @@ Rectangle {
                     onObjectRemoved: (index, object) => accountMenu.removeItem(object)
                 }
 
-                MenuSeparator {}
+                MenuSeparator {
+                }
 
                 MenuItem {
                     objectName: "navbar-logout"

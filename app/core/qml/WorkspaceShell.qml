@@ -32,9 +32,9 @@ Item {
     function loadPage() {
         page.source = "";
         const properties = Object.assign({
-            "session": shell.session,
-            "messages": shell.messages
-        }, shellModel.pageProperties);
+                "session": shell.session,
+                "messages": shell.messages
+            }, shellModel.pageProperties);
         page.setSource(shellModel.pageUrl, properties);
     }
 

@@ -17,8 +17,7 @@ M.ToolButton {
 
     readonly property ThemeMetrics __metrics: Density.metrics
     readonly property bool __round: display === T.AbstractButton.IconOnly || text.length === 0
-    readonly property color __foreground: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
-        : checked || highlighted ? Theme.primary : Theme.onSurfaceVariant
+    readonly property color __foreground: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38) : checked || highlighted ? Theme.primary : Theme.onSurfaceVariant
 
     topInset: __metrics.iconButtonInset
     bottomInset: __metrics.iconButtonInset

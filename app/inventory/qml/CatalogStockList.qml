@@ -1,5 +1,4 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -72,9 +71,9 @@ Item {
             spacing: 6
             model: stock.page.stockRows
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
-            readonly property bool wide: (stock.Window.width > 0 ? stock.Window.width : stock.width) >= 600
-                                         && Theme.textScale <= 1.5
+            ScrollBar.vertical: ScrollBar {
+            }
+            readonly property bool wide: (stock.Window.width > 0 ? stock.Window.width : stock.width) >= 600 && Theme.textScale <= 1.5
 
             delegate: Card {
                 id: row
@@ -83,8 +82,7 @@ Item {
                 objectName: "stock-row-" + index
                 width: ListView.view ? ListView.view.width - 10 : 0
                 padding: 12
-                Accessible.name: [modelData.olimpiaCode + " " + modelData.colorKey, modelData.description,
-                                  modelData.priceText, modelData.quantityText].join(", ")
+                Accessible.name: [modelData.olimpiaCode + " " + modelData.colorKey, modelData.description, modelData.priceText, modelData.quantityText].join(", ")
                 Accessible.description: [modelData.infoLine, modelData.variantLine, modelData.rackLine].join(", ")
                 Accessible.role: Accessible.ListItem
                 Accessible.onPressAction: stock.page.openStockRow(row.index)
@@ -111,8 +109,7 @@ Item {
                                 font.pixelSize: 14 * Theme.textScale
                                 elide: Text.ElideRight
                                 function escaped(t) {
-                                    return String(t).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-                                                    .replace(/"/g, "&quot;");
+                                    return String(t).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
                                 }
                             }
                             Label {

@@ -1,5 +1,4 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material as M
@@ -37,7 +36,8 @@ Dialog {
         spacing: 6
         model: dialog.editor
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
         moveDisplaced: Transition {
             NumberAnimation {
                 properties: "y"
@@ -118,7 +118,8 @@ Dialog {
                         Layout.preferredWidth: 82
                         text: entry.fieldText
                         inputMethodHints: Qt.ImhDigitsOnly
-                        validator: ColumnWidthValidator {}
+                        validator: ColumnWidthValidator {
+                        }
                         rightPadding: 26
                         onTextEdited: dialog.editor.setWidthText(entry.key, text)
                         Accessible.name: entry.label + " genişliği (px)"

@@ -1,5 +1,4 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -26,7 +25,8 @@ ListView {
     // qmllint disable type
     onMovementStarted: Qt.inputMethod.hide()
     // qmllint enable type
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ScrollBar {
+    }
 
     delegate: Item {
         id: slot

@@ -59,7 +59,8 @@ Item {
                     spacing: 8
                     model: shipments.cards
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: ScrollBar {
+                    }
 
                     header: EmptyStateText {
                         objectName: "shipments-empty"

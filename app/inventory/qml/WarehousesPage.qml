@@ -113,7 +113,8 @@ Item {
                 contentHeight: body.implicitHeight + 24
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                }
 
                 // Each view starts at the top.
                 readonly property string viewKey: depots.listKey

@@ -92,7 +92,8 @@ Dialog {
                     contentHeight: fileColumn.implicitHeight
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: ScrollBar {
+                    }
 
                     ColumnLayout {
                         id: fileColumn

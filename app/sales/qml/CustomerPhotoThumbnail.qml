@@ -40,10 +40,7 @@ Item {
             anchors.centerIn: parent
             size: Math.max(16, Math.min(36, Math.min(box.width, box.height) * 0.45))
             color: Theme.onPhotoPlaceholder
-            name: photo.status === CustomerPhotoLoader.Loading ? "photo"
-                  : photo.status === CustomerPhotoLoader.Failed ? "refresh"
-                  : photo.status === CustomerPhotoLoader.Undecodable ? "broken_image"
-                  : box.placeholderIcon
+            name: photo.status === CustomerPhotoLoader.Loading ? "photo" : photo.status === CustomerPhotoLoader.Failed ? "refresh" : photo.status === CustomerPhotoLoader.Undecodable ? "broken_image" : box.placeholderIcon
         }
     }
 
@@ -67,7 +64,6 @@ Item {
     }
 
     Accessible.role: Accessible.Graphic
-    Accessible.name: photo.status === CustomerPhotoLoader.Failed ? "Fotoğraf yüklenemedi, yeniden dene"
-                     : photo.status === CustomerPhotoLoader.Ready ? "Fotoğraf" : "Fotoğraf yok"
+    Accessible.name: photo.status === CustomerPhotoLoader.Failed ? "Fotoğraf yüklenemedi, yeniden dene" : photo.status === CustomerPhotoLoader.Ready ? "Fotoğraf" : "Fotoğraf yok"
     Accessible.onPressAction: photo.status === CustomerPhotoLoader.Failed ? photo.reload() : box.tapped()
 }

@@ -237,9 +237,7 @@ Item {
                                     index: 0
                                     text: pageState.totalsTexts[0]
                                     // In one row the first text takes the free width.
-                                    width: totals.oneRow ? Math.max(implicitWidth, totalsFlick.width - 3 * 24 - total.implicitWidth
-                                                                    - paid.implicitWidth - remaining.implicitWidth)
-                                                         : implicitWidth
+                                    width: totals.oneRow ? Math.max(implicitWidth, totalsFlick.width - 3 * 24 - total.implicitWidth - paid.implicitWidth - remaining.implicitWidth) : implicitWidth
                                 }
                                 TotalText {
                                     id: total

@@ -109,8 +109,7 @@ Item {
                         objectName: "customer-file-row-" + modelData.id
                         width: geometry.tableWidth
                         height: geometry.rowHeight(modelData.lineCount)
-                        color: modelData.plainBackground ? (index % 2 === 0 ? Theme.gridRow : Theme.gridRowAlternate)
-                                                         : Qt.rgba(statusColor.r, statusColor.g, statusColor.b, 0.045)
+                        color: modelData.plainBackground ? (index % 2 === 0 ? Theme.gridRow : Theme.gridRowAlternate) : Qt.rgba(statusColor.r, statusColor.g, statusColor.b, 0.045)
                         Accessible.role: Accessible.Row
                         Accessible.name: modelData.customerName + ", " + modelData.statusLabel
                         Accessible.onPressAction: table.open(row.modelData.record)
@@ -193,20 +192,25 @@ Item {
                                                 clip: true
                                                 Loader {
                                                     width: parent.width
-                                                    sourceComponent: lineColumn.modelData === 3 ? glassCell
-                                                                   : lineColumn.modelData === 4 ? stockCell
-                                                                   : lineColumn.modelData === 5 ? quantityCell : priceCell
+                                                    sourceComponent: lineColumn.modelData === 3 ? glassCell : lineColumn.modelData === 4 ? stockCell : lineColumn.modelData === 5 ? quantityCell : priceCell
                                                     Component {
                                                         id: glassCell
-                                                        FileLineGlass { line: lineBlock.modelData }
+                                                        FileLineGlass {
+                                                            line: lineBlock.modelData
+                                                        }
                                                     }
                                                     Component {
                                                         id: stockCell
-                                                        FileLineStock { line: lineBlock.modelData }
+                                                        FileLineStock {
+                                                            line: lineBlock.modelData
+                                                        }
                                                     }
                                                     Component {
                                                         id: quantityCell
-                                                        CellText { text: lineBlock.modelData.quantity; bold: true }
+                                                        CellText {
+                                                            text: lineBlock.modelData.quantity
+                                                            bold: true
+                                                        }
                                                     }
                                                     Component {
                                                         id: priceCell
@@ -222,8 +226,16 @@ Item {
                                 }
                             }
                             Repeater {
-                                model: [{"key": "total", "bold": true}, {"key": "paid", "bold": false},
-                                    {"key": "remaining", "bold": true}]
+                                model: [{
+                                        "key": "total",
+                                        "bold": true
+                                    }, {
+                                        "key": "paid",
+                                        "bold": false
+                                    }, {
+                                        "key": "remaining",
+                                        "bold": true
+                                    }]
                                 delegate: Item {
                                     required property var modelData
                                     required property int index
@@ -236,8 +248,7 @@ Item {
                                         horizontalAlignment: Text.AlignRight
                                         text: row.modelData[parent.modelData.key]
                                         bold: parent.modelData.bold
-                                        color: parent.modelData.key === "remaining" && row.modelData.remainingOwed
-                                               ? Theme.owedAmount : Theme.onSurface
+                                        color: parent.modelData.key === "remaining" && row.modelData.remainingOwed ? Theme.owedAmount : Theme.onSurface
                                     }
                                 }
                             }
@@ -336,7 +347,8 @@ Item {
         spacing: 8
         boundsBehavior: Flickable.StopAtBounds
         model: geometry.cards ? table.files : []
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
         delegate: Rectangle {
             id: card
             required property var modelData
@@ -377,18 +389,27 @@ Item {
                         session: table.session
                         onPhotoTapped: table.photo(card.modelData.id, card.modelData.photo)
                     }
-                    Item { width: 10; height: 1 }
+                    Item {
+                        width: 10
+                        height: 1
+                    }
                     FileCustomerCell {
                         width: (body.width - cardPhoto.width - 16) / 2
                         file: card.modelData
                     }
-                    Item { width: 6; height: 1 }
+                    Item {
+                        width: 6
+                        height: 1
+                    }
                     FileVehicleCell {
                         width: (body.width - cardPhoto.width - 16) / 2
                         file: card.modelData
                     }
                 }
-                Item { width: 1; height: 8 }
+                Item {
+                    width: 1
+                    height: 8
+                }
                 FileStatusCell {
                     width: parent.width
                     file: card.modelData
@@ -425,14 +446,22 @@ Item {
                         }
                     }
                 }
-                Item { width: 1; height: 8; visible: totalsFlow.visible }
+                Item {
+                    width: 1
+                    height: 8
+                    visible: totalsFlow.visible
+                }
                 Flow {
                     id: totalsFlow
                     width: parent.width
                     visible: card.modelData.total !== "—"
                     spacing: 12
-                    CellText { text: "Toplam " + card.modelData.total }
-                    CellText { text: "Alınan " + card.modelData.paid }
+                    CellText {
+                        text: "Toplam " + card.modelData.total
+                    }
+                    CellText {
+                        text: "Alınan " + card.modelData.paid
+                    }
                     CellText {
                         objectName: "card-remaining-" + card.modelData.id
                         text: "Kalan " + card.modelData.remaining
@@ -440,7 +469,10 @@ Item {
                         color: card.modelData.statusColor
                     }
                 }
-                Item { width: 1; height: 6 }
+                Item {
+                    width: 1
+                    height: 6
+                }
                 CellText {
                     width: parent.width
                     text: card.modelData.payment

@@ -94,7 +94,8 @@ Item {
                         spacing: 6
                         model: partiesSection.value
                         boundsBehavior: Flickable.StopAtBounds
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: ScrollBar {
+                        }
 
                         delegate: Card {
                             id: card

@@ -44,7 +44,8 @@ Dialog {
                     clip: true
                     model: entries.value
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: ScrollBar {
+                    }
 
                     delegate: ItemDelegate {
                         id: row

@@ -113,7 +113,8 @@ Item {
                                 clip: true
                                 model: parent.rows
                                 boundsBehavior: Flickable.StopAtBounds
-                                ScrollBar.vertical: ScrollBar {}
+                                ScrollBar.vertical: ScrollBar {
+                                }
                                 delegate: ItemDelegate {
                                     id: row
                                     required property var modelData
