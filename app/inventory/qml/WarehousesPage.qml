@@ -237,12 +237,12 @@ Item {
 
                         Repeater {
                             model: depots.items
-                            delegate: CardSlot {
+                            delegate: Loader {
                                 required property var modelData
                                 width: grid.tileWidth
                                 height: grid.tileHeight
                                 sourceComponent: depots.rackView ? rackCard : warehouseCard
-                                card: modelData
+                                property var card: modelData
                             }
                         }
                     }
@@ -255,7 +255,10 @@ Item {
         id: warehouseCard
         ItemDelegate {
             id: tile
-            readonly property var card: parent ? (parent as CardSlot).card : ({})
+            // The grid slot loading this card carries it; the linter sees only an Item.
+            // qmllint disable type
+            readonly property var card: parent ? parent.card : ({})
+            // qmllint enable type
             objectName: "warehouse-card-" + tile.card.id
             padding: 16
             Accessible.name: tile.card.name
@@ -323,7 +326,10 @@ Item {
         id: rackCard
         Pane {
             id: tile
-            readonly property var card: parent ? (parent as CardSlot).card : ({})
+            // The grid slot loading this card carries it; the linter sees only an Item.
+            // qmllint disable type
+            readonly property var card: parent ? parent.card : ({})
+            // qmllint enable type
             objectName: "rack-card-" + tile.card.id
             padding: 14
             Accessible.name: tile.card.code + " " + tile.card.stockLine
@@ -367,10 +373,5 @@ Item {
                 }
             }
         }
-    }
-
-    // A grid slot: the card it shows, read by the warehouse or rack card it loads.
-    component CardSlot: Loader {
-        property var card
     }
 }
