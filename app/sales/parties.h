@@ -141,7 +141,7 @@ private:
 // The parties page ("Cariler"): party cards, a new party, a movement on a party's account and its
 // ledger. The list loads again after "Yenile" and after the new-party form or a movement dialog has
 // closed.
-class PartiesModel : public AccountsModel {
+class PartiesModel : public pelvoran::sales::AccountsModel {
     Q_OBJECT
     QML_ELEMENT
 public:

@@ -145,7 +145,7 @@ private:
 
 // The list dialog ("Ödeme hesapları ve POS") of one opening: the destinations, and the form for a new
 // or an edited one; the list loads again after each form has closed.
-class PaymentDestinationsModel : public AccountsModel {
+class PaymentDestinationsModel : public pelvoran::sales::AccountsModel {
     Q_OBJECT
     QML_ELEMENT
     // From a press on "Yeni ödeme hesabı" or "Düzenle" until that form has closed; the list dialog

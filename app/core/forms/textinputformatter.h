@@ -48,7 +48,7 @@ private:
 };
 
 // Keeps a money field in the form 1.234,56 while the user types.
-class MoneyInputFormatter : public TextInputFormatter {
+class MoneyInputFormatter : public pelvoran::TextInputFormatter {
     Q_OBJECT
     QML_ELEMENT
 public:
@@ -59,7 +59,7 @@ protected:
 };
 
 // Formats a phone number box; countryCode is the text of the row's code box.
-class PhoneInputFormatter : public TextInputFormatter {
+class PhoneInputFormatter : public pelvoran::TextInputFormatter {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString countryCode MEMBER m_countryCode READ countryCode NOTIFY countryCodeChanged)

@@ -55,7 +55,7 @@ class Density : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Density is an attached property")
-    QML_ATTACHED(DensityAttached)
+    QML_ATTACHED(pelvoran::DensityAttached)
 public:
     static DensityAttached* qmlAttachedProperties(QObject* object) { return new DensityAttached(object); }
 };

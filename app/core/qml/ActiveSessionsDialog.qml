@@ -3,6 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pelvoran.Core
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // The business's signed-in sessions; "Kapat" ends one on the server and the list is read again.
 Dialog {
     id: dialog
@@ -37,7 +41,8 @@ Dialog {
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         model: sessions.rows
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: ScrollBar {
+                        }
                         delegate: RowLayout {
                             id: row
                             required property var modelData
@@ -92,8 +97,7 @@ Dialog {
     }
 
     footer: Item {
-        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop
-                        + dialog.Density.metrics.dialogActionsBottom
+        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop + dialog.Density.metrics.dialogActionsBottom
 
         RowLayout {
             id: buttons

@@ -11,7 +11,7 @@ Item {
     property int reloadToken: 0
     property Component content
     readonly property var value: loader.value
-    readonly property Item contentItem: contentLoader.item
+    readonly property Item contentItem: contentLoader.item as Item
 
     function retry() {
         section.loader.retry();
@@ -23,8 +23,8 @@ Item {
         section.loader.start();
     }
 
-    implicitWidth: section.loader.hasValue && contentLoader.item ? contentLoader.item.implicitWidth : 240
-    implicitHeight: section.loader.hasValue && contentLoader.item ? contentLoader.item.implicitHeight : 160
+    implicitWidth: section.loader.hasValue && section.contentItem ? section.contentItem.implicitWidth : 240
+    implicitHeight: section.loader.hasValue && section.contentItem ? section.contentItem.implicitHeight : 160
 
     BusyIndicator {
         objectName: "async-progress"
@@ -45,7 +45,7 @@ Item {
         Icon {
             name: "cloud_off"
             size: 36
-            color: "#64748B"
+            color: Theme.mutedText
             Layout.alignment: Qt.AlignHCenter
         }
         Label {

@@ -42,8 +42,7 @@ Dialog {
     }
 
     footer: Item {
-        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop
-                        + dialog.Density.metrics.dialogActionsBottom
+        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop + dialog.Density.metrics.dialogActionsBottom
 
         RowLayout {
             id: buttons

@@ -3,6 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pelvoran.Core
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // The home page: a greeting, the day's figures of this location and the counter's working order.
 Item {
     id: page
@@ -28,7 +32,8 @@ Item {
                 contentHeight: column.implicitHeight + 24
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                }
 
                 ColumnLayout {
                     id: column
@@ -62,8 +67,7 @@ Item {
                                 required property var modelData
                                 required property int index
                                 objectName: "dashboard-card-" + index
-                                width: dashboard.cardWidth(page.Window.width > 0 ? page.Window.width
-                                                                                      : page.width)
+                                width: dashboard.cardWidth(page.Window.width > 0 ? page.Window.width : page.width)
                                 implicitHeight: cardColumn.implicitHeight + 24
                                 height: implicitHeight
                                 radius: Density.metrics.cardRadius
@@ -97,7 +101,7 @@ Item {
                                         elide: Text.ElideRight
                                         font.pixelSize: Density.metrics.headlineSmall.size * Theme.textScale
                                         font.bold: true
-                                        color: "#0F172A"
+                                        color: Theme.strongText
                                     }
                                     Label {
                                         objectName: "dashboard-card-label-" + card.index
@@ -105,7 +109,7 @@ Item {
                                         text: card.modelData.label
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
-                                        color: "#475569"
+                                        color: Theme.secondaryText
                                     }
                                 }
                             }
@@ -148,7 +152,7 @@ Item {
                                 text: "Yeni Excel stok miktarı oluşturmaz. Gerçek açılış ve raf miktarlarını fiziksel sayımla girin."
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                color: "#475569"
+                                color: Theme.secondaryText
                                 Accessible.name: text
                             }
                         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -65,7 +66,10 @@ Dialog {
 
         DayOfWeekRow {
             Layout.fillWidth: true
+            // The linter knows no locale type.
+            // qmllint disable type
             locale: grid.locale
+            // qmllint enable type
             Accessible.ignored: true
         }
 
@@ -74,7 +78,10 @@ Dialog {
             objectName: "date-picker-grid"
             Layout.fillWidth: true
             implicitWidth: 300
+            // The linter knows no locale type.
+            // qmllint disable type
             locale: Qt.locale("tr_TR")
+            // qmllint enable type
             year: dialog.picker.shownYear
             month: dialog.picker.shownMonth - 1
 
@@ -85,8 +92,7 @@ Dialog {
                 required property int day
                 readonly property bool inMonth: cell.month === grid.month
                 // Reads selectedTitle so the binding follows the selection.
-                readonly property bool chosen: dialog.picker.selectedTitle.length > 0
-                                               && dialog.picker.isSelected(cell.year, cell.month + 1, cell.day)
+                readonly property bool chosen: dialog.picker.selectedTitle.length > 0 && dialog.picker.isSelected(cell.year, cell.month + 1, cell.day)
 
                 objectName: cell.inMonth ? "date-picker-day-" + cell.day : ""
                 visible: cell.inMonth
@@ -101,7 +107,7 @@ Dialog {
                     text: cell.day
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: cell.chosen ? Theme.onPrimary : (cell.enabled ? Theme.onSurface : "#94A3B8")
+                    color: cell.chosen ? Theme.onPrimary : (cell.enabled ? Theme.onSurface : Theme.disabledForeground)
                     font.weight: cell.chosen ? Font.Bold : Font.Normal
                 }
                 background: Rectangle {
@@ -113,8 +119,7 @@ Dialog {
     }
 
     footer: Item {
-        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop
-                        + dialog.Density.metrics.dialogActionsBottom
+        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop + dialog.Density.metrics.dialogActionsBottom
 
         RowLayout {
             id: buttons

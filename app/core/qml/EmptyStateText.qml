@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pelvoran.Core
 
 // A placeholder text, centred, with 24 pixels of padding around it.
 Item {
@@ -17,7 +18,7 @@ Item {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: "#64748B"
+        color: Theme.mutedText
         Accessible.name: text
     }
 }

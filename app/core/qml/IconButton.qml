@@ -8,7 +8,7 @@ ToolButton {
     property string iconName
     property string toolTipText
     property real iconSize: Density.metrics.iconButtonIconSize
-    property color iconColor: enabled ? "#334155" : "#94A3B8"
+    property color iconColor: enabled ? Theme.iconButton : Theme.disabledForeground
     // Lets a PageHeader tell icon buttons from text buttons.
     readonly property bool iconOnly: true
 

@@ -19,7 +19,7 @@ ColumnLayout {
     property string trailingToolTip
     property string trailingName
 
-    readonly property color errorColor: "#B3261E"
+    readonly property color errorColor: Theme.error
     readonly property bool floating: input.activeFocus || input.text.length > 0
 
     signal accepted
@@ -38,7 +38,7 @@ ColumnLayout {
         bottomPadding: 14
         verticalAlignment: TextInput.AlignVCenter
         font.pixelSize: 15 * Theme.textScale
-        color: enabled ? "#1F2937" : "#6B7280"
+        color: enabled ? Theme.loginFieldLabel : Theme.loginFieldLabelDisabled
         selectByMouse: true
         passwordCharacter: "•"
         Accessible.name: field.label
@@ -47,9 +47,9 @@ ColumnLayout {
 
         background: Rectangle {
             radius: 8
-            color: input.enabled ? "#FFFFFF" : "#F3F4F6"
+            color: input.enabled ? Theme.loginField : Theme.loginFieldDisabled
             border.width: input.activeFocus ? 2 : 1
-            border.color: field.errorText.length > 0 ? field.errorColor : input.activeFocus ? Theme.primary : "#C4C9D2"
+            border.color: field.errorText.length > 0 ? field.errorColor : input.activeFocus ? Theme.primary : Theme.loginFieldBorder
         }
 
         Icon {
@@ -58,7 +58,7 @@ ColumnLayout {
             anchors.left: parent.left
             anchors.leftMargin: 14
             anchors.verticalCenter: parent.verticalCenter
-            color: field.errorText.length > 0 ? field.errorColor : input.activeFocus ? Theme.primary : "#6B7280"
+            color: field.errorText.length > 0 ? field.errorColor : input.activeFocus ? Theme.primary : Theme.loginFieldIdle
         }
 
         // The label sits in the field while it is empty and rests on its border otherwise.
@@ -70,9 +70,9 @@ ColumnLayout {
             leftPadding: field.floating ? 4 : 0
             rightPadding: field.floating ? 4 : 0
             font.pixelSize: (field.floating ? 12 : 15) * Theme.textScale
-            color: field.errorText.length > 0 ? field.errorColor : input.activeFocus ? Theme.primary : "#6B7280"
+            color: field.errorText.length > 0 ? field.errorColor : input.activeFocus ? Theme.primary : Theme.loginFieldIdle
             background: Rectangle {
-                color: field.floating ? (input.enabled ? "#FFFFFF" : "#F3F4F6") : "transparent"
+                color: field.floating ? (input.enabled ? Theme.loginField : Theme.loginFieldDisabled) : "transparent"
             }
             Accessible.ignored: true
         }
@@ -91,7 +91,7 @@ ColumnLayout {
             contentItem: Icon {
                 name: field.trailingIcon
                 size: 20
-                color: parent.enabled ? "#4B5563" : "#9CA3AF"
+                color: parent.enabled ? Theme.loginFieldTrailingIcon : Theme.loginFieldTrailingIconDisabled
             }
             ToolTip.visible: hovered
             ToolTip.text: field.trailingToolTip

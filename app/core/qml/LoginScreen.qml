@@ -12,7 +12,7 @@ Rectangle {
     readonly property real outerPadding: wide ? 24 : 16
     readonly property real innerPadding: wide ? 28 : 20
 
-    color: "#F1F3F5"
+    color: Theme.loginBackground
 
     LoginForm {
         id: form
@@ -26,7 +26,8 @@ Rectangle {
         contentHeight: Math.max(height, card.height + 2 * screen.outerPadding)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         Rectangle {
             id: card
@@ -61,7 +62,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: 28 * Theme.textScale
                     font.weight: Font.ExtraBold
-                    color: "#111827"
+                    color: Theme.loginTitle
                     Accessible.name: text
                     Accessible.role: Accessible.Heading
                 }
@@ -73,7 +74,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     font.pixelSize: 14 * Theme.textScale
-                    color: "#4B5563"
+                    color: Theme.loginSubtitle
                     Accessible.name: text
                 }
                 Item {
@@ -87,7 +88,7 @@ Rectangle {
                     text: form.shownError
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    color: "#B3261E"
+                    color: Theme.error
                     font.pixelSize: 14 * Theme.textScale
                     Accessible.name: text
                     Accessible.role: Accessible.AlertMessage
@@ -161,7 +162,7 @@ Rectangle {
                             visible: !form.busy
                             text: submitButton.text
                             font: submitButton.font
-                            color: "white"
+                            color: Theme.onPrimary
                         }
                         ProgressRing {
                             objectName: "login-progress"
@@ -186,7 +187,7 @@ Rectangle {
                     wrapMode: Text.WordWrap
                     font.pixelSize: 12 * Theme.textScale
                     lineHeight: 1.25
-                    color: "#6B7280"
+                    color: Theme.loginNote
                     Accessible.name: text
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -15,7 +16,7 @@ Rectangle {
     signal logout
 
     objectName: "mobile-bottom-navigation"
-    color: "#FFFFFF"
+    color: Theme.mobileBar
     implicitHeight: nav.mobileItemHeight + 1
     Accessible.role: Accessible.ToolBar
     Accessible.name: "Sayfalar"
@@ -37,7 +38,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         height: 1
-        color: "#E2E8F0"
+        color: Theme.divider
     }
 
     Row {
@@ -88,19 +89,18 @@ Rectangle {
         dragMargin: 0
         modal: true
         width: bar.Window.window ? bar.Window.window.width : bar.width
-        height: Math.min(sheetColumn.implicitHeight + 28,
-                         (bar.Window.window ? bar.Window.window.height : 600) * 0.84)
+        height: Math.min(sheetColumn.implicitHeight + 28, (bar.Window.window ? bar.Window.window.height : 600) * 0.84)
         padding: 0
 
         background: Rectangle {
-            color: "#FFFFFF"
+            color: Theme.mobileMenu
             radius: 16
             Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 height: 16
-                color: "#FFFFFF"
+                color: Theme.mobileMenu
             }
         }
 
@@ -127,7 +127,7 @@ Rectangle {
                 width: 36
                 height: 4
                 radius: 2
-                color: "#CBD5E1"
+                color: Theme.mobileMenuHandle
             }
 
             Flickable {
@@ -136,7 +136,8 @@ Rectangle {
                 contentHeight: sheetColumn.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                }
 
                 ColumnLayout {
                     id: sheetColumn
@@ -153,12 +154,12 @@ Rectangle {
                             Layout.preferredWidth: 40
                             Layout.preferredHeight: 40
                             radius: 20
-                            color: "#EEF2FF"
+                            color: Theme.avatar
                             Icon {
                                 anchors.centerIn: parent
                                 name: "person"
                                 size: 22
-                                color: "#4338CA"
+                                color: Theme.onAvatar
                             }
                         }
                         ColumnLayout {
@@ -181,7 +182,7 @@ Rectangle {
                                 Layout.fillWidth: true
                                 text: bar.locationName
                                 textFormat: Text.PlainText
-                                color: "#64748B"
+                                color: Theme.mutedText
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
@@ -193,7 +194,7 @@ Rectangle {
                     Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredHeight: 1
-                        color: "#E2E8F0"
+                        color: Theme.divider
                     }
 
                     Repeater {
@@ -216,7 +217,7 @@ Rectangle {
                         text: "Hesabım ve ayarlar"
                         font.pixelSize: Math.round(12 * nav.textScale)
                         font.weight: Font.DemiBold
-                        color: "#64748B"
+                        color: Theme.mutedText
                         Accessible.name: text
                     }
 
@@ -236,7 +237,7 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredHeight: 1
                         Layout.topMargin: 6
-                        color: "#E2E8F0"
+                        color: Theme.divider
                     }
 
                     ItemDelegate {
@@ -255,12 +256,12 @@ Rectangle {
                             Icon {
                                 name: "logout"
                                 size: 20
-                                color: "#B91C1C"
+                                color: Theme.dangerForeground
                             }
                             Label {
                                 Layout.fillWidth: true
                                 text: "Çıkış yap"
-                                color: "#B91C1C"
+                                color: Theme.dangerForeground
                                 font.weight: Font.DemiBold
                             }
                         }

@@ -11,5 +11,6 @@ TextField {
     selectByMouse: true
     Accessible.name: placeholderText
 
-    MoneyInputFormatter {}
+    MoneyInputFormatter {
+    }
 }

@@ -21,7 +21,8 @@ AbstractButton {
     Accessible.selected: selected
     Accessible.onPressAction: item.clicked()
 
-    background: Item {}
+    background: Item {
+    }
 
     contentItem: Item {
         Column {
@@ -33,8 +34,8 @@ AbstractButton {
                 width: 56
                 height: 28
                 radius: 14
-                color: item.selected ? "#E0E7FF" : (item.hovered ? "#F1F5F9" : "transparent")
-                Behavior on color {
+                color: item.selected ? Theme.mobileNavSelected : (item.hovered ? Theme.mobileNavHovered : "transparent")
+                Behavior on color  {
                     ColorAnimation {
                         duration: item.animationMs
                     }
@@ -43,7 +44,7 @@ AbstractButton {
                     anchors.centerIn: parent
                     name: item.iconName
                     size: 21
-                    color: item.selected ? "#4338CA" : "#64748B"
+                    color: item.selected ? Theme.onMobileNavSelected : Theme.onMobileNav
                 }
             }
             Text {
@@ -57,7 +58,7 @@ AbstractButton {
                 font.family: Theme.fontFamily
                 font.pixelSize: Math.round(11 * item.textScale)
                 font.weight: item.selected ? Font.Bold : Font.Medium
-                color: item.selected ? "#4338CA" : "#64748B"
+                color: item.selected ? Theme.onMobileNavSelected : Theme.onMobileNav
             }
         }
     }

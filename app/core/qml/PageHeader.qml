@@ -77,7 +77,7 @@ Item {
                     font.pixelSize: layout.titleSize * header.textScale
                     font.weight: Font.Bold
                     lineHeight: 1.2
-                    color: "#0F172A"
+                    color: Theme.strongText
                     Accessible.name: text
                 }
                 Label {
@@ -89,7 +89,7 @@ Item {
                     wrapMode: Text.Wrap
                     font.pixelSize: 12 * header.textScale
                     lineHeight: 1.3
-                    color: "#64748B"
+                    color: Theme.mutedText
                     Accessible.name: text
                 }
             }
@@ -105,8 +105,7 @@ Item {
 
         Flow {
             id: stackedFlow
-            visible: layout.mode === PageHeaderLayout.Stacked && !layout.scrollActions
-                     && header.actions.length > 0
+            visible: layout.mode === PageHeaderLayout.Stacked && !layout.scrollActions && header.actions.length > 0
             Layout.fillWidth: true
             Layout.topMargin: 6
             spacing: 6
@@ -115,8 +114,7 @@ Item {
         Flickable {
             id: scrollStrip
             objectName: "page-header-actions-scroll"
-            visible: layout.mode === PageHeaderLayout.Stacked && layout.scrollActions
-                     && header.actions.length > 0
+            visible: layout.mode === PageHeaderLayout.Stacked && layout.scrollActions && header.actions.length > 0
             Layout.fillWidth: true
             Layout.topMargin: 6
             Layout.preferredHeight: scrollRow.implicitHeight

@@ -3,7 +3,7 @@ import QtQuick
 // A small spinning ring for busy buttons, of a given stroke width.
 Item {
     id: ring
-    property color color: "white"
+    property color color: Theme.onPrimary
     property real strokeWidth: 2
     property bool running: visible
 
@@ -29,7 +29,7 @@ Item {
             ctx.stroke();
         }
 
-        RotationAnimator on rotation {
+        RotationAnimator on rotation  {
             from: 0
             to: 360
             duration: 900

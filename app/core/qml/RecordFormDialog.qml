@@ -3,6 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pelvoran.Core
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // The form dialog of a RecordForm: one field per key, "Vazgeç" and "Kaydet". A tap outside never
 // closes it; Escape does only while it is not saving.
 Dialog {
@@ -28,8 +32,7 @@ Dialog {
     contentItem: ScrollView {
         id: scroller
         implicitWidth: 420
-        implicitHeight: Math.min(fieldsColumn.implicitHeight,
-                                 (dialog.parent ? dialog.parent.height : 600) * 0.6)
+        implicitHeight: Math.min(fieldsColumn.implicitHeight, (dialog.parent ? dialog.parent.height : 600) * 0.6)
         contentWidth: 420
         clip: true
 
@@ -46,8 +49,7 @@ Dialog {
                     required property var modelData
                     Layout.fillWidth: true
                     Layout.bottomMargin: 10
-                    sourceComponent: modelData.kind === "phone" ? phoneField
-                                     : (modelData.kind === "money" ? moneyField : textField)
+                    sourceComponent: modelData.kind === "phone" ? phoneField : (modelData.kind === "money" ? moneyField : textField)
 
                     Component {
                         id: textField
@@ -106,8 +108,7 @@ Dialog {
     }
 
     footer: Item {
-        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop
-                        + dialog.Density.metrics.dialogActionsBottom
+        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop + dialog.Density.metrics.dialogActionsBottom
 
         RowLayout {
             id: buttons

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Pelvoran.Core
@@ -18,9 +19,9 @@ Item {
     function syncWorkspace() {
         if (gate.showWorkspace) {
             workspace.setSource(gate.workspaceUrl, {
-                "session": gate.session,
-                "messages": gate.messages
-            });
+                    "session": gate.session,
+                    "messages": gate.messages
+                });
         } else {
             workspace.source = "";
         }
@@ -66,7 +67,7 @@ Item {
         anchors.centerIn: parent
         visible: gate.showWorkspace && workspace.status === Loader.Error
         text: "Çalışma alanı açılamadı."
-        color: "#5F6B7A"
+        color: Theme.startupMessage
         Accessible.name: text
     }
 }

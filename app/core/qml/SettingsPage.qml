@@ -3,6 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pelvoran.Core
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // The profile and system page: account, payment accounts, exports, writes of uncertain outcome, updates,
 // backups and account security, each card only with the permission it needs.
 Item {
@@ -25,7 +29,8 @@ Item {
         contentHeight: column.implicitHeight + 24
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         ColumnLayout {
             id: column
@@ -187,7 +192,7 @@ Item {
                             text: settings.unreadableJournalText
                             textFormat: TextEdit.PlainText
                             wrapMode: TextEdit.WrapAnywhere
-                            font.family: "monospace"
+                            font.family: Theme.monospaceFontFamily
                             Accessible.name: "Okunamayan işlem günlüğü"
                         }
                     }

@@ -25,7 +25,7 @@ ItemDelegate {
         anchors.leftMargin: 8
         anchors.rightMargin: 8
         radius: 10
-        color: row.current ? "#EEF2FF" : (row.down ? "#F1F5F9" : "transparent")
+        color: row.current ? Theme.menuRowSelected : (row.down ? Theme.menuRowPressed : "transparent")
     }
 
     contentItem: RowLayout {
@@ -33,7 +33,7 @@ ItemDelegate {
         Icon {
             name: row.entry.icon || ""
             size: 22
-            color: row.current ? "#4338CA" : "#475569"
+            color: row.current ? Theme.menuRowSelectedIcon : Theme.menuRowIcon
         }
         Label {
             Layout.fillWidth: true
@@ -42,12 +42,12 @@ ItemDelegate {
             wrapMode: Text.Wrap
             font.pixelSize: Math.round(14 * row.textScale)
             font.weight: row.current ? Font.DemiBold : Font.Normal
-            color: row.current ? "#312E81" : "#0F172A"
+            color: row.current ? Theme.menuRowSelectedText : Theme.menuRowText
         }
         Icon {
             name: "chevron_right"
             size: 20
-            color: "#94A3B8"
+            color: Theme.hintIcon
         }
     }
 }

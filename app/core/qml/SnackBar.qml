@@ -16,7 +16,7 @@ Item {
     height: card.height
     visible: opacity > 0
     opacity: bar.messages.showing ? 1 : 0
-    Behavior on opacity {
+    Behavior on opacity  {
         NumberAnimation {
             duration: 150
         }
@@ -37,7 +37,7 @@ Item {
         width: Math.min(bar.width - 32, Math.max(288, text.implicitWidth + 32), 600)
         height: text.implicitHeight + 28
         radius: 6
-        color: "#1E293B"
+        color: Theme.snackBar
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text.text
         Accessible.ignored: !visible
@@ -52,7 +52,7 @@ Item {
             text: bar.shownText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: "#F8FAFC"
+            color: Theme.onSnackBar
             verticalAlignment: Text.AlignVCenter
         }
 

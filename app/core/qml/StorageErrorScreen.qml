@@ -40,7 +40,7 @@ Rectangle {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            color: "#5F6B7A"
+            color: Theme.startupMessage
             Accessible.name: text
         }
         Button {

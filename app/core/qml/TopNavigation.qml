@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -14,7 +15,7 @@ Rectangle {
     signal logout
 
     objectName: "workspace-navbar"
-    color: "#0F172A"
+    color: Theme.navBar
     implicitHeight: nav.barHeight
     Accessible.role: Accessible.ToolBar
     Accessible.name: "Sayfalar"
@@ -43,8 +44,7 @@ Rectangle {
             const button = pageRepeater.itemAt(i);
             if (!button)
                 return;
-            const target = nav.centredScroll(button.x, button.width, strip.width,
-                                             strip.contentWidth);
+            const target = nav.centredScroll(button.x, button.width, strip.width, strip.contentWidth);
             scrollAnimation.stop();
             if (nav.animationMs === 0) {
                 strip.contentX = target;
@@ -113,9 +113,10 @@ Rectangle {
                 contentItem: Rectangle {
                     implicitHeight: 3
                     radius: 1.5
-                    color: "#475569"
+                    color: Theme.navBarScrollThumb
                 }
-                background: Item {}
+                background: Item {
+                }
             }
 
             Row {
@@ -150,8 +151,7 @@ Rectangle {
 
                         background: Rectangle {
                             radius: 8
-                            color: pageButton.selected ? "#312E81"
-                                                       : (pageButton.hovered ? "#1E293B" : "transparent")
+                            color: pageButton.selected ? Theme.navBarSelected : (pageButton.hovered ? Theme.navBarHovered : "transparent")
                         }
 
                         contentItem: Column {
@@ -162,7 +162,7 @@ Rectangle {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 name: pageButton.modelData.icon
                                 size: 20
-                                color: pageButton.selected ? "#FFFFFF" : "#CBD5E1"
+                                color: pageButton.selected ? Theme.onNavBarSelected : Theme.onNavBar
                             }
                             Text {
                                 id: label
@@ -175,7 +175,7 @@ Rectangle {
                                 lineHeight: 1.2
                                 wrapMode: Text.NoWrap
                                 maximumLineCount: 1
-                                color: pageButton.selected ? "#FFFFFF" : "#CBD5E1"
+                                color: pageButton.selected ? Theme.onNavBarSelected : Theme.onNavBar
                             }
                         }
                     }
@@ -188,7 +188,7 @@ Rectangle {
             Layout.preferredHeight: 28
             Layout.leftMargin: 6
             Layout.rightMargin: 6
-            color: "#334155"
+            color: Theme.navBarDivider
         }
 
         AbstractButton {
@@ -208,7 +208,7 @@ Rectangle {
 
             background: Rectangle {
                 radius: 8
-                color: accountButton.hovered || accountMenu.visible ? "#1E293B" : "transparent"
+                color: accountButton.hovered || accountMenu.visible ? Theme.navBarHovered : "transparent"
             }
 
             contentItem: Item {
@@ -223,7 +223,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "account_circle"
                         size: 24
-                        color: "#E2E8F0"
+                        color: Theme.navBarAccountIcon
                     }
                     Column {
                         visible: !nav.compactAccount
@@ -238,7 +238,7 @@ Rectangle {
                             font.family: Theme.fontFamily
                             font.pixelSize: Math.round(12 * nav.textScale)
                             font.weight: Font.DemiBold
-                            color: "#F8FAFC"
+                            color: Theme.navBarUserName
                         }
                         Text {
                             width: parent.width
@@ -248,7 +248,7 @@ Rectangle {
                             maximumLineCount: 1
                             font.family: Theme.fontFamily
                             font.pixelSize: Math.round(11 * nav.textScale)
-                            color: "#94A3B8"
+                            color: Theme.navBarLocation
                         }
                     }
                     Icon {
@@ -256,7 +256,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "expand_more"
                         size: 18
-                        color: "#CBD5E1"
+                        color: Theme.onNavBar
                     }
                 }
             }
@@ -295,7 +295,7 @@ Rectangle {
                             width: parent.width
                             text: bar.locationName
                             textFormat: Text.PlainText
-                            color: "#64748B"
+                            color: Theme.mutedText
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
@@ -304,7 +304,8 @@ Rectangle {
                     }
                 }
 
-                MenuSeparator {}
+                MenuSeparator {
+                }
 
                 Instantiator {
                     model: nav.accountEntries
@@ -325,7 +326,7 @@ Rectangle {
                             Icon {
                                 name: accountItem.modelData.icon
                                 size: 20
-                                color: "#334155"
+                                color: Theme.menuIcon
                             }
                             Label {
                                 Layout.fillWidth: true
@@ -339,7 +340,7 @@ Rectangle {
                                 visible: accountItem.modelData.key === bar.currentKey
                                 name: "check"
                                 size: 18
-                                color: "#4F46E5"
+                                color: Theme.menuCheck
                             }
                         }
                     }
@@ -347,7 +348,8 @@ Rectangle {
                     onObjectRemoved: (index, object) => accountMenu.removeItem(object)
                 }
 
-                MenuSeparator {}
+                MenuSeparator {
+                }
 
                 MenuItem {
                     objectName: "navbar-logout"
@@ -363,12 +365,12 @@ Rectangle {
                         Icon {
                             name: "logout"
                             size: 20
-                            color: "#B91C1C"
+                            color: Theme.dangerForeground
                         }
                         Label {
                             Layout.fillWidth: true
                             text: "Çıkış yap"
-                            color: "#B91C1C"
+                            color: Theme.dangerForeground
                         }
                     }
                 }

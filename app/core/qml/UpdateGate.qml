@@ -23,7 +23,10 @@ Item {
         anchors.top: parent.top
         visible: updates.hasUpdate
         height: visible ? implicitHeight : 0
+        // The linter knows no keys of a variant map.
+        // qmllint disable type
         version: updates.hasUpdate ? updates.update.version : ""
+        // qmllint enable type
         oneRow: updates.bannerInOneRow(width - 32, Theme.textScale)
         onActivated: updates.openDialog()
     }

@@ -3,6 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pelvoran.Core
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // The signed-in workspace: a navigation bar (top when wide, bottom when compact) and the page of the
 // selected section, made anew on every section switch.
 Item {
@@ -18,16 +22,19 @@ Item {
         messages: shell.messages
         windowWidth: shell.Window.width > 0 ? shell.Window.width : shell.width
         windowHeight: shell.Window.height > 0 ? shell.Window.height : shell.height
+        // The linter types Qt.inputMethod as a plain QObject.
+        // qmllint disable type
         keyboardOpen: Qt.inputMethod.visible
+        // qmllint enable type
         onPageChanged: shell.loadPage()
     }
 
     function loadPage() {
         page.source = "";
         const properties = Object.assign({
-            "session": shell.session,
-            "messages": shell.messages
-        }, shellModel.pageProperties);
+                "session": shell.session,
+                "messages": shell.messages
+            }, shellModel.pageProperties);
         page.setSource(shellModel.pageUrl, properties);
     }
 
@@ -39,7 +46,7 @@ Item {
     Binding {
         target: shell.messages
         property: "bottomOffset"
-        value: bottomBar.item ? bottomBar.item.height : 0
+        value: bottomBar.item ? (bottomBar.item as Item).height : 0
     }
 
     Rectangle {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/look/theme.h"
 #include "core/net/errors.h"
 #include "core/shell/clock.h"
 #include "core/shell/pageregistry.h"
@@ -79,7 +80,7 @@ bool isTouchPlatform() {
 }
 
 bool isCompactLayout(qreal width, qreal height, bool touchPlatform) {
-    if (width < 760) {
+    if (width < Theme::compactWidth()) {
         return true;
     }
     if (!touchPlatform) {

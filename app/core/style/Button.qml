@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material as M
 import QtQuick.Controls.Material.impl
@@ -17,23 +18,12 @@ M.Button {
     readonly property ThemeMetrics __metrics: Density.metrics
     readonly property bool __filled: highlighted && !flat
     readonly property bool __elevated: !flat && !highlighted && !(checkable && checked)
-    readonly property color __foreground: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
-        : __filled ? Theme.onPrimary
-        : (checkable && checked && !flat) ? Theme.onSecondaryContainer
-        : Theme.primary
-    readonly property color __background: flat ? "transparent"
-        : !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
-        : __filled ? Theme.primary
-        : checkable && checked ? Theme.secondaryContainer
-        : Theme.surfaceContainerLow
+    readonly property color __foreground: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38) : __filled ? Theme.onPrimary : (checkable && checked && !flat) ? Theme.onSecondaryContainer : Theme.primary
+    readonly property color __background: flat ? "transparent" : !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12) : __filled ? Theme.primary : checkable && checked ? Theme.secondaryContainer : Theme.surfaceContainerLow
     // The label's own line height, not the font's, sets the content height of a plain button.
     readonly property real __labelHeight: Math.ceil(__metrics.labelLarge.size * Theme.textScale * __metrics.labelLarge.lineHeight)
 
-    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             (contentItem && contentItem.iconText === true
-                              ? Math.max(text.length > 0 && display !== AbstractButton.IconOnly ? __labelHeight : 0,
-                                         icon.source.toString().length > 0 || icon.name.length > 0 ? icon.height : 0)
-                              : implicitContentHeight) + topPadding + bottomPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, ((contentItem as IconText)?.iconText === true ? Math.max(text.length > 0 && display !== AbstractButton.IconOnly ? __labelHeight : 0, icon.source.toString().length > 0 || icon.name.length > 0 ? icon.height : 0) : implicitContentHeight) + topPadding + bottomPadding)
 
     topInset: __metrics.buttonInset
     bottomInset: __metrics.buttonInset

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls.impl
@@ -14,8 +15,7 @@ M.ComboBox {
     Accessible.ignored: !visible
 
     // As high as a text field: the drop indicator fits inside the paddings.
-    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             implicitContentHeight + topPadding + bottomPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     topInset: 0
     bottomInset: 0
     padding: __metrics.fieldPaddingV
@@ -29,8 +29,7 @@ M.ComboBox {
         required property int index
         width: ListView.view.width
         // A list of texts has no roles: its items are the texts themselves.
-        text: control.textRole ? (Array.isArray(control.model) ? model.modelData[control.textRole] : model[control.textRole])
-                               : model.modelData
+        text: control.textRole ? (Array.isArray(control.model) ? model.modelData[control.textRole] : model[control.textRole]) : model.modelData
         highlighted: control.highlightedIndex === index
         hoverEnabled: control.hoverEnabled
         font.weight: control.currentIndex === index ? Font.Medium : Font.Normal
@@ -39,8 +38,7 @@ M.ComboBox {
     indicator: ColorImage {
         x: control.mirrored ? control.__metrics.fieldPaddingH : control.width - width - control.__metrics.fieldPaddingH
         y: control.topPadding + (control.availableHeight - height) / 2
-        color: control.enabled ? Theme.onSurfaceVariant
-                               : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+        color: control.enabled ? Theme.onSurfaceVariant : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
         source: "qrc:/qt-project.org/imports/QtQuick/Controls/Material/images/drop-indicator.png"
     }
 
@@ -58,7 +56,8 @@ M.ComboBox {
         selectionColor: Theme.primary
         selectedTextColor: Theme.onPrimary
         verticalAlignment: Text.AlignVCenter
-        cursorDelegate: CursorDelegate { }
+        cursorDelegate: CursorDelegate {
+        }
     }
 
     background: Item {
@@ -69,9 +68,7 @@ M.ComboBox {
             anchors.fill: parent
             radius: control.__metrics.fieldRadius
             borderWidth: control.activeFocus || control.popup.visible ? 2 : 1
-            color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
-                : control.activeFocus || control.popup.visible ? Theme.primary
-                : control.hovered ? Theme.onSurface : Theme.outline
+            color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12) : control.activeFocus || control.popup.visible ? Theme.primary : control.hovered ? Theme.onSurface : Theme.outline
         }
         Rectangle {
             anchors.fill: parent
@@ -85,8 +82,7 @@ M.ComboBox {
     popup: T.Popup {
         y: control.height + 2
         width: control.width
-        height: Math.min(contentItem.implicitHeight + topPadding + bottomPadding,
-                         control.Window.height - topMargin - bottomMargin)
+        height: Math.min(contentItem.implicitHeight + topPadding + bottomPadding, control.Window.height - topMargin - bottomMargin)
         topMargin: 8
         bottomMargin: 8
         topPadding: 4
@@ -98,7 +94,8 @@ M.ComboBox {
             model: control.delegateModel
             currentIndex: control.highlightedIndex
             highlightMoveDuration: 0
-            T.ScrollIndicator.vertical: M.ScrollIndicator { }
+            T.ScrollIndicator.vertical: M.ScrollIndicator {
+            }
         }
 
         background: Rectangle {

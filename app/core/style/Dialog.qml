@@ -46,11 +46,19 @@ M.Dialog {
 
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, 0.32)
-        Behavior on opacity { NumberAnimation { duration: 150 } }
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: 150
+            }
+        }
     }
 
     T.Overlay.modeless: Rectangle {
         color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, 0.32)
-        Behavior on opacity { NumberAnimation { duration: 150 } }
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: 150
+            }
+        }
     }
 }

@@ -4,7 +4,8 @@ import Pelvoran.Core
 // A text input's label: inside the box while it is empty and unfocused, on its top border otherwise.
 Text {
     id: label
-    required property Item control
+    // The text field or text area it labels.
+    required property var control
     required property bool floating
     required property real restX
     required property real restY

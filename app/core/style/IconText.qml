@@ -23,8 +23,7 @@ Item {
     readonly property bool iconText: true
     readonly property alias label: label
 
-    readonly property bool __showIcon: display !== T.AbstractButton.TextOnly && !!icon
-                                       && (String(icon.name).length > 0 || String(icon.source).length > 0)
+    readonly property bool __showIcon: display !== T.AbstractButton.TextOnly && !!icon && (String(icon.name).length > 0 || String(icon.source).length > 0)
     readonly property bool __showText: display !== T.AbstractButton.IconOnly && text.length > 0
     readonly property bool __under: display === T.AbstractButton.TextUnderIcon
     readonly property real __iconWidth: __showIcon ? image.implicitWidth : 0
@@ -35,8 +34,7 @@ Item {
 
     readonly property real __availableWidth: Math.max(0, width - leftPadding - rightPadding)
     readonly property real __availableHeight: Math.max(0, height - topPadding - bottomPadding)
-    readonly property real __shownTextWidth: __under ? Math.min(__textWidth, __availableWidth)
-                                                     : Math.min(__textWidth, Math.max(0, __availableWidth - __iconWidth - __gap))
+    readonly property real __shownTextWidth: __under ? Math.min(__textWidth, __availableWidth) : Math.min(__textWidth, Math.max(0, __availableWidth - __iconWidth - __gap))
     readonly property real __contentWidth: __under ? Math.max(__iconWidth, __shownTextWidth) : __iconWidth + __gap + __shownTextWidth
     readonly property real __contentHeight: __under ? __iconHeight + __gap + __textHeight : Math.max(__iconHeight, __textHeight)
     // Left and right swap places in a mirrored layout.
@@ -47,12 +45,8 @@ Item {
         return h & Qt.AlignLeft ? Qt.AlignRight : h & Qt.AlignRight ? Qt.AlignLeft : h;
     }
     readonly property int __vertical: alignment & Qt.AlignVertical_Mask
-    readonly property real __left: leftPadding + (__horizontal & Qt.AlignLeft ? 0
-                                                  : __horizontal & Qt.AlignRight ? __availableWidth - __contentWidth
-                                                  : (__availableWidth - __contentWidth) / 2)
-    readonly property real __top: topPadding + (__vertical & Qt.AlignTop ? 0
-                                                : __vertical & Qt.AlignBottom ? __availableHeight - __contentHeight
-                                                : (__availableHeight - __contentHeight) / 2)
+    readonly property real __left: leftPadding + (__horizontal & Qt.AlignLeft ? 0 : __horizontal & Qt.AlignRight ? __availableWidth - __contentWidth : (__availableWidth - __contentWidth) / 2)
+    readonly property real __top: topPadding + (__vertical & Qt.AlignTop ? 0 : __vertical & Qt.AlignBottom ? __availableHeight - __contentHeight : (__availableHeight - __contentHeight) / 2)
 
     implicitWidth: (__under ? Math.max(__iconWidth, __textWidth) : __iconWidth + __gap + __textWidth) + leftPadding + rightPadding
     implicitHeight: (__under ? __iconHeight + __gap + __textHeight : Math.max(__iconHeight, __textHeight)) + topPadding + bottomPadding
@@ -65,8 +59,7 @@ Item {
         sourceSize: Qt.size(root.icon ? root.icon.width : 0, root.icon ? root.icon.height : 0)
         color: root.icon ? root.icon.color : "transparent"
         cache: root.icon ? root.icon.cache : true
-        x: root.__under ? root.__left + (root.__contentWidth - width) / 2
-                        : root.mirrored ? root.__left + root.__contentWidth - width : root.__left
+        x: root.__under ? root.__left + (root.__contentWidth - width) / 2 : root.mirrored ? root.__left + root.__contentWidth - width : root.__left
         y: root.__under ? root.__top : root.__top + (root.__contentHeight - height) / 2
     }
 
@@ -79,8 +72,7 @@ Item {
         color: root.color
         elide: Text.ElideRight
         width: root.__shownTextWidth
-        x: root.__under ? root.__left + (root.__contentWidth - width) / 2
-                        : root.mirrored ? root.__left : root.__left + root.__iconWidth + root.__gap
+        x: root.__under ? root.__left + (root.__contentWidth - width) / 2 : root.mirrored ? root.__left : root.__left + root.__iconWidth + root.__gap
         y: root.__under ? root.__top + root.__iconHeight + root.__gap : root.__top + (root.__contentHeight - height) / 2
         Accessible.ignored: true
     }

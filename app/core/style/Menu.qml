@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material as M
 import QtQuick.Controls.Material.impl
@@ -7,7 +8,8 @@ M.Menu {
     id: control
 
     verticalPadding: 4
-    delegate: MenuItem { }
+    delegate: MenuItem {
+    }
 
     background: Rectangle {
         implicitWidth: 160

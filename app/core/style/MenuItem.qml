@@ -15,8 +15,7 @@ M.MenuItem {
     Accessible.onPressAction: Clicks.click(control)
 
     readonly property ThemeMetrics __metrics: Density.metrics
-    readonly property color __foreground: enabled ? Theme.onSurface
-                                                  : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+    readonly property color __foreground: enabled ? Theme.onSurface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
 
     padding: __metrics.tilePaddingH
     topPadding: __metrics.tilePaddingV + __metrics.tileMinVerticalPadding

@@ -25,12 +25,10 @@ M.Switch {
         id: track
         implicitWidth: 52
         implicitHeight: 32
-        x: control.text ? (control.mirrored ? control.width - width - control.rightPadding : control.leftPadding)
-                        : control.leftPadding + (control.availableWidth - width) / 2
+        x: control.text ? (control.mirrored ? control.width - width - control.rightPadding : control.leftPadding) : control.leftPadding + (control.availableWidth - width) / 2
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: height / 2
-        color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, control.checked ? 0.12 : 0.04)
-            : control.checked ? Theme.primary : Theme.surfaceContainerHighest
+        color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, control.checked ? 0.12 : 0.04) : control.checked ? Theme.primary : Theme.surfaceContainerHighest
         border.width: control.checked ? 0 : 2
         border.color: control.enabled ? Theme.outline : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
 
@@ -52,15 +50,19 @@ M.Switch {
             radius: size / 2
             x: (control.visualPosition * (track.width - track.height)) + (track.height - size) / 2
             y: (track.height - size) / 2
-            color: !control.enabled ? (control.checked ? Theme.surface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38))
-                : control.checked ? Theme.onPrimary : Theme.outline
+            color: !control.enabled ? (control.checked ? Theme.surface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)) : control.checked ? Theme.onPrimary : Theme.outline
 
-            Behavior on x {
+            Behavior on x  {
                 enabled: !control.pressed
-                NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
+                NumberAnimation {
+                    duration: 120
+                    easing.type: Easing.OutCubic
+                }
             }
-            Behavior on size {
-                NumberAnimation { duration: 100 }
+            Behavior on size  {
+                NumberAnimation {
+                    duration: 100
+                }
             }
         }
     }

@@ -43,17 +43,14 @@ M.TextArea {
         restY: control.topPadding
         restHeight: Math.min(control.height - control.topPadding - control.bottomPadding, Math.ceil(control.font.pixelSize * 1.4))
         restColor: Theme.onSurfaceVariant
-        floatColor: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
-            : control.activeFocus ? Theme.primary : Theme.onSurfaceVariant
+        floatColor: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38) : control.activeFocus ? Theme.primary : Theme.onSurfaceVariant
     }
 
     background: FieldOutline {
         implicitHeight: control.__metrics.fieldMinHeight
         radius: control.__metrics.fieldRadius
         borderWidth: control.activeFocus ? 2 : 1
-        color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
-            : control.activeFocus ? Theme.primary
-            : control.hovered ? Theme.onSurface : Theme.outline
+        color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12) : control.activeFocus ? Theme.primary : control.hovered ? Theme.onSurface : Theme.outline
         gapStart: label.visible ? label.gapStart : 0
         gapWidth: label.visible ? label.gapWidth : 0
     }

@@ -42,17 +42,14 @@ M.TextField {
         restY: control.topPadding
         restHeight: control.height - control.topPadding - control.bottomPadding
         restColor: Theme.onSurfaceVariant
-        floatColor: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
-            : control.activeFocus ? Theme.primary : Theme.onSurfaceVariant
+        floatColor: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38) : control.activeFocus ? Theme.primary : Theme.onSurfaceVariant
     }
 
     background: FieldOutline {
         implicitHeight: control.__metrics.fieldMinHeight
         radius: control.__metrics.fieldRadius
         borderWidth: control.activeFocus ? 2 : 1
-        color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
-            : control.activeFocus ? Theme.primary
-            : control.hovered ? Theme.onSurface : Theme.outline
+        color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12) : control.activeFocus ? Theme.primary : control.hovered ? Theme.onSurface : Theme.outline
         gapStart: label.visible ? label.gapStart : 0
         gapWidth: label.visible ? label.gapWidth : 0
     }

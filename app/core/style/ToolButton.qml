@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material as M
 import QtQuick.Controls.Material.impl
+import QtQuick.Templates as T
 import Pelvoran.Core
 import "clicks.js" as Clicks
 
@@ -15,9 +16,8 @@ M.ToolButton {
     Accessible.onPressAction: Clicks.click(control)
 
     readonly property ThemeMetrics __metrics: Density.metrics
-    readonly property bool __round: display === AbstractButton.IconOnly || text.length === 0
-    readonly property color __foreground: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
-        : checked || highlighted ? Theme.primary : Theme.onSurfaceVariant
+    readonly property bool __round: display === T.AbstractButton.IconOnly || text.length === 0
+    readonly property color __foreground: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38) : checked || highlighted ? Theme.primary : Theme.onSurfaceVariant
 
     topInset: __metrics.iconButtonInset
     bottomInset: __metrics.iconButtonInset

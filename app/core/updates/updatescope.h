@@ -16,7 +16,7 @@ class UpdateScope : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("published by the update gate")
-    QML_ATTACHED(UpdateScopeAttached)
+    QML_ATTACHED(pelvoran::UpdateScopeAttached)
     Q_PROPERTY(bool checking READ checking NOTIFY changed)
     Q_PROPERTY(bool configured READ configured NOTIFY changed)
     // A note on the configuration: empty when configured.

@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Inventory
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // The glass catalogue in one of its modes: "catalog", "stock" or "best".
 Item {
     id: page
@@ -31,7 +35,7 @@ Item {
         session: page.session
         messages: page.messages
         mode: page.mode
-        compact: page.windowWidth < 760
+        compact: page.windowWidth < Theme.compactWidth
         // The one route from a row of any of the page's lists to the product actions.
         onProductDetailRequested: row => {
             if (detailOpener.item)
@@ -125,7 +129,7 @@ Item {
             Icon {
                 name: "search"
                 size: 20
-                color: "#64748B"
+                color: Theme.mutedText
                 x: 10
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.verticalCenterOffset: (search.topInset) / 2
@@ -160,6 +164,7 @@ Item {
     Component {
         id: resultSection
         Item {
+            id: resultArea
             readonly property CatalogResultList results: pageVm.results
 
             ProgressRing {
@@ -168,12 +173,12 @@ Item {
                 width: 32
                 height: 32
                 color: Theme.primary
-                visible: results.initialLoading
+                visible: resultArea.results.initialLoading
             }
 
             Flickable {
                 anchors.fill: parent
-                visible: results.hasError
+                visible: resultArea.results.hasError
                 contentHeight: Math.max(height, errorColumn.implicitHeight)
                 ColumnLayout {
                     id: errorColumn
@@ -183,7 +188,7 @@ Item {
                     spacing: 12
                     Label {
                         objectName: "catalog-error-text"
-                        text: results.errorText
+                        text: resultArea.results.errorText
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignHCenter
@@ -194,7 +199,7 @@ Item {
                         objectName: "catalog-retry"
                         text: "Yeniden dene"
                         Layout.alignment: Qt.AlignHCenter
-                        onClicked: results.reload()
+                        onClicked: resultArea.results.reload()
                         Accessible.name: text
                     }
                 }
@@ -203,14 +208,14 @@ Item {
             EmptyStateText {
                 objectName: "catalog-empty"
                 anchors.fill: parent
-                visible: results.empty
+                visible: resultArea.results.empty
                 text: pageVm.emptyText
             }
 
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 4
-                visible: !results.initialLoading && !results.hasError && !results.empty
+                visible: !resultArea.results.initialLoading && !resultArea.results.hasError && !resultArea.results.empty
 
                 // Only the view shown exists, so only it reads the row cache.
                 Loader {
@@ -221,7 +226,7 @@ Item {
                     active: !pageVm.mobileView
                     sourceComponent: CatalogSheetTable {
                         objectName: "catalog-sheet"
-                        model: results.sheetModel
+                        model: resultArea.results.sheetModel
                         layout: pageVm.layout
                         sortKey: pageVm.sortKey
                         ascending: pageVm.ascending
@@ -236,24 +241,24 @@ Item {
                     visible: pageVm.mobileView
                     active: pageVm.mobileView
                     sourceComponent: MobileProductList {
-                        cards: results.cardModel
+                        cards: resultArea.results.cardModel
                         onRecordTapped: record => page.openProductDetail(record)
                     }
                 }
                 Label {
                     objectName: "catalog-row-count"
-                    text: results.countText
+                    text: resultArea.results.countText
                     font.pixelSize: 12 * Theme.textScale
-                    color: "#64748B"
+                    color: Theme.mutedText
                     Accessible.name: text
                 }
 
                 // Every reload starts a fresh table at the top left.
                 Connections {
-                    target: results
+                    target: resultArea.results
                     function onRevisionChanged() {
                         if (sheet.item)
-                            sheet.item.resetScroll();
+                            (sheet.item as CatalogSheetTable).resetScroll();
                     }
                 }
             }

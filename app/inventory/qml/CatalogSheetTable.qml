@@ -67,7 +67,7 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         height: table.headerHeight
-        color: "#F1F5F9"
+        color: Theme.sheetHeader
         clip: true
 
         Row {
@@ -118,7 +118,7 @@ Item {
                                 elide: Text.ElideRight
                                 font.pointSize: 8.625 * Theme.textScale  // 11.5 px at 96 dpi
                                 font.weight: Font.DemiBold
-                                color: "#334155"
+                                color: Theme.sheetHeaderText
                             }
                             Icon {
                                 id: arrow
@@ -126,7 +126,7 @@ Item {
                                 visible: headerCell.sorted && headerCell.width >= 40
                                 name: table.ascending ? "arrow_upward" : "arrow_downward"
                                 size: 12
-                                color: "#334155"
+                                color: Theme.sheetHeaderText
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                         }
@@ -161,7 +161,7 @@ Item {
                         x: headerCell.width
                         width: 1
                         height: parent.height
-                        color: "#CBD5E1"
+                        color: Theme.sheetHeaderDivider
                     }
                 }
             }
@@ -171,7 +171,7 @@ Item {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 1
-            color: "#CBD5E1"
+            color: Theme.sheetHeaderDivider
         }
     }
 
@@ -197,7 +197,7 @@ Item {
             z: -1
             width: body.contentWidth
             height: body.contentHeight
-            color: "#E2E8F0"
+            color: Theme.gridLine
         }
 
         ScrollBar.horizontal: ScrollBar {
@@ -210,11 +210,11 @@ Item {
             contentItem: Rectangle {
                 implicitHeight: 10
                 radius: 5
-                color: hbar.pressed ? "#64748B" : "#94A3B8"
+                color: hbar.pressed ? Theme.scrollThumbPressed : Theme.scrollThumb
             }
             background: Rectangle {
                 radius: 5
-                color: "#E2E8F0"
+                color: Theme.scrollTrack
             }
             Accessible.name: "Yatay kaydırma"
         }
@@ -241,7 +241,7 @@ Item {
             readonly property bool loaded: rowState === 0
 
             objectName: "catalog-cell-" + row + "-" + column
-            color: flags & CatalogSheetModel.Odd ? "#F8FAFC" : "#FFFFFF"
+            color: flags & CatalogSheetModel.Odd ? Theme.gridRowAlternate : Theme.gridRow
             // The first cell of a row not yet loaded carries the row's note across its neighbours.
             z: placeholder.length > 0 ? 1 : 0
             clip: placeholder.length === 0
@@ -266,7 +266,7 @@ Item {
                 horizontalAlignment: cell.loaded && cell.flags & CatalogSheetModel.Price ? Text.AlignRight : Text.AlignLeft
                 font: cell.flags & CatalogSheetModel.Bold && cell.loaded ? table.codeFont : table.cellFont
                 lineHeight: 1.2
-                color: !cell.loaded ? "#64748B" : cell.flags & CatalogSheetModel.Opens ? "#312E81" : "#0F172A"
+                color: !cell.loaded ? Theme.mutedText : cell.flags & CatalogSheetModel.Opens ? Theme.sheetLinkText : Theme.sheetCellText
             }
             Loader {
                 x: 8

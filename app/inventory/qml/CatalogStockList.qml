@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -32,7 +33,7 @@ Item {
         Icon {
             name: "cloud_off"
             size: 36
-            color: "#64748B"
+            color: Theme.mutedText
             Layout.alignment: Qt.AlignHCenter
         }
         Label {
@@ -74,9 +75,9 @@ Item {
             spacing: 6
             model: stock.list.rows
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
-            readonly property bool wide: (stock.Window.width > 0 ? stock.Window.width : stock.width) >= 600
-                                         && Theme.textScale <= 1.5
+            ScrollBar.vertical: ScrollBar {
+            }
+            readonly property bool wide: (stock.Window.width > 0 ? stock.Window.width : stock.width) >= 600 && Theme.textScale <= 1.5
 
             delegate: Card {
                 id: row
@@ -85,8 +86,7 @@ Item {
                 objectName: "stock-row-" + index
                 width: ListView.view ? ListView.view.width - 10 : 0
                 padding: 12
-                Accessible.name: [modelData.olimpiaCode + " " + modelData.colorKey, modelData.description,
-                                  modelData.priceText, modelData.quantityText].join(", ")
+                Accessible.name: [modelData.olimpiaCode + " " + modelData.colorKey, modelData.description, modelData.priceText, modelData.quantityText].join(", ")
                 Accessible.description: [modelData.infoLine, modelData.variantLine, modelData.rackLine].join(", ")
                 Accessible.role: Accessible.ListItem
                 Accessible.onPressAction: stock.recordTapped(stock.list.recordAt(row.index))
@@ -113,8 +113,7 @@ Item {
                                 font.pixelSize: 14 * Theme.textScale
                                 elide: Text.ElideRight
                                 function escaped(t) {
-                                    return String(t).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-                                                    .replace(/"/g, "&quot;");
+                                    return String(t).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
                                 }
                             }
                             Label {
@@ -124,7 +123,7 @@ Item {
                                 maximumLineCount: 4
                                 elide: Text.ElideRight
                                 font.pixelSize: 12 * Theme.textScale
-                                color: "#475569"
+                                color: Theme.secondaryText
                             }
                         }
                         ColumnLayout {
@@ -141,7 +140,7 @@ Item {
                                 Layout.fillWidth: true
                                 horizontalAlignment: Text.AlignRight
                                 text: row.modelData.quantityText
-                                color: row.modelData.lowStock ? "#DC2626" : "#059669"
+                                color: row.modelData.lowStock ? Theme.lowStock : Theme.inStock
                             }
                         }
                     }
@@ -164,7 +163,7 @@ Item {
                             maximumLineCount: 3
                             elide: Text.ElideRight
                             font.pixelSize: 12 * Theme.textScale
-                            color: "#475569"
+                            color: Theme.secondaryText
                         }
                         Label {
                             Layout.fillWidth: true
@@ -199,7 +198,7 @@ Item {
                 Layout.fillWidth: true
                 text: stock.list.pagerText
                 elide: Text.ElideRight
-                color: "#475569"
+                color: Theme.secondaryText
                 font.pixelSize: 12 * Theme.textScale
                 ToolTip.visible: pagerHover.hovered
                 ToolTip.text: text

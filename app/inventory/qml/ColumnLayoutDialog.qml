@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material as M
@@ -35,7 +36,8 @@ Dialog {
         spacing: 6
         model: dialog.editor
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
         moveDisplaced: Transition {
             NumberAnimation {
                 properties: "y"
@@ -67,7 +69,7 @@ Dialog {
                     Icon {
                         name: "drag_indicator"
                         size: 20
-                        color: "#64748B"
+                        color: Theme.mutedText
                         MouseArea {
                             objectName: "column-drag-" + entry.key
                             anchors.fill: parent
@@ -108,7 +110,7 @@ Dialog {
                     Label {
                         text: entry.widthLabel
                         font.pixelSize: 12 * Theme.textScale
-                        color: "#475569"
+                        color: Theme.secondaryText
                         Layout.preferredWidth: 56
                     }
                     TextField {
@@ -116,7 +118,8 @@ Dialog {
                         Layout.preferredWidth: 82
                         text: entry.fieldText
                         inputMethodHints: Qt.ImhDigitsOnly
-                        validator: ColumnWidthValidator {}
+                        validator: ColumnWidthValidator {
+                        }
                         rightPadding: 26
                         onTextEdited: dialog.editor.setWidthText(entry.key, text)
                         Accessible.name: entry.label + " genişliği (px)"
@@ -125,7 +128,7 @@ Dialog {
                             anchors.rightMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
                             text: "px"
-                            color: "#64748B"
+                            color: Theme.mutedText
                         }
                     }
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pelvoran.Core
 import Pelvoran.Inventory
 
 // The drag handle on a column edge: the column follows the pointer while dragging (nothing saved),
@@ -27,7 +28,7 @@ Item {
         width: 2
         height: 22
         radius: 1
-        color: area.containsMouse || gesture.dragging ? "#6366F1" : "#CBD5E1"
+        color: area.containsMouse || gesture.dragging ? Theme.resizeHandleActive : Theme.resizeHandle
     }
 
     MouseArea {

@@ -10,12 +10,12 @@ Rectangle {
     implicitWidth: 56
     implicitHeight: 56
     radius: 10
-    color: badge.muted ? "#F1F5F9" : "#EEF2FF"
+    color: badge.muted ? Theme.badgeMuted : Theme.badge
 
     Icon {
         anchors.centerIn: parent
         name: badge.iconName
         size: 30
-        color: badge.muted ? "#64748B" : "#4338CA"
+        color: badge.muted ? Theme.onBadgeMuted : Theme.onBadge
     }
 }

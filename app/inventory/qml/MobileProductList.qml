@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -20,8 +21,12 @@ ListView {
     spacing: 0
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: true
+    // The linter types Qt.inputMethod as a plain QObject.
+    // qmllint disable type
     onMovementStarted: Qt.inputMethod.hide()
-    ScrollBar.vertical: ScrollBar {}
+    // qmllint enable type
+    ScrollBar.vertical: ScrollBar {
+    }
 
     delegate: Item {
         id: slot
@@ -117,13 +122,13 @@ ListView {
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
-                        color: "#0F172A"
+                        color: Theme.strongText
                     }
                     Icon {
                         Layout.alignment: Qt.AlignVCenter
                         name: "chevron_right"
                         size: 20
-                        color: "#94A3B8"
+                        color: Theme.hintIcon
                     }
                 }
                 Label {
@@ -132,7 +137,7 @@ ListView {
                     text: slot.detail
                     textFormat: Text.PlainText
                     font.pixelSize: 12 * Theme.textScale
-                    color: "#64748B"
+                    color: Theme.mutedText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight

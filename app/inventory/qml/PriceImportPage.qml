@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Inventory
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // The supplier's price list: pick, preview, confirm; and the lists imported so far.
 Item {
     id: page
@@ -26,7 +30,8 @@ Item {
         contentHeight: body.implicitHeight + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         ColumnLayout {
             id: body
@@ -53,7 +58,7 @@ Item {
                         Layout.fillWidth: true
                         text: "Excel aktarımı stok girişi yapmaz. Kodların baştaki sıfırları ve kaynak fiziksel özellikleri korunur."
                         wrapMode: Text.Wrap
-                        color: "#334155"
+                        color: Theme.bodyText
                         Accessible.name: text
                     }
                     Label {
@@ -62,7 +67,7 @@ Item {
                         visible: !prices.priceAuthority
                         text: "Yeni fiyat listesi atölye sunucusunda yüklenir; ambar kataloğuna otomatik eşitlenir."
                         wrapMode: Text.Wrap
-                        color: "#92400E"
+                        color: Theme.noticeText
                         Accessible.name: text
                     }
                     Button {
@@ -78,12 +83,12 @@ Item {
                             Icon {
                                 name: "upload_file"
                                 size: 18
-                                color: pickButton.enabled ? Theme.onPrimary : "#94A3B8"
+                                color: pickButton.enabled ? Theme.onPrimary : Theme.disabledForeground
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             Label {
                                 text: pickButton.text
-                                color: pickButton.enabled ? Theme.onPrimary : "#94A3B8"
+                                color: pickButton.enabled ? Theme.onPrimary : Theme.disabledForeground
                                 font.weight: Font.DemiBold
                                 anchors.verticalCenter: parent.verticalCenter
                             }
@@ -134,14 +139,14 @@ Item {
                                         text: entry.modelData.title
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        color: "#0F172A"
+                                        color: Theme.strongText
                                     }
                                     Label {
                                         Layout.fillWidth: true
                                         text: entry.modelData.subtitle
                                         textFormat: Text.PlainText
                                         font.pixelSize: 12
-                                        color: "#64748B"
+                                        color: Theme.mutedText
                                     }
                                 }
                             }
@@ -194,7 +199,7 @@ Item {
                             text: modelData
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            color: "#475569"
+                            color: Theme.secondaryText
                             Accessible.name: text
                         }
                     }

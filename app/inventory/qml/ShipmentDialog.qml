@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -32,7 +33,8 @@ Dialog {
         contentHeight: body.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         ColumnLayout {
             id: body
@@ -55,7 +57,7 @@ Dialog {
                 visible: dialog.form.receiving
                 text: dialog.form.remainingLine
                 textFormat: Text.PlainText
-                color: "#475569"
+                color: Theme.secondaryText
                 Accessible.name: text
             }
 
@@ -81,6 +83,7 @@ Dialog {
                     displayText: currentIndex < 0 ? "" : currentText
                     Accessible.name: "Hedef raf"
                     delegate: ItemDelegate {
+                        id: targetRackOption
                         required property var modelData
                         required property int index
                         objectName: "shipment-target-rack-item-" + modelData.value
@@ -88,7 +91,7 @@ Dialog {
                         text: modelData.text
                         highlighted: rackField.highlightedIndex === index
                         contentItem: Label {
-                            text: parent.text
+                            text: targetRackOption.text
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             verticalAlignment: Text.AlignVCenter
@@ -138,6 +141,7 @@ Dialog {
                     displayText: currentIndex < 0 ? "" : currentText
                     Accessible.name: "Hedef ambar"
                     delegate: ItemDelegate {
+                        id: targetOption
                         required property var modelData
                         required property int index
                         objectName: "shipment-target-item-" + modelData.value
@@ -145,7 +149,7 @@ Dialog {
                         text: modelData.text
                         highlighted: targetField.highlightedIndex === index
                         contentItem: Label {
-                            text: parent.text
+                            text: targetOption.text
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             verticalAlignment: Text.AlignVCenter
@@ -198,7 +202,7 @@ Dialog {
                 text: "Kaynak stok çıkışta azalır. Hedef stok yalnız teslim alınan sağlam adet kadar artar."
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
-                color: "#64748B"
+                color: Theme.mutedText
                 Accessible.name: text
             }
 
@@ -222,7 +226,10 @@ Dialog {
             text: "Vazgeç"
             flat: true
             enabled: !dialog.form.saving
+            // The linter cannot read the button roles' enumeration.
+            // qmllint disable type
             DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+            // qmllint enable type
             Accessible.name: text
             onClicked: dialog.close()
         }
@@ -231,7 +238,10 @@ Dialog {
             text: dialog.form.saveLabel
             highlighted: true
             enabled: !dialog.form.saving
+            // The linter cannot read the button roles' enumeration.
+            // qmllint disable type
             DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+            // qmllint enable type
             Accessible.name: text
             onClicked: dialog.form.submit()
         }

@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Inventory
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // Shipments between warehouses, a server page of 100 at a time; a card with pieces on the way is
 // received here.
 Item {
@@ -55,7 +59,8 @@ Item {
                     spacing: 8
                     model: shipments.cards
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: ScrollBar {
+                    }
 
                     header: EmptyStateText {
                         objectName: "shipments-empty"
@@ -81,7 +86,7 @@ Item {
                                 textFormat: Text.PlainText
                                 font.weight: Font.Bold
                                 wrapMode: Text.Wrap
-                                color: "#0F172A"
+                                color: Theme.strongText
                                 Accessible.name: text
                             }
                             Label {
@@ -89,7 +94,7 @@ Item {
                                 text: card.modelData.route
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                color: "#334155"
+                                color: Theme.bodyText
                                 Accessible.name: text
                             }
                             Label {
@@ -98,14 +103,14 @@ Item {
                                 text: card.modelData.quantities
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                color: "#334155"
+                                color: Theme.bodyText
                                 Accessible.name: text
                             }
                             Label {
                                 Layout.fillWidth: true
                                 text: card.modelData.created
                                 textFormat: Text.PlainText
-                                color: "#64748B"
+                                color: Theme.mutedText
                                 font.pixelSize: 12
                                 Accessible.name: text
                             }
@@ -115,7 +120,7 @@ Item {
                                 text: card.modelData.note
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                color: "#475569"
+                                color: Theme.secondaryText
                                 Accessible.name: text
                             }
                             Button {
@@ -131,7 +136,7 @@ Item {
                                 objectName: "shipment-complete-" + card.modelData.id
                                 visible: card.modelData.complete
                                 text: "Teslim tamamlandı"
-                                color: "#15803D"
+                                color: Theme.completedText
                                 font.weight: Font.DemiBold
                                 Accessible.name: text
                             }

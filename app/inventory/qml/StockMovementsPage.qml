@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Inventory
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // Posted stock movements, read-only, in the server's order. Loaded once per visit; the error view's
 // retry is the only reload.
 Item {
@@ -54,7 +58,8 @@ Item {
                         spacing: 6
                         model: movementsSection.value
                         boundsBehavior: Flickable.StopAtBounds
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: ScrollBar {
+                        }
 
                         delegate: Card {
                             id: card
@@ -75,7 +80,7 @@ Item {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 14 * Theme.textScale
                                     font.weight: Font.DemiBold
-                                    color: "#0F172A"
+                                    color: Theme.strongText
                                     elide: Text.ElideRight
                                     Accessible.name: text
                                 }
@@ -84,7 +89,7 @@ Item {
                                     Layout.fillWidth: true
                                     text: card.modelData.description
                                     textFormat: Text.PlainText
-                                    color: "#475569"
+                                    color: Theme.secondaryText
                                     elide: Text.ElideRight
                                     Accessible.name: text
                                 }
@@ -93,7 +98,7 @@ Item {
                                     Layout.fillWidth: true
                                     text: card.modelData.detail
                                     textFormat: Text.PlainText
-                                    color: "#64748B"
+                                    color: Theme.mutedText
                                     elide: Text.ElideRight
                                     Accessible.name: text
                                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -43,7 +44,8 @@ Dialog {
         contentHeight: form.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         ColumnLayout {
             id: form
@@ -189,7 +191,10 @@ Dialog {
             text: "Vazgeç"
             flat: true
             enabled: !dialog.operation.saving
+            // The linter cannot read the button roles' enumeration.
+            // qmllint disable type
             DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+            // qmllint enable type
             Accessible.name: text
             onClicked: dialog.close()
         }
@@ -199,7 +204,10 @@ Dialog {
             flat: false
             highlighted: true
             enabled: !dialog.operation.saving
+            // The linter cannot read the button roles' enumeration.
+            // qmllint disable type
             DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+            // qmllint enable type
             Accessible.name: text
             onClicked: dialog.operation.submit()
         }

@@ -53,7 +53,10 @@ Dialog {
             text: "Vazgeç"
             flat: true
             enabled: !dialog.deletion.deleting
+            // The linter cannot read the button roles' enumeration.
+            // qmllint disable type
             DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+            // qmllint enable type
             Accessible.name: text
             onClicked: dialog.close()
         }
@@ -62,7 +65,10 @@ Dialog {
             objectName: "warehouse-delete-confirm"
             text: dialog.deletion.confirmLabel
             enabled: !dialog.deletion.deleting
+            // The linter cannot read the button roles' enumeration.
+            // qmllint disable type
             DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+            // qmllint enable type
             Accessible.name: text
             onClicked: dialog.deletion.confirm()
             background: Rectangle {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -35,7 +36,7 @@ ColumnLayout {
     Label {
         text: root.warehouseLabel
         font.pixelSize: 12 * Theme.textScale
-        color: "#5F6673"
+        color: Theme.fieldCaption
         Accessible.ignored: true
     }
     ComboBox {
@@ -49,6 +50,7 @@ ColumnLayout {
         displayText: currentIndex < 0 ? "" : currentText
         Accessible.name: root.warehouseLabel
         delegate: ItemDelegate {
+            id: warehouseOption
             required property var modelData
             required property int index
             width: ListView.view ? ListView.view.width : implicitWidth
@@ -56,10 +58,10 @@ ColumnLayout {
             objectName: root.keyPrefix + "-warehouse-item-" + modelData.value
             highlighted: warehouseField.highlightedIndex === index
             contentItem: Text {
-                text: parent.text
+                text: warehouseOption.text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font: parent.font
+                font: warehouseOption.font
                 verticalAlignment: Text.AlignVCenter
             }
             Accessible.name: modelData.text
@@ -73,7 +75,7 @@ ColumnLayout {
     Label {
         text: root.rackLabel
         font.pixelSize: 12 * Theme.textScale
-        color: "#5F6673"
+        color: Theme.fieldCaption
         Layout.topMargin: 4
         Accessible.ignored: true
     }
@@ -89,6 +91,7 @@ ColumnLayout {
         displayText: currentIndex < 0 ? "" : currentText
         Accessible.name: root.rackLabel
         delegate: ItemDelegate {
+            id: rackOption
             required property var modelData
             required property int index
             width: ListView.view ? ListView.view.width : implicitWidth
@@ -96,10 +99,10 @@ ColumnLayout {
             objectName: root.keyPrefix + "-rack-item-" + modelData.value
             highlighted: rackField.highlightedIndex === index
             contentItem: Text {
-                text: parent.text
+                text: rackOption.text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font: parent.font
+                font: rackOption.font
                 verticalAlignment: Text.AlignVCenter
             }
             Accessible.name: modelData.text
@@ -118,7 +121,7 @@ ColumnLayout {
         maximumLineCount: 2
         elide: Text.ElideRight
         font.pixelSize: 12 * Theme.textScale
-        color: "#5F6673"
+        color: Theme.fieldCaption
         Accessible.name: text
     }
 }

@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Inventory
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // The shop's warehouses as cards; opening one shows its racks in the same page.
 Item {
     id: page
@@ -74,13 +78,13 @@ Item {
                         Icon {
                             name: "delete"
                             size: 18
-                            color: "#B91C1C"
+                            color: Theme.dangerForeground
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Label {
                             text: deleteItem.text
                             textFormat: Text.PlainText
-                            color: "#B91C1C"
+                            color: Theme.dangerForeground
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
@@ -109,7 +113,8 @@ Item {
                 contentHeight: body.implicitHeight + 24
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                }
 
                 // Each view starts at the top.
                 readonly property string viewKey: depots.listKey
@@ -153,7 +158,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.pixelSize: 12
-                        color: "#64748B"
+                        color: Theme.mutedText
                         Accessible.name: text
                     }
 
@@ -185,7 +190,7 @@ Item {
                         Icon {
                             name: "search"
                             size: 20
-                            color: "#64748B"
+                            color: Theme.mutedText
                             x: 10
                             anchors.verticalCenter: parent.verticalCenter
                             anchors.verticalCenterOffset: searchField.topInset / 2
@@ -209,7 +214,7 @@ Item {
                         Layout.fillWidth: true
                         text: depots.countLine
                         textFormat: Text.PlainText
-                        color: "#475569"
+                        color: Theme.secondaryText
                         Accessible.name: text
                     }
 
@@ -250,16 +255,19 @@ Item {
         id: warehouseCard
         ItemDelegate {
             id: tile
+            // The grid slot loading this card carries it; the linter sees only an Item.
+            // qmllint disable type
             readonly property var card: parent ? parent.card : ({})
+            // qmllint enable type
             objectName: "warehouse-card-" + tile.card.id
             padding: 16
             Accessible.name: tile.card.name
             onClicked: depots.openWarehouseById(tile.card.id)
             background: Rectangle {
                 radius: 12
-                color: tile.down ? "#F1F5F9" : "#FFFFFF"
+                color: tile.down ? Theme.tilePressed : Theme.tile
                 border.width: 1
-                border.color: "#E2E8F0"
+                border.color: Theme.tileBorder
             }
             contentItem: ColumnLayout {
                 spacing: 8
@@ -276,29 +284,29 @@ Item {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    color: "#0F172A"
+                    color: Theme.strongText
                 }
                 RowLayout {
                     spacing: 12
                     Icon {
                         name: "dns"
                         size: 16
-                        color: "#64748B"
+                        color: Theme.mutedText
                     }
                     Label {
                         text: tile.card.rackLine
                         textFormat: Text.PlainText
-                        color: "#475569"
+                        color: Theme.secondaryText
                     }
                     Icon {
                         name: "layers"
                         size: 16
-                        color: "#64748B"
+                        color: Theme.mutedText
                     }
                     Label {
                         text: tile.card.glassLine
                         textFormat: Text.PlainText
-                        color: "#475569"
+                        color: Theme.secondaryText
                     }
                 }
                 Item {
@@ -318,16 +326,19 @@ Item {
         id: rackCard
         Pane {
             id: tile
+            // The grid slot loading this card carries it; the linter sees only an Item.
+            // qmllint disable type
             readonly property var card: parent ? parent.card : ({})
+            // qmllint enable type
             objectName: "rack-card-" + tile.card.id
             padding: 14
             Accessible.name: tile.card.code + " " + tile.card.stockLine
             Accessible.role: Accessible.StaticText
             background: Rectangle {
                 radius: 12
-                color: tile.card.empty ? "#F8FAFC" : "#FFFFFF"
+                color: tile.card.empty ? Theme.tileEmpty : Theme.tile
                 border.width: 1
-                border.color: "#E2E8F0"
+                border.color: Theme.tileBorder
             }
             contentItem: RowLayout {
                 spacing: 12
@@ -349,14 +360,14 @@ Item {
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
-                        color: "#0F172A"
+                        color: Theme.strongText
                     }
                     Label {
                         objectName: "rack-stock-" + tile.card.id
                         Layout.fillWidth: true
                         text: tile.card.stockLine
                         textFormat: Text.PlainText
-                        color: "#475569"
+                        color: Theme.secondaryText
                         Accessible.name: text
                     }
                 }

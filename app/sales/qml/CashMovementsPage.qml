@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Sales
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // Money that moved in and out of the shop, read-only, in the server's order. Loaded once per visit;
 // the error view's retry is the only reload.
 Item {
@@ -55,7 +59,8 @@ Item {
                         spacing: 6
                         model: movementsSection.value
                         boundsBehavior: Flickable.StopAtBounds
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: ScrollBar {
+                        }
 
                         delegate: Card {
                             id: card
@@ -77,7 +82,7 @@ Item {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 14
                                     font.weight: Font.DemiBold
-                                    color: "#0F172A"
+                                    color: Theme.strongText
                                     elide: Text.ElideRight
                                     Accessible.name: text
                                 }
@@ -86,7 +91,7 @@ Item {
                                     Layout.fillWidth: true
                                     text: card.modelData.subtitle
                                     textFormat: Text.PlainText
-                                    color: "#64748B"
+                                    color: Theme.mutedText
                                     wrapMode: Text.Wrap
                                     Accessible.name: text
                                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -35,6 +36,7 @@ ColumnLayout {
         displayText: currentIndex < 0 ? "" : currentText
         Accessible.name: root.label
         delegate: ItemDelegate {
+            id: option
             required property var modelData
             required property int index
             objectName: root.itemKeyPrefix + modelData.value
@@ -42,10 +44,10 @@ ColumnLayout {
             text: modelData.text
             highlighted: field.highlightedIndex === index
             contentItem: Text {
-                text: parent.text
+                text: option.text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font: parent.font
+                font: option.font
                 color: Theme.onSurface
                 verticalAlignment: Text.AlignVCenter
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -40,7 +41,8 @@ Dialog {
         contentHeight: form.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         ColumnLayout {
             id: form
@@ -132,6 +134,7 @@ Dialog {
                         currentIndex: dialog.model.destinationIndex
                         Accessible.name: dialog.model.destinationLabel
                         delegate: ItemDelegate {
+                            id: destinationOption
                             required property var modelData
                             required property int index
                             objectName: "collection-destination-item-" + modelData.value
@@ -141,7 +144,7 @@ Dialog {
                             Accessible.name: modelData.text
                             // A long label is cut; a label is shown as plain text.
                             contentItem: Label {
-                                text: modelData.text
+                                text: destinationOption.modelData.text
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 verticalAlignment: Text.AlignVCenter
@@ -245,7 +248,10 @@ Dialog {
             text: "Vazgeç"
             flat: true
             enabled: !dialog.model.busy
+            // The linter cannot read the button roles' enumeration.
+            // qmllint disable type
             DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+            // qmllint enable type
             Accessible.name: text
             onClicked: dialog.close()
         }
@@ -254,7 +260,10 @@ Dialog {
             text: dialog.model.saveLabel
             highlighted: true
             enabled: dialog.model.saveEnabled
+            // The linter cannot read the button roles' enumeration.
+            // qmllint disable type
             DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+            // qmllint enable type
             Accessible.name: text
             onClicked: dialog.model.submit()
         }

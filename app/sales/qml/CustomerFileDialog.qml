@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Sales
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // "Müşteri dosyası": one customer file with its sale, payments, documents and photo, and the actions
 // that fit its state. A tap outside never closes it; the close button and Escape do, except while an
 // action runs.
@@ -88,7 +92,8 @@ Dialog {
                     contentHeight: fileColumn.implicitHeight
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: ScrollBar {
+                    }
 
                     ColumnLayout {
                         id: fileColumn
@@ -249,28 +254,29 @@ Dialog {
                         Repeater {
                             model: dialog.content.hasSale ? dialog.content.lines : []
                             delegate: ColumnLayout {
+                                id: saleLine
                                 required property var modelData
                                 required property int index
                                 Layout.fillWidth: true
                                 spacing: 0
                                 Label {
-                                    objectName: "customer-file-line-" + index
+                                    objectName: "customer-file-line-" + saleLine.index
                                     Layout.fillWidth: true
-                                    text: modelData.label
+                                    text: saleLine.modelData.label
                                     textFormat: Text.PlainText
                                     font.weight: Font.Bold
                                     wrapMode: Text.Wrap
                                     Accessible.name: text
                                 }
                                 Label {
-                                    objectName: "customer-file-line-amount-" + index
-                                    text: modelData.amountLine
+                                    objectName: "customer-file-line-amount-" + saleLine.index
+                                    text: saleLine.modelData.amountLine
                                     textFormat: Text.PlainText
                                     Accessible.name: text
                                 }
                                 Label {
-                                    objectName: "customer-file-line-list-" + index
-                                    text: modelData.listLine
+                                    objectName: "customer-file-line-list-" + saleLine.index
+                                    text: saleLine.modelData.listLine
                                     textFormat: Text.PlainText
                                     color: Theme.onSurfaceVariant
                                     Accessible.name: text

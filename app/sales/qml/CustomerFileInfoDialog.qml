@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -31,7 +32,8 @@ Dialog {
         contentHeight: fields.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         ColumnLayout {
             id: fields
@@ -68,6 +70,7 @@ Dialog {
                 Accessible.name: "Cari hesabı"
                 onActivated: index => dialog.form.chooseParty(index)
                 delegate: ItemDelegate {
+                    id: partyOption
                     required property var modelData
                     required property int index
                     objectName: "file-party-item-" + index
@@ -75,7 +78,7 @@ Dialog {
                     text: modelData.label
                     Accessible.name: text
                     contentItem: Label {
-                        text: modelData.label
+                        text: partyOption.modelData.label
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -191,8 +194,7 @@ Dialog {
     }
 
     footer: Item {
-        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop
-                        + dialog.Density.metrics.dialogActionsBottom
+        implicitHeight: buttons.implicitHeight + dialog.Density.metrics.dialogActionsTop + dialog.Density.metrics.dialogActionsBottom
 
         RowLayout {
             id: buttons

@@ -33,17 +33,14 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: "#EDF2F7"
+        color: Theme.photoPlaceholder
         visible: photo.status !== CustomerPhotoLoader.Ready
         Icon {
             objectName: box.objectName.length > 0 ? box.objectName + "-icon" : ""
             anchors.centerIn: parent
             size: Math.max(16, Math.min(36, Math.min(box.width, box.height) * 0.45))
-            color: "#64748B"
-            name: photo.status === CustomerPhotoLoader.Loading ? "photo"
-                  : photo.status === CustomerPhotoLoader.Failed ? "refresh"
-                  : photo.status === CustomerPhotoLoader.Undecodable ? "broken_image"
-                  : box.placeholderIcon
+            color: Theme.onPhotoPlaceholder
+            name: photo.status === CustomerPhotoLoader.Loading ? "photo" : photo.status === CustomerPhotoLoader.Failed ? "refresh" : photo.status === CustomerPhotoLoader.Undecodable ? "broken_image" : box.placeholderIcon
         }
     }
 
@@ -67,7 +64,6 @@ Item {
     }
 
     Accessible.role: Accessible.Graphic
-    Accessible.name: photo.status === CustomerPhotoLoader.Failed ? "Fotoğraf yüklenemedi, yeniden dene"
-                     : photo.status === CustomerPhotoLoader.Ready ? "Fotoğraf" : "Fotoğraf yok"
+    Accessible.name: photo.status === CustomerPhotoLoader.Failed ? "Fotoğraf yüklenemedi, yeniden dene" : photo.status === CustomerPhotoLoader.Ready ? "Fotoğraf" : "Fotoğraf yok"
     Accessible.onPressAction: photo.status === CustomerPhotoLoader.Failed ? photo.reload() : box.tapped()
 }

@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Sales
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // The day's customer files: filter and day, the summary of open work, one page of 50 files, the
 // totals and paging; new files, collections and deletions start here.
 Item {
@@ -78,28 +82,6 @@ Item {
             Layout.fillWidth: true
             spacing: 8
 
-            component ToolbarButton: Button {
-                id: toolbarButton
-                property string iconName
-                flat: true
-                Accessible.name: text
-                contentItem: Row {
-                    spacing: 6
-                    Icon {
-                        name: toolbarButton.iconName
-                        size: 18
-                        color: toolbarButton.enabled ? Theme.primary : "#94A3B8"
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Label {
-                        text: toolbarButton.text
-                        color: toolbarButton.enabled ? Theme.primary : "#94A3B8"
-                        font.weight: Font.DemiBold
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
-            }
-
             ToolbarButton {
                 objectName: "new-photo-file"
                 visible: pageState.canCreateFiles
@@ -142,6 +124,7 @@ Item {
                 }
                 Accessible.name: "Durum"
                 delegate: ItemDelegate {
+                    id: filterOption
                     required property var modelData
                     required property int index
                     objectName: "files-filter-item-" + modelData.value
@@ -150,7 +133,7 @@ Item {
                     highlighted: filter.highlightedIndex === index
                     Accessible.name: text
                     contentItem: Label {
-                        text: parent.text
+                        text: filterOption.text
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         verticalAlignment: Text.AlignVCenter
@@ -194,7 +177,7 @@ Item {
                             text: pageState.summaryText
                             textFormat: Text.PlainText
                             font.pixelSize: 12 * Theme.textScale
-                            color: "#475569"
+                            color: Theme.secondaryText
                             Accessible.name: text
                         }
                     }
@@ -250,23 +233,11 @@ Item {
                                 spacing: totals.oneRow ? 24 : 20
                                 rightPadding: totals.oneRow ? 0 : 20
 
-                                component TotalText: Label {
-                                    required property int index
-                                    objectName: "files-totals-" + index
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: 14 * Theme.textScale
-                                    font.weight: index === 0 ? Font.DemiBold : index === 3 ? Font.Bold : Font.Normal
-                                    color: index === 3 ? "#B91C1C" : Theme.onSurface
-                                    Accessible.name: text
-                                }
-
                                 TotalText {
                                     index: 0
                                     text: pageState.totalsTexts[0]
                                     // In one row the first text takes the free width.
-                                    width: totals.oneRow ? Math.max(implicitWidth, totalsFlick.width - 3 * 24 - total.implicitWidth
-                                                                    - paid.implicitWidth - remaining.implicitWidth)
-                                                         : implicitWidth
+                                    width: totals.oneRow ? Math.max(implicitWidth, totalsFlick.width - 3 * 24 - total.implicitWidth - paid.implicitWidth - remaining.implicitWidth) : implicitWidth
                                 }
                                 TotalText {
                                     id: total
@@ -297,7 +268,7 @@ Item {
                             textFormat: Text.PlainText
                             maximumLineCount: 1
                             elide: Text.ElideRight
-                            color: "#475569"
+                            color: Theme.secondaryText
                             Accessible.name: text
                         }
                         IconButton {
@@ -318,5 +289,37 @@ Item {
                 }
             }
         }
+    }
+
+    component ToolbarButton: Button {
+        id: toolbarButton
+        property string iconName
+        flat: true
+        Accessible.name: text
+        contentItem: Row {
+            spacing: 6
+            Icon {
+                name: toolbarButton.iconName
+                size: 18
+                color: toolbarButton.enabled ? Theme.primary : Theme.disabledForeground
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Label {
+                text: toolbarButton.text
+                color: toolbarButton.enabled ? Theme.primary : Theme.disabledForeground
+                font.weight: Font.DemiBold
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    component TotalText: Label {
+        required property int index
+        objectName: "files-totals-" + index
+        textFormat: Text.PlainText
+        font.pixelSize: 14 * Theme.textScale
+        font.weight: index === 0 ? Font.DemiBold : index === 3 ? Font.Bold : Font.Normal
+        color: index === 3 ? Theme.owedAmount : Theme.onSurface
+        Accessible.name: text
     }
 }

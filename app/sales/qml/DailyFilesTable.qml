@@ -3,6 +3,10 @@ import QtQuick.Controls
 import Pelvoran.Core
 import Pelvoran.Sales
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // One page of the daily list: a 13-column table with a sub-row per sale line from 850 pixels on, a
 // list of cards below that. Rows and cards are built only as they come into view.
 Item {
@@ -59,7 +63,7 @@ Item {
                     objectName: "files-table-header"
                     width: parent.width
                     height: geometry.headerHeight
-                    color: "#EEF2F7"
+                    color: Theme.filesTableHeader
                     Row {
                         x: 3
                         height: parent.height
@@ -105,8 +109,7 @@ Item {
                         objectName: "customer-file-row-" + modelData.id
                         width: geometry.tableWidth
                         height: geometry.rowHeight(modelData.lineCount)
-                        color: modelData.plainBackground ? (index % 2 === 0 ? "#FFFFFF" : "#F8FAFC")
-                                                         : Qt.rgba(statusColor.r, statusColor.g, statusColor.b, 0.045)
+                        color: modelData.plainBackground ? (index % 2 === 0 ? Theme.gridRow : Theme.gridRowAlternate) : Qt.rgba(statusColor.r, statusColor.g, statusColor.b, 0.045)
                         Accessible.role: Accessible.Row
                         Accessible.name: modelData.customerName + ", " + modelData.statusLabel
                         Accessible.onPressAction: table.open(row.modelData.record)
@@ -124,7 +127,7 @@ Item {
                             anchors.bottom: parent.bottom
                             width: parent.width
                             height: 0.5
-                            color: "#E2E8F0"
+                            color: Theme.gridLine
                         }
 
                         Row {
@@ -189,20 +192,25 @@ Item {
                                                 clip: true
                                                 Loader {
                                                     width: parent.width
-                                                    sourceComponent: lineColumn.modelData === 3 ? glassCell
-                                                                   : lineColumn.modelData === 4 ? stockCell
-                                                                   : lineColumn.modelData === 5 ? quantityCell : priceCell
+                                                    sourceComponent: lineColumn.modelData === 3 ? glassCell : lineColumn.modelData === 4 ? stockCell : lineColumn.modelData === 5 ? quantityCell : priceCell
                                                     Component {
                                                         id: glassCell
-                                                        FileLineGlass { line: lineBlock.modelData }
+                                                        FileLineGlass {
+                                                            line: lineBlock.modelData
+                                                        }
                                                     }
                                                     Component {
                                                         id: stockCell
-                                                        FileLineStock { line: lineBlock.modelData }
+                                                        FileLineStock {
+                                                            line: lineBlock.modelData
+                                                        }
                                                     }
                                                     Component {
                                                         id: quantityCell
-                                                        CellText { text: lineBlock.modelData.quantity; bold: true }
+                                                        CellText {
+                                                            text: lineBlock.modelData.quantity
+                                                            bold: true
+                                                        }
                                                     }
                                                     Component {
                                                         id: priceCell
@@ -218,8 +226,16 @@ Item {
                                 }
                             }
                             Repeater {
-                                model: [{"key": "total", "bold": true}, {"key": "paid", "bold": false},
-                                    {"key": "remaining", "bold": true}]
+                                model: [{
+                                        "key": "total",
+                                        "bold": true
+                                    }, {
+                                        "key": "paid",
+                                        "bold": false
+                                    }, {
+                                        "key": "remaining",
+                                        "bold": true
+                                    }]
                                 delegate: Item {
                                     required property var modelData
                                     required property int index
@@ -232,8 +248,7 @@ Item {
                                         horizontalAlignment: Text.AlignRight
                                         text: row.modelData[parent.modelData.key]
                                         bold: parent.modelData.bold
-                                        color: parent.modelData.key === "remaining" && row.modelData.remainingOwed
-                                               ? "#B91C1C" : Theme.onSurface
+                                        color: parent.modelData.key === "remaining" && row.modelData.remainingOwed ? Theme.owedAmount : Theme.onSurface
                                     }
                                 }
                             }
@@ -290,11 +305,11 @@ Item {
             contentItem: Rectangle {
                 implicitHeight: 10
                 radius: 5
-                color: hbar.pressed ? "#64748B" : "#94A3B8"
+                color: hbar.pressed ? Theme.scrollThumbPressed : Theme.scrollThumb
             }
             background: Rectangle {
                 radius: 5
-                color: "#E2E8F0"
+                color: Theme.scrollTrack
             }
             Accessible.name: "Yatay kaydırma"
         }
@@ -313,11 +328,11 @@ Item {
             contentItem: Rectangle {
                 implicitWidth: 10
                 radius: 5
-                color: vbar.pressed ? "#64748B" : "#94A3B8"
+                color: vbar.pressed ? Theme.scrollThumbPressed : Theme.scrollThumb
             }
             background: Rectangle {
                 radius: 5
-                color: "#E2E8F0"
+                color: Theme.scrollTrack
             }
             Accessible.name: "Dikey kaydırma"
         }
@@ -332,7 +347,8 @@ Item {
         spacing: 8
         boundsBehavior: Flickable.StopAtBounds
         model: geometry.cards ? table.files : []
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
         delegate: Rectangle {
             id: card
             required property var modelData
@@ -341,8 +357,8 @@ Item {
             width: cards.width
             height: body.implicitHeight + 20
             radius: 6
-            color: "#FFFFFF"
-            border.color: "#E2E8F0"
+            color: Theme.tile
+            border.color: Theme.tileBorder
             border.width: 0.5
             Accessible.role: Accessible.ListItem
             Accessible.name: modelData.customerName + ", " + modelData.statusLabel
@@ -373,18 +389,27 @@ Item {
                         session: table.session
                         onPhotoTapped: table.photo(card.modelData.id, card.modelData.photo)
                     }
-                    Item { width: 10; height: 1 }
+                    Item {
+                        width: 10
+                        height: 1
+                    }
                     FileCustomerCell {
                         width: (body.width - cardPhoto.width - 16) / 2
                         file: card.modelData
                     }
-                    Item { width: 6; height: 1 }
+                    Item {
+                        width: 6
+                        height: 1
+                    }
                     FileVehicleCell {
                         width: (body.width - cardPhoto.width - 16) / 2
                         file: card.modelData
                     }
                 }
-                Item { width: 1; height: 8 }
+                Item {
+                    width: 1
+                    height: 8
+                }
                 FileStatusCell {
                     width: parent.width
                     file: card.modelData
@@ -421,14 +446,22 @@ Item {
                         }
                     }
                 }
-                Item { width: 1; height: 8; visible: totalsFlow.visible }
+                Item {
+                    width: 1
+                    height: 8
+                    visible: totalsFlow.visible
+                }
                 Flow {
                     id: totalsFlow
                     width: parent.width
                     visible: card.modelData.total !== "—"
                     spacing: 12
-                    CellText { text: "Toplam " + card.modelData.total }
-                    CellText { text: "Alınan " + card.modelData.paid }
+                    CellText {
+                        text: "Toplam " + card.modelData.total
+                    }
+                    CellText {
+                        text: "Alınan " + card.modelData.paid
+                    }
                     CellText {
                         objectName: "card-remaining-" + card.modelData.id
                         text: "Kalan " + card.modelData.remaining
@@ -436,7 +469,10 @@ Item {
                         color: card.modelData.statusColor
                     }
                 }
-                Item { width: 1; height: 6 }
+                Item {
+                    width: 1
+                    height: 6
+                }
                 CellText {
                     width: parent.width
                     text: card.modelData.payment

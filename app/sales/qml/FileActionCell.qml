@@ -25,7 +25,7 @@ Flow {
         enabled: cell.deleteEnabled
         iconName: "delete"
         iconSize: 20
-        iconColor: enabled ? Theme.error : "#94A3B8"
+        iconColor: enabled ? Theme.error : Theme.disabledForeground
         toolTipText: "Dosyayı sil"
         onClicked: cell.remove()
     }

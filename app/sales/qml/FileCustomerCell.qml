@@ -19,20 +19,20 @@ Column {
         width: cell.width
         text: "Müşteri"
         size: 11
-        color: "#64748B"
+        color: Theme.mutedText
     }
     Rectangle {
         visible: cell.file.hasParty
         width: badge.implicitWidth + 12
         height: badge.implicitHeight + 4
         radius: 5
-        color: "#E0E7FF"
+        color: Theme.accountBadge
         CellText {
             id: badge
             anchors.centerIn: parent
             text: "Cari"
             size: 10
-            color: "#4338CA"
+            color: Theme.onAccountBadge
         }
     }
     CellText {

@@ -16,7 +16,7 @@ Column {
         struck: true
         size: 11
         maxLines: 2
-        color: "#94A3B8"
+        color: Theme.struckText
     }
     CellText {
         width: cell.width
@@ -30,6 +30,6 @@ Column {
         text: cell.line.discount
         size: 10.5
         maxLines: 1
-        color: "#64748B"
+        color: Theme.mutedText
     }
 }

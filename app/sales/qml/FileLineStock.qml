@@ -11,7 +11,7 @@ Column {
         visible: !cell.line.hasStock
         width: cell.width
         text: "Raf bilgisi yok"
-        color: "#64748B"
+        color: Theme.mutedText
     }
     CellText {
         visible: cell.line.hasStock
@@ -31,6 +31,6 @@ Column {
         width: cell.width
         text: cell.line.onRack || ""
         size: 11
-        color: cell.line.onRackColor || "#4338CA"
+        color: cell.line.onRackColor || Theme.onRackText
     }
 }

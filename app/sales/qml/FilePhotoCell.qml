@@ -42,6 +42,6 @@ Column {
         text: "Devreden"
         size: 10
         maxLines: 1
-        color: "#64748B"
+        color: Theme.mutedText
     }
 }

@@ -33,6 +33,6 @@ Column {
         visible: cell.file.pendingDocuments
         text: "Fatura · Slip"
         size: 10.5
-        color: "#7C3AED"
+        color: Theme.documentsText
     }
 }

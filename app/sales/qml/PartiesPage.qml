@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Sales
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // "Cariler": one card per party with its phones and its receivable and payable, kept apart. The list
 // loads again after "Yenile" and after the new-party form or a movement dialog has closed.
 Item {
@@ -90,7 +94,8 @@ Item {
                         spacing: 6
                         model: partiesSection.value
                         boundsBehavior: Flickable.StopAtBounds
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: ScrollBar {
+                        }
 
                         delegate: Card {
                             id: card
@@ -148,7 +153,7 @@ Item {
                                         text: "Fazla ödeme / tahsilat var. Ekstreyi kontrol edin."
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
-                                        color: "#B45309"
+                                        color: Theme.warningText
                                         Accessible.name: text
                                     }
                                 }

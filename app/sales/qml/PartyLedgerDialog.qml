@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Sales
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // A party's last movements, as the server lists them. Closes on "Kapat", Escape or a tap outside.
 Dialog {
     id: dialog
@@ -40,7 +44,8 @@ Dialog {
                     clip: true
                     model: entries.value
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: ScrollBar {
+                    }
 
                     delegate: ItemDelegate {
                         id: row
@@ -83,7 +88,10 @@ Dialog {
             objectName: "party-ledger-close"
             text: "Kapat"
             flat: true
+            // The linter cannot read the button roles' enumeration.
+            // qmllint disable type
             DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+            // qmllint enable type
             Accessible.name: text
             onClicked: dialog.close()
         }

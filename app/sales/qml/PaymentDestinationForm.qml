@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -32,7 +33,8 @@ Dialog {
         contentHeight: fields.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         ColumnLayout {
             id: fields
@@ -132,6 +134,7 @@ Dialog {
                     currentIndex: dialog.form.partyIndex
                     Accessible.name: "Borç ödenecek esnafın carisi"
                     delegate: ItemDelegate {
+                        id: supplierOption
                         required property var modelData
                         required property int index
                         objectName: "pos-supplier-item-" + modelData.value
@@ -141,7 +144,7 @@ Dialog {
                         Accessible.name: modelData.text
                         // A long name is cut; a name is shown as plain text.
                         contentItem: Label {
-                            text: modelData.text
+                            text: supplierOption.modelData.text
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             verticalAlignment: Text.AlignVCenter
@@ -187,7 +190,10 @@ Dialog {
             text: "Vazgeç"
             flat: true
             enabled: !dialog.form.saving
+            // The linter cannot read the button roles' enumeration.
+            // qmllint disable type
             DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+            // qmllint enable type
             Accessible.name: text
             onClicked: dialog.close()
         }
@@ -196,7 +202,10 @@ Dialog {
             text: dialog.form.saveLabel
             highlighted: true
             enabled: !dialog.form.saving
+            // The linter cannot read the button roles' enumeration.
+            // qmllint disable type
             DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+            // qmllint enable type
             Accessible.name: text
             onClicked: dialog.form.submit()
         }

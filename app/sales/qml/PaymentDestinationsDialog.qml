@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Sales
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // "Ödeme hesapları ve POS": the shop's bank accounts, POS and mail-order accounts, with the add and
 // edit form for users who may change current accounts. Closes on "Kapat", Escape or a tap outside,
 // but not while a form of it is open.
@@ -88,7 +92,8 @@ Dialog {
                         spacing: 4
                         model: listSection.value
                         boundsBehavior: Flickable.StopAtBounds
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: ScrollBar {
+                        }
 
                         delegate: Card {
                             id: entry

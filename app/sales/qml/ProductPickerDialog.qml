@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Pelvoran.Core
 import Pelvoran.Sales
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // Finds the glass for a customer file and hands back its full variant. A tap outside or Escape
 // closes it with no answer, also while a chosen row is being fetched. The opener reads "result" (the
 // variant, or null) once closed() has come.
@@ -113,7 +117,8 @@ Item {
                                     clip: true
                                     model: parent.rows
                                     boundsBehavior: Flickable.StopAtBounds
-                                    ScrollBar.vertical: ScrollBar {}
+                                    ScrollBar.vertical: ScrollBar {
+                                    }
                                     delegate: ItemDelegate {
                                         id: row
                                         required property var modelData
@@ -166,7 +171,10 @@ Item {
                 text: "Vazgeç"
                 flat: true
                 enabled: !picker.busy
+                // The linter cannot read the button roles' enumeration.
+                // qmllint disable type
                 DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+                // qmllint enable type
                 Accessible.name: text
                 onClicked: dialog.close()
             }

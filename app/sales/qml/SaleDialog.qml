@@ -79,7 +79,8 @@ Item {
             contentHeight: form.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+            }
 
             ColumnLayout {
                 id: form
@@ -340,7 +341,10 @@ Item {
                         fieldKey: "sale-pay-mode-" + state.payMode
                         itemKeyPrefix: "sale-pay-mode-item-"
                         items: state.payModes
+                        // The linter types a list from C++ as a list, not as the JavaScript array it is.
+                        // qmllint disable type
                         currentIndex: state.payModes.findIndex(m => m.value === state.payMode)
+                        // qmllint enable type
                         onChosen: value => state.choosePayMode(value)
                     }
 
@@ -352,7 +356,10 @@ Item {
                         fieldKey: "sale-payment-method"
                         itemKeyPrefix: "sale-payment-method-item-"
                         items: state.paymentMethods
+                        // The linter types a list from C++ as a list, not as the JavaScript array it is.
+                        // qmllint disable type
                         currentIndex: state.paymentMethods.findIndex(m => m.value === state.paymentMethod)
+                        // qmllint enable type
                         onChosen: value => state.choosePaymentMethod(value)
                     }
 
@@ -399,7 +406,10 @@ Item {
                 text: state.cancelLabel
                 flat: true
                 enabled: !state.busy
+                // The linter cannot read the button roles' enumeration.
+                // qmllint disable type
                 DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+                // qmllint enable type
                 Accessible.name: text
                 onClicked: dialog.close()
             }
@@ -425,7 +435,10 @@ Item {
                     }
                 }
                 enabled: state.saveEnabled
+                // The linter cannot read the button roles' enumeration.
+                // qmllint disable type
                 DialogButtonBox.buttonRole: DialogButtonBox.InvalidRole
+                // qmllint enable type
                 Accessible.name: text
                 onClicked: state.submit()
             }
