@@ -140,7 +140,7 @@ QCoro::Task<void> PagedRowCache::loadCatalogPage(int start, quint64 generation) 
                              std::all_of(body["items"].begin(), body["items"].end(),
                                          [](const Json& item) { return item.is_object(); });
         if (!itemsOk) {
-            failure = QStringLiteral("Sunucu yanıtı beklenen biçimde değil.");
+            failure = kBadAnswerText;
         } else {
             const auto count = static_cast<qint64>(body["items"].size());
             // Checked: a total of INT64_MIN would make t − start undefined.

@@ -546,7 +546,8 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, QString pa
         co_await std::move(removing);
     }
     if (status == 401 && startToken && m_token == startToken && onUnauthorized) {
-        co_await onUnauthorized();
+        auto signingOut = onUnauthorized();
+        co_await std::move(signingOut);
     }
     // An empty message says nothing: the table's own text for the status stands instead.
     if (auto message = textOrNone(*decoded, "message"); message && !message->trimmed().isEmpty()) {
@@ -602,7 +603,8 @@ QCoro::Task<QByteArray> ApiClient::download(QString path, Json query, Priority p
         co_return raw.body;
     }
     if (raw.status == 401 && startToken && onUnauthorized) {
-        co_await onUnauthorized();
+        auto signingOut = onUnauthorized();
+        co_await std::move(signingOut);
     }
     throw ApiError(QStringLiteral("Dosya alınamadı. Bağlantıyı ve erişim yetkinizi kontrol edin."),
                    raw.status);

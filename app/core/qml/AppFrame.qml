@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls.Material as M
 import Pelvoran.Core
 
+// Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
+// forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
+
 // Everything the window shows once the app has started: the release checks above the session gate
 // (or, without usable protected storage, why no one can sign in) and the window's snack bar.
 Item {
@@ -25,7 +29,10 @@ Item {
 
     MessageHost {
         id: messageHost
+        // The clock is an interface QML only passes on: the linter knows no type of it.
+        // qmllint disable type
         clock: frame.services.clock
+        // qmllint enable type
     }
 
     UpdateGate {

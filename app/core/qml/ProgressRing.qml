@@ -1,4 +1,5 @@
 import QtQuick
+import Pelvoran.Core
 
 // A small spinning ring for busy buttons, of a given stroke width.
 Item {

@@ -15,9 +15,9 @@ Window {
     function startFrame() {
         if (root.services && root.session && frame.status === Loader.Null)
             frame.setSource(root.frameUrl, {
-                "services": root.services,
-                "session": root.session
-            });
+                    "services": root.services,
+                    "session": root.session
+                });
     }
 
     title: "Pelvoran"

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/net/errors.h"
 #include "core/session/devicefacts.h"
 
 namespace pelvoran {
@@ -12,7 +13,6 @@ const QString kDeviceKey = QStringLiteral("norvik.device");
 const QString kSessionKey = QStringLiteral("norvik.session");
 const QString kJournalPrefix = QStringLiteral("norvik.pending.");
 const QString kExpiredText = QStringLiteral("Oturumunuz sona erdi. Lütfen yeniden giriş yapın.");
-const QString kBadAnswer = QStringLiteral("Sunucu yanıtı beklenen biçimde değil.");
 
 QString withoutTrailingSlashes(QString url) {
     while (url.endsWith(u'/')) {
@@ -32,7 +32,7 @@ QCoro::Task<Json> signInAnswer(QCoro::Task<Json> request) {
     try {
         co_return co_await std::move(request);
     } catch (const AnswerUnreadableError&) {
-        throw FormatError(kBadAnswer);
+        throw FormatError(kBadAnswerText);
     }
 }
 
@@ -175,7 +175,8 @@ QCoro::Task<Json> SessionController::describeDevice() {
     if (!source) {
         co_return deviceDescription(nullptr, nullptr);
     }
-    co_return co_await pelvoran::describeDevice(std::move(source), clock());
+    auto describing = pelvoran::describeDevice(std::move(source), clock());
+    co_return co_await std::move(describing);
 }
 
 QCoro::Task<void> SessionController::writeStoredSession(std::optional<QString> token) {
@@ -222,7 +223,8 @@ QCoro::Task<void> SessionController::restoreSession() {
         const auto endpoint = valueOf(kEndpointKey);
         if (endpoint && withoutTrailingSlashes(*endpoint) != withoutTrailingSlashes(m_api->baseUrl())) {
             // The stored session belongs to another server; the stored endpoint is never used.
-            co_await saveSession(std::nullopt);
+            auto saving = saveSession(std::nullopt);
+            co_await std::move(saving);
             if (!self) {
                 co_return;
             }
@@ -267,12 +269,13 @@ QCoro::Task<void> SessionController::restoreSession() {
         } catch (const std::exception& e) {
             m_error = pelvoran::errorText(e);
         } catch (...) {
-            m_error = QStringLiteral("Beklenmeyen bir hata oluştu.");
+            m_error = kUnexpectedErrorText;
         }
         if (!failure) {
             // A 401 at start ends the session silently.
             try {
-                co_await clearSession(false);
+                auto clearing = clearSession(false);
+                co_await std::move(clearing);
             } catch (...) {
             }
             if (!self) {
@@ -300,7 +303,8 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
         co_return;
     }
 
-    Json registration = co_await describeDevice();
+    auto describing = describeDevice();
+    Json registration = co_await std::move(describing);
     if (!self) {
         co_return;
     }
@@ -334,7 +338,7 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
     }
     const auto token = textOrNone(answer, "accessToken");
     if (!token) {
-        throw FormatError(kBadAnswer);
+        throw FormatError(kBadAnswerText);
     }
     m_api->setToken(token);
 
@@ -346,11 +350,13 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
         if (!self) {
             co_return;
         }
-        co_await saveSession(token);
+        auto saving = saveSession(token);
+        co_await std::move(saving);
         if (!self) {
             co_return;
         }
-        co_await refreshIdentity();
+        auto refreshing = refreshIdentity();
+        co_await std::move(refreshing);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -359,7 +365,8 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
     }
     if (failure) {
         try {
-            co_await clearSession(false);
+            auto clearing = clearSession(false);
+            co_await std::move(clearing);
         } catch (...) {
             // The sign-in's own failure is the one to show.
         }
@@ -398,8 +405,10 @@ QCoro::Task<void> SessionController::refreshIdentity() {
 QCoro::Task<void> SessionController::refreshIdentityFrom(std::optional<QMap<QString, QString>> stored) {
     QPointer<SessionController> self(this);
     const auto startToken = m_api->token();
-    const Json me = co_await m_api->getJson(QStringLiteral("auth/me"));
-    const Json access = co_await m_api->getJson(QStringLiteral("access"));
+    auto meTask = m_api->getJson(QStringLiteral("auth/me"));
+    const Json me = co_await std::move(meTask);
+    auto accessTask = m_api->getJson(QStringLiteral("access"));
+    const Json access = co_await std::move(accessTask);
     if (!self || m_api->token() != startToken) {
         co_return;
     }
@@ -460,7 +469,8 @@ QCoro::Task<void> SessionController::logout() {
     QPointer<SessionController> self(this);
     bool confirmed = true;
     try {
-        co_await m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("auth/logout"));
+        auto loggingOut = m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("auth/logout"));
+        co_await std::move(loggingOut);
     } catch (const ApiError& e) {
         if (e.statusCode() != 401) {
             confirmed = false;
@@ -474,7 +484,8 @@ QCoro::Task<void> SessionController::logout() {
                            "oturum bilgileriniz korunuyor."));
     }
     if (self) {
-        co_await clearSession(false);
+        auto clearing = clearSession(false);
+        co_await std::move(clearing);
     }
 }
 
@@ -489,7 +500,8 @@ QCoro::Task<void> SessionController::clearSession(bool expired) {
     m_error = expired ? std::optional<QString>(kExpiredText) : std::nullopt;
     std::exception_ptr failure;
     try {
-        co_await saveSession(std::nullopt);
+        auto saving = saveSession(std::nullopt);
+        co_await std::move(saving);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -22,16 +22,16 @@ Item {
     readonly property real textSize: 14 * Theme.textScale
     readonly property real rowHeight: textSize + 14
     readonly property real headerHeight: textSize + 16
-    // Shared by every cell, so a cell binds one font rather than its parts.
+    // Shared by every cell, so a cell binds one font rather than its parts; 8.625 pt is 11.5 px at 96 dpi.
     readonly property font cellFont: Qt.font({
-        "family": Theme.fontFamily,
-        "pointSize": 8.625 * Theme.textScale  // 11.5 px at 96 dpi
-    })
+            "family": Theme.fontFamily,
+            "pointSize": 8.625 * Theme.textScale
+        })
     readonly property font codeFont: Qt.font({
-        "family": Theme.fontFamily,
-        "pointSize": 8.625 * Theme.textScale,
-        "weight": Font.DemiBold
-    })
+            "family": Theme.fontFamily,
+            "pointSize": 8.625 * Theme.textScale,
+            "weight": Font.DemiBold
+        })
     readonly property alias view: body
     // What a screen reader says of a cell besides its text.
     readonly property var columnLabels: table.model.columnLabels
