@@ -20,121 +20,14 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
+
+#include "support/privatekeyring.h"
 
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A session bus of its own and a keyring daemon on it serving the Secret Service, unlocked.
-class PrivateKeyring {
-public:
-    PrivateKeyring() {
-        QDir(m_scratch.path()).mkpath(QStringLiteral("home"));
-        QDir(m_scratch.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(m_scratch.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // No service folders: nothing is started on this bus but what this program starts.
-        QFile config(m_scratch.filePath(QStringLiteral("bus.conf")));
-        if (!config.open(QIODevice::WriteOnly)) {
-            return;
-        }
-        config.write(
-            QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                .arg(m_scratch.path())
-                .toUtf8());
-        config.close();
-        m_bus.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                     QStringLiteral("--print-address=1")});
-        QDeadlineTimer started(5000);
-        while (m_bus.waitForStarted(5000) && !m_bus.canReadLine() && !started.hasExpired()) {
-            m_bus.waitForReadyRead(100);
-        }
-        if (!m_bus.canReadLine()) {
-            return;
-        }
-        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-        // The keyring and every program this benchmark starts live in the scratch home, on this bus.
-        qputenv("HOME", m_scratch.filePath(QStringLiteral("home")).toUtf8());
-        qputenv("XDG_RUNTIME_DIR", m_scratch.filePath(QStringLiteral("run")).toUtf8());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-        // Nothing of the caller's own session reaches the keyring.
-        QProcessEnvironment keyringEnvironment;
-        for (const char* name : {"PATH", "HOME", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"}) {
-            keyringEnvironment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-        }
-        m_keyring.setProcessEnvironment(keyringEnvironment);
-        m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                        {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                         QStringLiteral("--components=secrets")});
-        if (!m_keyring.waitForStarted(5000)) {
-            return;
-        }
-        // A non-empty password: an empty one would ask a prompter, which cannot work headless.
-        m_keyring.write("pelvoran-bench-keyring");
-        m_keyring.waitForBytesWritten(3000);  // no event loop runs here to send it
-        m_keyring.closeWriteChannel();
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            QProcess ask;
-            ask.start(QStringLiteral("dbus-send"),
-                      {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                       QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                       QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                       QStringLiteral("string:org.freedesktop.secrets")});
-            ask.waitForFinished(3000);
-            if (ask.readAllStandardOutput().contains("boolean true")) {
-                m_ready = true;
-                return;
-            }
-            QThread::msleep(50);
-        }
-    }
-
-    ~PrivateKeyring() {
-        stop(m_keyring);
-        stop(m_bus);
-    }
-
-    [[nodiscard]] bool ready() const { return m_ready; }
-
-private:
-    static void stop(QProcess& process) {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(3000)) {
-                process.kill();
-                process.waitForFinished(3000);
-            }
-        }
-    }
-
-    QTemporaryDir m_scratch;
-    QProcess m_bus;
-    QProcess m_keyring;
-    QString m_address;
-    bool m_ready = false;
-};
 
 struct Times {
     double frame = 0;
@@ -214,10 +107,9 @@ int main(int argc, char** argv) {
         }
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const PrivateKeyring keyring;
-    if (!keyring.ready()) {
-        std::fprintf(stderr,
-                     "bench_startup: no private Secret Service (dbus-daemon, gnome-keyring-daemon)\n");
+    const pelvoran::test::PrivateKeyring keyring;
+    if (!keyring.failure().empty()) {
+        std::fprintf(stderr, "bench_startup: no private Secret Service: %s\n", keyring.failure().c_str());
         return 1;
     }
 
