@@ -1,7 +1,10 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Pelvoran.Core
+
+// An asynchronous Loader creates this file's components, which a bound component (pragma
+// ComponentBehavior: Bound) forbids in Qt 6.4, so the linter cannot see that their outer ids stay in reach.
+// qmllint disable unqualified
 
 // What the user sees by the session's state: progress while restoring, the sign-in form when nobody
 // is signed in, the workspace when someone is.
@@ -51,6 +54,8 @@ Item {
         // Made anew each time nobody is signed in, so its inputs start empty.
         active: !gate.session.loading && !gate.session.signedIn
         asynchronous: true
+        // Its items exist while it is still being made: shown only with the progress gone.
+        visible: status === Loader.Ready
         sourceComponent: LoginScreen {
             session: gate.session
         }
