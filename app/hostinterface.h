@@ -48,8 +48,11 @@ typedef void (*PelvoranTextSink)(void* user, const char* text, size_t length);
 typedef void (*PelvoranEntrySink)(void* user, const char* key, size_t keyLength, const char* value,
                                   size_t valueLength);
 
-/* Protected key-value storage. Each call gives 0 on success and a non-zero value on failure. The app
+/* Protected key-value storage. Each call gives 0 on success, PELVORAN_STORAGE_MISSING when the
+ * system has no protected storage at all, and another non-zero value on any other failure. A plugin
+ * may find out on its first call that there is none, so that registering it costs nothing. The app
  * makes the calls from a worker thread of its own (not the GUI thread), one at a time. */
+#define PELVORAN_STORAGE_MISSING 2
 typedef struct PelvoranSecureStorage {
     void* context;
     /* Calls found with the value, or not at all when there is none. */

@@ -25,7 +25,8 @@ Q_IMPORT_QML_PLUGIN(Pelvoran_SalesPlugin)
 namespace pelvoran {
 namespace {
 
-// The restore begins as soon as storage answers, while the window's content may still compile.
+// The restore begins as soon as storage answers, while the window's first frame or its content is
+// still being made.
 QCoro::Task<void> restoreOnceStorageWorks(QPointer<AppServices> services,
                                           QPointer<SessionController> session) {
     auto check = services->verifyStorage();
@@ -67,12 +68,26 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
         m_ownApp = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
     }
     setUpFirstFrame();
+    static QPointer<QCoreApplication> prepared;
+    if (prepared != QCoreApplication::instance()) {
+        prepared = QCoreApplication::instance();
+        m_firstOfApp = true;
+        // Only names the style; its types load when a view first uses a control.
+        setUpStyle();
+        // The faces register beside the first frame, which shows no text.
+        m_fonts = std::async(std::launch::async, &registerFonts);
+    }
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     prepareEngine(*m_engine);
     m_component = std::make_unique<QQmlComponent>(
         m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/RootApp.qml")));
     QObject* root = m_component->isReady() ? m_component->beginCreate(m_engine->rootContext()) : nullptr;
+    // The frame's types (up to the sign-in form) load on the engine's loader thread while this thread
+    // makes and shows the first frame.
+    m_frameTypes = std::make_unique<QQmlComponent>(
+        m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/AppFrame.qml")),
+        QQmlComponent::Asynchronous);
     m_window = qobject_cast<QQuickWindow*>(root);
     if (!m_window) {
         for (const QQmlError& error : m_component->errors()) {
@@ -91,10 +106,14 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
 }
 
 ViewController::~ViewController() {
+    if (m_fonts.valid()) {
+        m_fonts.wait();
+    }
     if (m_session) {
         m_session->release();
     }
     delete m_window.data();
+    m_frameTypes.reset();
     m_component.reset();
     m_engine.reset();
     m_session.reset();
@@ -106,6 +125,14 @@ void ViewController::start() {
         return;
     }
     m_started = true;
+    // The host has registered its plugins by now. Without working protected storage the view shows
+    // why instead of the sign-in. The storage check and the restore run on the
+    // store's own thread, so they can start before the first frame without holding it up.
+    m_services = std::make_unique<AppServices>();
+    m_services->setSecureStore(hostSecureStore());
+    m_services->setFileDialogs(hostFileDialogs());
+    m_session = std::make_unique<SessionController>(m_services.get());
+    auto detached = restoreOnceStorageWorks(m_services.get(), m_session.get());
     // The window alone: the page colour and the start-up progress. The rest waits for its first frame.
     m_component->completeCreate();
 }
@@ -118,31 +145,19 @@ void ViewController::framePresented() {
 }
 
 void ViewController::startApp() {
-    if (m_ready || !m_window) {
+    if (m_ready || !m_window || !m_services) {
         return;
     }
     m_ready = true;
-    static QPointer<QCoreApplication> styled;
-    const bool firstOfApp = styled != QCoreApplication::instance();
-    if (firstOfApp) {
-        styled = QCoreApplication::instance();
-        setUpStyle();
-    }
-    m_services = std::make_unique<AppServices>();
-    m_services->setSecureStore(hostSecureStore());
-    m_services->setFileDialogs(hostFileDialogs());
-    m_session = std::make_unique<SessionController>(m_services.get());
-    // The window's content is compiled in the background from here on; what follows runs meanwhile,
-    // and all of it before the content is made.
-    m_window->setProperty("services", QVariant::fromValue(m_services.get()));
-    m_window->setProperty("session", QVariant::fromValue(m_session.get()));
-    if (firstOfApp) {
-        setUpTextsAndFonts(*qGuiApp);
+    if (m_firstOfApp) {
+        m_fonts.wait();
+        setUpTexts(*qGuiApp);
         inventory::registerInventoryPages();
         sales::registerSalesPages();
     }
-    // Without working protected storage the root view shows why instead of the sign-in.
-    auto detached = restoreOnceStorageWorks(m_services.get(), m_session.get());
+    // Hands the window what its content needs; the content is made in the background from here on.
+    m_window->setProperty("services", QVariant::fromValue(m_services.get()));
+    m_window->setProperty("session", QVariant::fromValue(m_session.get()));
 }
 
 uintptr_t ViewController::nativeWindow() const {

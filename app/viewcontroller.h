@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QStringList>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,9 +55,12 @@ private:
     std::unique_ptr<SessionController> m_session;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<QQmlComponent> m_component;
+    std::unique_ptr<QQmlComponent> m_frameTypes;
     QPointer<QQuickWindow> m_window;
     bool m_started = false;
     bool m_ready = false;  // startApp ran
+    bool m_firstOfApp = false;
+    std::future<void> m_fonts;
     PelvoranFrameCallback m_frameCallback = nullptr;
     void* m_frameUser = nullptr;
     std::map<std::string, std::unique_ptr<PelvoranPluginRegistrar>> m_registrars;

@@ -14,6 +14,8 @@ int guarded(Call&& call) noexcept {
     try {
         call();
         return 0;
+    } catch (const StorageMissing&) {
+        return PELVORAN_STORAGE_MISSING;
     } catch (const std::exception&) {
         return 1;
     } catch (...) {

@@ -8,7 +8,11 @@
 
 namespace pelvoran::host {
 
-// A plugin's protected storage in standard types; every failure is thrown as a std::exception.
+// Thrown by a store that finds the system has no protected storage at all.
+struct StorageMissing {};
+
+// A plugin's protected storage in standard types; every failure is thrown as a std::exception, or as
+// StorageMissing.
 class NativeStore {
 public:
     virtual ~NativeStore() = default;

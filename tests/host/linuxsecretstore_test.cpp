@@ -13,6 +13,7 @@
 #include "core/net/serialchain.h"
 #include "linuxsecretstore.h"
 #include "nativeplugins.h"
+#include "nativestore.h"
 #include "support/awaittask.h"
 #include "support/pluginstorage.h"
 #include "support/privatekeyring.h"
@@ -109,6 +110,32 @@ TEST_F(LinuxSecretStoreTest, CarriesTheJournalAndItsAttachmentKey) {
     test::awaitTask(store->remove(PendingMediaStore::keyName));
 }
 
+TEST(NativeStoreTableTest, AStoreThatFindsNoStorageAnswersMissingAndOtherFailuresAnswerFailed) {
+    struct Store final : host::NativeStore {
+        bool missing = true;
+        std::optional<std::string> read(const std::string&) override {
+            if (missing) {
+                throw host::StorageMissing{};
+            }
+            throw StateError(QStringLiteral("Güvenli depo okunamadı."));
+        }
+        void write(const std::string&, const std::string&) override { throw host::StorageMissing{}; }
+        void remove(const std::string&) override {}
+        std::map<std::string, std::string> readAll() override { return {}; }
+    };
+    auto store = std::make_unique<Store>();
+    Store* inner = store.get();
+    const PelvoranSecureStorage table = host::storageTable(std::move(store));
+    const PelvoranTextSink ignored = [](void*, const char*, size_t) {
+    };
+    EXPECT_EQ(table.read(table.context, "norvik.device", ignored, nullptr), PELVORAN_STORAGE_MISSING);
+    EXPECT_EQ(table.write(table.context, "norvik.device", "d", 1), PELVORAN_STORAGE_MISSING);
+    EXPECT_EQ(table.remove(table.context, "norvik.device"), 0);
+    inner->missing = false;
+    EXPECT_EQ(table.read(table.context, "norvik.device", ignored, nullptr), 1);
+    table.release(table.context);
+}
+
 // Last: it stops the keyring for the rest of the run.
 TEST_F(LinuxSecretStoreTest, ThePluginRegistersTheKeyringWhenTheSecretServiceAnswers) {
     EXPECT_TRUE(LinuxSecretStore::available());
@@ -154,5 +181,21 @@ TEST_F(LinuxSecretStoreTest, ZzAKeyringThatIsGoneIsAFailureNotAnEmptyStore) {
         EXPECT_EQ(e.message(), "Güvenli depoya yazılamadı.");
     }
     EXPECT_THROW((void)store.readAll(), StateError);
+
+    // A table registered now (registering asks the system nothing) fails its calls.
+    PelvoranSecureStorage table{};
+    PelvoranPluginRegistrar registrar{"secure_storage", &table,
+                                      [](PelvoranPluginRegistrar* self, const void* registered) {
+                                          *static_cast<PelvoranSecureStorage*>(self->engineData) =
+                                              *static_cast<const PelvoranSecureStorage*>(registered);
+                                      },
+                                      nullptr};
+    pelvoran_secure_storage_register_with_registrar(&registrar);
+    ASSERT_NE(table.read, nullptr);
+    const PelvoranTextSink ignored = [](void*, const char*, size_t) {
+    };
+    EXPECT_NE(table.read(table.context, "norvik.device", ignored, nullptr), 0);
+    EXPECT_NE(table.write(table.context, "norvik.device", "d", 1), 0);
+    table.release(table.context);
 }
 #endif

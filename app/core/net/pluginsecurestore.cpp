@@ -16,6 +16,9 @@ const QString kReadFailed = QStringLiteral("Güvenli depo okunamadı.");
 const QString kWriteFailed = QStringLiteral("Güvenli depoya yazılamadı.");
 
 void check(int status, const QString& text) {
+    if (status == PELVORAN_STORAGE_MISSING) {
+        throw StorageMissingError(text);
+    }
     if (status != 0) {
         throw StateError(text);
     }

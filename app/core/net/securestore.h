@@ -5,11 +5,20 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/net/errors.h"
+
 namespace pelvoran {
+
+// The system has no protected storage at all (as opposed to one that fails or does not answer).
+class StorageMissingError : public StateError {
+public:
+    using StateError::StateError;
+};
 
 // The user's protected key-value storage, as registered by the host. Every call is awaited: a backend
 // that talks to the system does so off the GUI thread. Calls take effect in the order they were made,
-// and each completes on the thread that made it. Failures throw StateError.
+// and each completes on the thread that made it. Failures throw StateError, StorageMissingError when
+// there is no storage to talk to.
 class SecureStore {
 public:
     virtual ~SecureStore() = default;

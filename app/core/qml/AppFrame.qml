@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material as M
 import Pelvoran.Core
 
 // Loaders create this file's components, which a bound component (pragma ComponentBehavior: Bound)
@@ -7,24 +6,40 @@ import Pelvoran.Core
 // qmllint disable unqualified
 
 // Everything the window shows once the app has started: the release checks above the session gate
-// (or, without usable protected storage, why no one can sign in) and the window's snack bar.
+// (or, without usable protected storage, why no one can sign in) and the window's snack bar. Nothing
+// here names a control type: the control style loads once the sign-in form or the workspace asks.
 Item {
     id: frame
     required property AppServices services
     required property SessionController session
 
-    // Material's own colours for the controls it still draws, for everything in the window: here for
-    // what lies inside the frame, on the window for popups placed straight in its overlay.
-    M.Material.theme: M.Material.Light
-    M.Material.primary: Theme.primary
-    M.Material.accent: Theme.primary
-    M.Material.foreground: Theme.onSurface
-    Component.onCompleted: {
-        const window = frame.Window.window;
-        window.M.Material.theme = M.Material.Light;
-        window.M.Material.primary = Theme.primary;
-        window.M.Material.accent = Theme.primary;
-        window.M.Material.foreground = Theme.onSurface;
+    readonly property url controlColoursUrl: "qrc:/qt/qml/Pelvoran/Core/ControlColours.qml"
+    readonly property url storageErrorUrl: "qrc:/qt/qml/Pelvoran/Core/StorageErrorScreen.qml"
+
+    // Loads the controls' colours: in the background, or at once when a view with controls is about
+    // to be made (an asynchronous load in progress then completes at once).
+    function wantControls(now) {
+        if (now)
+            controlColours.asynchronous = false;
+        controlColours.active = true;
+    }
+
+    function syncStorageError() {
+        if (!storageErrorScreen.active) {
+            storageErrorScreen.source = "";
+        } else if (storageErrorScreen.status === Loader.Null) {
+            frame.wantControls(true);
+            storageErrorScreen.setSource(frame.storageErrorUrl, {
+                    "services": frame.services
+                });
+        }
+    }
+
+    Loader {
+        id: controlColours
+        active: false
+        asynchronous: true
+        source: frame.controlColoursUrl
     }
 
     MessageHost {
@@ -53,16 +68,17 @@ Item {
             sourceComponent: SessionGate {
                 session: frame.session
                 messages: messageHost
+                onControlsWanted: now => frame.wantControls(now)
             }
         }
 
-        // Made only when needed, which is seldom.
+        // Made only when needed, which is seldom; by URL, as it shows controls.
         Loader {
+            id: storageErrorScreen
             anchors.fill: parent
             active: frame.services.storageError !== ""
-            sourceComponent: StorageErrorScreen {
-                services: frame.services
-            }
+            onActiveChanged: frame.syncStorageError()
+            Component.onCompleted: frame.syncStorageError()
         }
     }
 

@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Pelvoran.Core
 
-// The sign-in form in a card, centred and scrollable. The server address is built in.
+// The sign-in form in a card, centred and scrollable. The server address is built in. Plain items
+// only: the form is the first thing most starts show, and it shows before the control style is loaded.
 Rectangle {
     id: screen
     required property SessionController session
@@ -26,8 +25,6 @@ Rectangle {
         contentHeight: Math.max(height, card.height + 2 * screen.outerPadding)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {
-        }
 
         Rectangle {
             id: card
@@ -40,25 +37,28 @@ Rectangle {
             border.width: 1
             border.color: Theme.cardBorder
 
-            ColumnLayout {
+            Column {
                 id: content
-                anchors.fill: parent
-                anchors.margins: screen.innerPadding
+                x: screen.innerPadding
+                y: screen.innerPadding
+                width: card.width - 2 * screen.innerPadding
                 spacing: 0
 
                 BrandMark {
                     objectName: "login-brand"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 72
-                    Layout.preferredHeight: 72
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 72
+                    height: 72
                 }
                 Item {
-                    implicitHeight: 12
+                    width: 1
+                    height: 12
                 }
-                Label {
+                Text {
                     objectName: "login-title"
-                    Layout.fillWidth: true
+                    width: content.width
                     text: "Pelvoran"
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: 28 * Theme.textScale
                     font.weight: Font.ExtraBold
@@ -66,11 +66,15 @@ Rectangle {
                     Accessible.name: text
                     Accessible.role: Accessible.Heading
                 }
-                Label {
+                Item {
+                    width: 1
+                    height: 4
+                }
+                Text {
                     objectName: "login-subtitle"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 4
+                    width: content.width
                     text: "Stok, satış ve cari yönetimi"
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     font.pixelSize: 14 * Theme.textScale
@@ -78,12 +82,12 @@ Rectangle {
                     Accessible.name: text
                 }
                 Item {
-                    implicitHeight: 28
+                    width: 1
+                    height: 28
                 }
-                Label {
+                Text {
                     objectName: "login-error"
-                    Layout.fillWidth: true
-                    Layout.bottomMargin: 16
+                    width: content.width
                     visible: form.shownError.length > 0
                     text: form.shownError
                     textFormat: Text.PlainText
@@ -94,9 +98,14 @@ Rectangle {
                     Accessible.role: Accessible.AlertMessage
                     Accessible.ignored: !visible
                 }
+                Item {
+                    width: 1
+                    height: 16
+                    visible: form.shownError.length > 0
+                }
                 LoginField {
                     id: userNameField
-                    Layout.fillWidth: true
+                    width: content.width
                     fieldName: "login-user-name"
                     label: "Kullanıcı adı"
                     iconName: "person"
@@ -106,11 +115,12 @@ Rectangle {
                     onAccepted: passwordField.input.forceActiveFocus()
                 }
                 Item {
-                    implicitHeight: 16
+                    width: 1
+                    height: 16
                 }
                 LoginField {
                     id: passwordField
-                    Layout.fillWidth: true
+                    width: content.width
                     fieldName: "login-password"
                     label: "Parola"
                     iconName: "lock"
@@ -125,11 +135,12 @@ Rectangle {
                     onAccepted: form.submit()
                 }
                 Item {
-                    implicitHeight: 16
+                    width: 1
+                    height: 16
                 }
                 LoginField {
                     id: businessCodeField
-                    Layout.fillWidth: true
+                    width: content.width
                     fieldName: "login-business-code"
                     label: "İşletme kodu (isteğe bağlı)"
                     iconName: "business"
@@ -138,51 +149,27 @@ Rectangle {
                     onTextChanged: form.businessCode = text
                 }
                 Item {
-                    implicitHeight: 20
+                    width: 1
+                    height: 20
                 }
-                Button {
+                LoginButton {
                     id: submitButton
                     objectName: "login-submit"
-                    Layout.fillWidth: true
-                    highlighted: true
+                    width: content.width
                     enabled: !form.busy
-                    padding: 12
-                    topInset: 0
-                    bottomInset: 0
+                    busy: form.busy
                     text: "Giriş yap"
-                    font.pixelSize: 15 * Theme.textScale
-                    font.weight: Font.DemiBold
-                    Accessible.name: text
-                    contentItem: Item {
-                        implicitWidth: buttonLabel.implicitWidth
-                        implicitHeight: Math.max(buttonLabel.implicitHeight, 20)
-                        Label {
-                            id: buttonLabel
-                            anchors.centerIn: parent
-                            visible: !form.busy
-                            text: submitButton.text
-                            font: submitButton.font
-                            color: Theme.onPrimary
-                        }
-                        ProgressRing {
-                            objectName: "login-progress"
-                            anchors.centerIn: parent
-                            width: 20
-                            height: 20
-                            strokeWidth: 2
-                            color: Theme.primary
-                            visible: form.busy
-                        }
-                    }
                     onClicked: form.submit()
                 }
                 Item {
-                    implicitHeight: 14
+                    width: 1
+                    height: 14
                 }
-                Label {
+                Text {
                     objectName: "device-privacy-notice"
-                    Layout.fillWidth: true
+                    width: content.width
                     text: "Güvenlik için bu cihazın marka/modeli, işletim sistemi, uygulama sürümü ve IP adresi kaydedilir. IMEI, konum, rehber ve telefon numarası alınmaz."
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     font.pixelSize: 12 * Theme.textScale
@@ -192,5 +179,19 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // Where the form is scrolled, when the window is too low for it.
+    Rectangle {
+        anchors.right: parent.right
+        anchors.rightMargin: 2
+        y: scroller.visibleArea.yPosition * scroller.height
+        width: 4
+        height: scroller.visibleArea.heightRatio * scroller.height
+        radius: 2
+        color: Theme.loginFieldIdle
+        opacity: 0.5
+        visible: scroller.contentHeight > scroller.height
+        Accessible.ignored: true
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pelvoran.Core
 
 // An asynchronous Loader creates this file's components, which a bound component (pragma
@@ -7,7 +6,8 @@ import Pelvoran.Core
 // qmllint disable unqualified
 
 // What the user sees by the session's state: progress while restoring, the sign-in form when nobody
-// is signed in, the workspace when someone is.
+// is signed in, the workspace when someone is. Up to the form nothing here needs the control style;
+// once the form shows, the workspace's types load in the background while the user types.
 Item {
     id: gate
     required property SessionController session
@@ -18,9 +18,16 @@ Item {
     readonly property bool showWorkspace: !gate.session.loading && gate.session.signedIn
     // The progress stays until the sign-in form, made in the background, can take its place.
     readonly property bool settling: gate.restoring || (login.active && login.status !== Loader.Ready)
+    readonly property bool formShown: login.status === Loader.Ready
+    // Only its types: kept so they stay loaded for when someone signs in.
+    property Component workspaceTypes
+
+    // The views from here on need the controls: now (the workspace), or soon (the form is shown).
+    signal controlsWanted(bool now)
 
     function syncWorkspace() {
         if (gate.showWorkspace) {
+            gate.controlsWanted(true);
             workspace.setSource(gate.workspaceUrl, {
                     "session": gate.session,
                     "messages": gate.messages
@@ -31,6 +38,13 @@ Item {
     }
 
     onShowWorkspaceChanged: syncWorkspace()
+    onFormShownChanged: {
+        if (gate.formShown) {
+            gate.controlsWanted(false);
+            if (!gate.workspaceTypes)
+                gate.workspaceTypes = Qt.createComponent(gate.workspaceUrl, Component.Asynchronous);
+        }
+    }
     Component.onCompleted: {
         gate.session.beginRestore();
         syncWorkspace();
@@ -67,12 +81,15 @@ Item {
         visible: gate.showWorkspace
     }
 
-    Label {
+    Text {
         objectName: "workspace-unavailable"
         anchors.centerIn: parent
         visible: gate.showWorkspace && workspace.status === Loader.Error
         text: "Çalışma alanı açılamadı."
+        textFormat: Text.PlainText
+        font.pixelSize: Density.metrics.bodyMedium.size * Theme.textScale
         color: Theme.startupMessage
         Accessible.name: text
+        Accessible.ignored: !visible
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pelvoran.Core
 
 // The window's transient message, fed by its MessageHost; a click dismisses it early.
@@ -42,7 +41,7 @@ Item {
         Accessible.name: text.text
         Accessible.ignored: !visible
 
-        Label {
+        Text {
             id: text
             objectName: "snack-bar-text"
             anchors.fill: parent
@@ -53,6 +52,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.onSnackBar
+            font.pixelSize: Density.metrics.bodyMedium.size * Theme.textScale
             verticalAlignment: Text.AlignVCenter
         }
 

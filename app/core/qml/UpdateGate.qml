@@ -8,6 +8,7 @@ Item {
     property AppServices services
     property MessageHost messages
     default property alias content: holder.data
+    readonly property url bannerUrl: "qrc:/qt/qml/Pelvoran/Core/UpdateBanner.qml"
 
     UpdateGateState {
         id: updates
@@ -16,19 +17,24 @@ Item {
         messages: gate.messages
     }
 
-    UpdateBanner {
+    // By URL, not by type: the banner's controls load only once a newer release is known, so the
+    // window's frame and the sign-in form show without the control style.
+    Loader {
         id: banner
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        visible: updates.hasUpdate
-        height: visible ? implicitHeight : 0
-        // The linter knows no keys of a variant map.
-        // qmllint disable type
-        version: updates.hasUpdate ? updates.update.version : ""
-        // qmllint enable type
-        oneRow: updates.bannerInOneRow(width - 32, Theme.textScale)
-        onActivated: updates.openDialog()
+        active: updates.hasUpdate
+        source: gate.bannerUrl
+        // The loader's item is not typed, and the release a variant map: the linter knows neither.
+        // qmllint disable property type
+        height: item ? item.implicitHeight : 0
+        onLoaded: {
+            item.version = Qt.binding(() => updates.hasUpdate ? updates.update.version : "");
+            item.oneRow = Qt.binding(() => updates.bannerInOneRow(banner.width - 32, Theme.textScale));
+            item.activated.connect(updates.openDialog);
+        }
+        // qmllint enable property type
     }
 
     Item {

@@ -85,6 +85,8 @@ QCoro::Task<bool> AppServices::verifyStorage() {
         try {
             QCoro::Task<std::optional<QString>> probing = store->read(QStringLiteral("norvik.endpoint"));
             (void)co_await std::move(probing);
+        } catch (const StorageMissingError&) {
+            problem = kNoSecureStoreText;
         } catch (...) {
             problem = kSecureStoreUnreachableText;
         }

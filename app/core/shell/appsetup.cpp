@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -27,22 +26,19 @@ void setUpFirstFrame() {
 
 void setUpStyle() {
     // The project's style: the standard control types with the theme's colours and sizes, Material
-    // for every control it does not restyle.
-    QQuickStyle::setStyle(QStringLiteral("Pelvoran.Style"));
-    QQuickStyle::setFallbackStyle(QStringLiteral("Material"));
+    // for every control it does not restyle. Named through the environment, which the controls read
+    // when first imported, as QQuickStyle would: calling it would load the controls' libraries with
+    // the app module, before the first frame.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Pelvoran.Style");
+    qputenv("QT_QUICK_CONTROLS_FALLBACK_STYLE", "Material");
 }
 
 void setUpTextsAndFonts(QGuiApplication& app) {
-    const Theme theme;
-    // Stored uncompressed in the module, so loading is reading in place.
-    for (const char* name : {"qtbase_tr", "qtdeclarative_tr"}) {
-        auto* translator = new QTranslator(&app);
-        if (translator->load(QString::fromLatin1(name), QStringLiteral(":/pelvoran"))) {
-            QCoreApplication::installTranslator(translator);
-        } else {
-            delete translator;
-        }
-    }
+    registerFonts();
+    setUpTexts(app);
+}
+
+void registerFonts() {
     // The bundled faces make every platform look the same (Windows has neither family); where the
     // system already has a face, registering the copy would only cost start-up time.
     static const struct {
@@ -63,6 +59,19 @@ void setUpTextsAndFonts(QGuiApplication& app) {
     // The icons always from the app's own copy, an uncompressed face under the app's own family name:
     // a system copy of the same icons may be a compressed one, slow to open.
     QFontDatabase::addApplicationFont(QStringLiteral(":/pelvoran/PelvoranIcons-Regular.ttf"));
+}
+
+void setUpTexts(QGuiApplication& app) {
+    const Theme theme;
+    // Stored uncompressed in the module, so loading is reading in place.
+    for (const char* name : {"qtbase_tr", "qtdeclarative_tr"}) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QString::fromLatin1(name), QStringLiteral(":/pelvoran"))) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            delete translator;
+        }
+    }
     QFont base(theme.fontFamily());
     base.setPixelSize(13);
     QGuiApplication::setFont(base);

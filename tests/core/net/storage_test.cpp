@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/net/errors.h"
+#include "core/net/pluginsecurestore.h"
 #include "core/session/sessioncontroller.h"
 #include "core/shell/appservices.h"
 #include "support/awaittask.h"
@@ -29,6 +30,29 @@ TEST(StorageTest, WithoutRegisteredStorageNothingIsKeptAndTheProblemIsNamed) {
                                          QStringLiteral("sifre"), QString())),
                  StateError);
     EXPECT_FALSE(session.signedIn());
+}
+
+TEST(StorageTest, APluginThatFindsNoStorageOnItsFirstCallIsNamedAsMissing) {
+    PelvoranSecureStorage table{};
+    table.read = [](void*, const char*, PelvoranTextSink, void*) {
+        return PELVORAN_STORAGE_MISSING;
+    };
+    table.readAll = [](void*, PelvoranEntrySink, void*) {
+        return PELVORAN_STORAGE_MISSING;
+    };
+    table.write = [](void*, const char*, const char*, size_t) {
+        return PELVORAN_STORAGE_MISSING;
+    };
+    table.remove = [](void*, const char*) {
+        return PELVORAN_STORAGE_MISSING;
+    };
+    table.release = [](void*) {
+    };
+    AppServices services;
+    services.setSecureStore(std::make_shared<PluginSecureStore>(table));
+    EXPECT_FALSE(awaitTask(services.verifyStorage()));
+    EXPECT_EQ(services.storageError(), kNoSecureStoreText);
+    EXPECT_FALSE(services.storageReady());
 }
 
 TEST(StorageTest, AStoreThatDoesNotAnswerIsReportedUntilItDoes) {

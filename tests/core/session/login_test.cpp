@@ -1,7 +1,5 @@
 // The session gate and the sign-in form: the real QML, driven by automation keys.
 #include <gtest/gtest.h>
-#include <QQmlContext>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -209,13 +207,21 @@ TEST_F(LoginTest, ThePasswordIsHiddenUntilTheEyeButtonShowsIt) {
     QObject* eye = view.find(QStringLiteral("login-password-visibility"), true);
     ASSERT_NE(eye, nullptr);
     const auto toolTip = [&] {
-        return QQmlProperty::read(eye, QStringLiteral("ToolTip.text"), qmlContext(eye));
+        return eye->property("toolTipText");
     };
     const auto icon = [&] {
-        return eye->property("contentItem").value<QObject*>()->property("name");
+        return eye->property("iconName");
     };
     EXPECT_EQ(toolTip().toString(), QStringLiteral("Parolayı göster"));
     EXPECT_EQ(icon().toString(), QStringLiteral("visibility"));
+    // The tooltip is made only while the pointer rests on the button.
+    EXPECT_EQ(view.find(QStringLiteral("hover-tooltip")), nullptr);
+    auto* eyeItem = qobject_cast<QQuickItem*>(eye);
+    QTest::mouseMove(view.window(), eyeItem->mapToScene({20, 20}).toPoint());
+    ASSERT_TRUE(view.waitFor([&] { return view.find(QStringLiteral("hover-tooltip"), true) != nullptr; }));
+    EXPECT_EQ(view.text(QStringLiteral("hover-tooltip")), QStringLiteral("Parolayı göster"));
+    QTest::mouseMove(view.window(), QPoint(5, 5));
+    ASSERT_TRUE(view.waitFor([&] { return view.find(QStringLiteral("hover-tooltip")) == nullptr; }));
 
     view.click(QStringLiteral("login-password-visibility"));
     EXPECT_EQ(view.property(QStringLiteral("login-password"), "echoMode").toInt(), 0);
