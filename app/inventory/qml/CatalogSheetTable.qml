@@ -35,6 +35,8 @@ Item {
     readonly property alias view: body
     // What a screen reader says of a cell besides its text.
     readonly property var columnLabels: table.model.columnLabels
+    // Where the grid's line after each shown column lies, in the rows' coordinates.
+    property var columnEdges: []
 
     function cellAt(scenePosition) {
         const p = body.contentItem.mapFromItem(null, scenePosition.x, scenePosition.y);
@@ -49,6 +51,20 @@ Item {
             table.recordTapped(record);
     }
 
+    function updateColumnEdges() {
+        const edges = [];
+        let x = 0;
+        for (let column = 0; column < body.columns; ++column) {
+            const width = table.model.columnWidth(column);
+            if (width <= 0)
+                continue;
+            x += width;
+            edges.push(x);
+            x += 1;
+        }
+        table.columnEdges = edges;
+    }
+
     function resetScroll() {
         body.contentX = 0;
         body.contentY = 0;
@@ -58,6 +74,7 @@ Item {
         target: table.layout
         function onChanged() {
             body.forceLayout();
+            table.updateColumnEdges();
         }
     }
 
@@ -188,16 +205,48 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         columnWidthProvider: column => table.model.columnWidth(column)
         rowHeightProvider: () => table.rowHeight
-        // The grid lines are the gaps between cells, over the background below.
+        // The cells draw no background: the rows in view are stripes under them, and the grid is the
+        // gaps between the stripes and a line after each column, so a frame paints a few dozen
+        // rectangles rather than one per cell.
         rowSpacing: 1
         columnSpacing: 1
         bottomMargin: 14
+        readonly property real pitch: table.rowHeight + 1
+        readonly property int firstStripe: Math.max(0, Math.floor(body.contentY / body.pitch))
+
+        onColumnsChanged: table.updateColumnEdges()
+        Component.onCompleted: table.updateColumnEdges()
 
         Rectangle {
-            z: -1
+            z: -3
             width: body.contentWidth
             height: body.contentHeight
             color: Theme.gridLine
+        }
+        Repeater {
+            model: Math.ceil(body.height / body.pitch) + 1
+            delegate: Rectangle {
+                required property int index
+                readonly property int row: body.firstStripe + index
+                z: -2
+                y: row * body.pitch
+                width: body.contentWidth
+                height: table.rowHeight
+                visible: row < body.rows
+                color: row % 2 === 1 ? Theme.gridRowAlternate : Theme.gridRow
+            }
+        }
+        Repeater {
+            model: table.columnEdges
+            delegate: Rectangle {
+                required property real modelData
+                z: -1
+                x: modelData
+                y: body.contentY
+                width: 1
+                height: body.height
+                color: Theme.gridLine
+            }
         }
 
         ScrollBar.horizontal: ScrollBar {
@@ -227,10 +276,9 @@ Item {
             Accessible.name: "Dikey kaydırma"
         }
 
-        // A cell is a background and one text: a row still loading shows its note in the first cell's
-        // text, so scrolling into rows not loaded yet creates nothing; only a failed row makes its
-        // retry button.
-        delegate: Rectangle {
+        // A cell is one text: a row still loading shows its note in the first cell's text, so scrolling
+        // into rows not loaded yet creates nothing; only a failed row makes its retry button.
+        delegate: Item {
             id: cell
             required property int row
             required property int column
@@ -241,10 +289,8 @@ Item {
             readonly property bool loaded: rowState === 0
 
             objectName: "catalog-cell-" + row + "-" + column
-            color: flags & CatalogSheetModel.Odd ? Theme.gridRowAlternate : Theme.gridRow
             // The first cell of a row not yet loaded carries the row's note across its neighbours.
             z: placeholder.length > 0 ? 1 : 0
-            clip: placeholder.length === 0
             // A screen reader reads the row cell by cell and opens it as a tap does; a row still loading
             // is read by its note, a failed one by its retry button.
             Accessible.role: Accessible.Cell
