@@ -126,8 +126,8 @@ void ViewController::start() {
     }
     m_started = true;
     // The host has registered its plugins by now. Without working protected storage the view shows
-    // why instead of the sign-in. The storage check and the restore run on the
-    // store's own thread, so they can start before the first frame without holding it up.
+    // why instead of the sign-in. The storage check and the restore run on the store's own thread, so
+    // they can start before the first frame without holding it up.
     m_services = std::make_unique<AppServices>();
     m_services->setSecureStore(hostSecureStore());
     m_services->setFileDialogs(hostFileDialogs());
