@@ -281,16 +281,28 @@ TEST(PagedRowCacheTest, DisposalDropsLoadsInFlight) {
     EXPECT_FALSE(cache->isLoaded(0));
 }
 
+// A sheet over 1,000 rows from a held loader, its first page released.
+struct HeldSheet {
+    PagedRowCache cache;
+    ColumnLayoutModel layout;
+    CatalogSheetModel model{&cache, &layout};
+    HeldLoader held{1000};
+    QCoro::Task<void> reset = cache.resetRowCache(held.loader());
+
+    bool firstPageLoaded() {
+        held.release(0);
+        return QTest::qWaitFor([&] { return cache.isLoaded(0); });
+    }
+};
+
 // The sheet model re-announces the rows of a page dropped at the limit when a load ends, so a view
 // re-reads the rows it shows and the request is asked again.
 TEST(CatalogSheetModelTest, ADroppedPageLoadsOnceItsRowsAreReadAgain) {
-    PagedRowCache cache;
-    ColumnLayoutModel layout;
-    CatalogSheetModel model(&cache, &layout);
-    HeldLoader held(1000);
-    auto reset = cache.resetRowCache(held.loader());
-    held.release(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(0); }));
+    HeldSheet sheet;
+    ASSERT_TRUE(sheet.firstPageLoaded());
+    PagedRowCache& cache = sheet.cache;
+    CatalogSheetModel& model = sheet.model;
+    HeldLoader& held = sheet.held;
     EXPECT_EQ(model.rowCount(), 1000);
 
     // Rows shown: a few of each of four pages, as a tall view would draw them.
@@ -322,13 +334,11 @@ TEST(CatalogSheetModelTest, ADroppedPageLoadsOnceItsRowsAreReadAgain) {
 // A page's arrival announces that page's rows and nothing else, with the roles a cell reads; a page
 // dropped at the limit is announced with the next arrival, so its rows are read and ask again.
 TEST(CatalogSheetModelTest, OnlyTheRowsOfAnArrivedPageAreSignalled) {
-    PagedRowCache cache;
-    ColumnLayoutModel layout;
-    CatalogSheetModel model(&cache, &layout);
-    HeldLoader held(1000);
-    auto reset = cache.resetRowCache(held.loader());
-    held.release(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(0); }));
+    HeldSheet sheet;
+    ASSERT_TRUE(sheet.firstPageLoaded());
+    PagedRowCache& cache = sheet.cache;
+    CatalogSheetModel& model = sheet.model;
+    HeldLoader& held = sheet.held;
     QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
 
     for (int row : {50, 100, 150, 200}) {
