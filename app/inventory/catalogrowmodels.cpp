@@ -167,6 +167,21 @@ QString CatalogSheetModel::columnKey(int column) const {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column) : QString();
 }
 
+QVariantList CatalogSheetModel::columnEdges() const {
+    QVariantList edges;
+    double x = 0;
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const double width = columnWidth(column);
+        if (width <= 0) {
+            continue;
+        }
+        x += width;
+        edges.append(x);
+        x += 1;
+    }
+    return edges;
+}
+
 QStringList CatalogSheetModel::columnLabels() const {
     QStringList labels;
     for (const QString& key : m_columns) {

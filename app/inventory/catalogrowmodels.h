@@ -24,6 +24,8 @@ class CatalogSheetModel : public QAbstractTableModel {
     QML_UNCREATABLE("made by the result list")
     // The visible columns' labels, which a screen reader says of a cell besides its text.
     Q_PROPERTY(QStringList columnLabels READ columnLabels NOTIFY columnsChanged)
+    // Where the grid line after each shown column lies, in the rows' coordinates (1 px between columns).
+    Q_PROPERTY(QVariantList columnEdges READ columnEdges NOTIFY columnsChanged)
 public:
     enum Role {
         TextRole = Qt::UserRole + 1,
@@ -61,6 +63,7 @@ public:
     Q_INVOKABLE [[nodiscard]] double columnWidth(int column) const;
     Q_INVOKABLE [[nodiscard]] QString columnKey(int column) const;
     [[nodiscard]] QStringList columnLabels() const;
+    [[nodiscard]] QVariantList columnEdges() const;
 
 Q_SIGNALS:
     void columnsChanged();

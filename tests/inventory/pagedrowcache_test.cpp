@@ -414,6 +414,30 @@ TEST(CatalogSheetModelTest, AFailedPageIsSignalledWhenItFailsAndWhenItsRetryStar
                                  QStringLiteral("71 · Yükleniyor…|"), QStringLiteral("|OL70")}));
 }
 
+// The grid's column lines: after each shown column, one pixel between columns, moved by a resize.
+TEST(CatalogSheetModelTest, ColumnEdgesFollowTheWidths) {
+    PagedRowCache cache;
+    ColumnLayoutModel layout;
+    CatalogSheetModel model(&cache, &layout);
+    ASSERT_GT(model.columnCount(), 1);
+    const auto expected = [&] {
+        QVariantList edges;
+        double x = 0;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            x += model.columnWidth(column);
+            edges.append(x);
+            x += 1;
+        }
+        return edges;
+    };
+    EXPECT_EQ(model.columnEdges(), expected());
+    QSignalSpy spy(&model, &CatalogSheetModel::columnsChanged);
+    layout.setColumnWidth(model.columnKey(0), model.columnWidth(0) + 40);
+    EXPECT_GE(spy.count(), 1);
+    EXPECT_EQ(model.columnEdges().at(1).toDouble(), expected().at(1).toDouble());
+    EXPECT_EQ(model.columnEdges().at(0).toDouble(), model.columnWidth(0));
+}
+
 // What a cell's flags say, by the names the view reads them by.
 TEST(CatalogSheetModelTest, CellFlags) {
     PagedRowCache cache;

@@ -35,8 +35,6 @@ Item {
     readonly property alias view: body
     // What a screen reader says of a cell besides its text.
     readonly property var columnLabels: table.model.columnLabels
-    // Where the grid's line after each shown column lies, in the rows' coordinates.
-    property var columnEdges: []
 
     function cellAt(scenePosition) {
         const p = body.contentItem.mapFromItem(null, scenePosition.x, scenePosition.y);
@@ -51,20 +49,6 @@ Item {
             table.recordTapped(record);
     }
 
-    function updateColumnEdges() {
-        const edges = [];
-        let x = 0;
-        for (let column = 0; column < body.columns; ++column) {
-            const width = table.model.columnWidth(column);
-            if (width <= 0)
-                continue;
-            x += width;
-            edges.push(x);
-            x += 1;
-        }
-        table.columnEdges = edges;
-    }
-
     function resetScroll() {
         body.contentX = 0;
         body.contentY = 0;
@@ -74,7 +58,6 @@ Item {
         target: table.layout
         function onChanged() {
             body.forceLayout();
-            table.updateColumnEdges();
         }
     }
 
@@ -214,9 +197,6 @@ Item {
         readonly property real pitch: table.rowHeight + 1
         readonly property int firstStripe: Math.max(0, Math.floor(body.contentY / body.pitch))
 
-        onColumnsChanged: table.updateColumnEdges()
-        Component.onCompleted: table.updateColumnEdges()
-
         Rectangle {
             z: -3
             width: body.contentWidth
@@ -237,7 +217,7 @@ Item {
             }
         }
         Repeater {
-            model: table.columnEdges
+            model: table.model.columnEdges
             delegate: Rectangle {
                 required property real modelData
                 z: -1
