@@ -118,6 +118,8 @@ void DailyFilesPageState::setSession(SessionController* session) {
     }
     Q_EMIT sessionChanged();
     Q_EMIT permissionsChanged();
+    // Today is the session's clock's day, not the machine's.
+    Q_EMIT filterChanged();
 }
 
 void DailyFilesPageState::setMessages(MessageHost* messages) {
