@@ -48,10 +48,19 @@ std::vector<std::pair<int, int>> pageRanges(QList<int> starts, int rows) {
 CatalogSheetModel::CatalogSheetModel(PagedRowCache* cache, ColumnLayoutModel* layout, QObject* parent)
     : QAbstractTableModel(parent), m_cache(cache), m_layout(layout) {
     m_columns = m_layout->layout().visibleKeys();
+    keepLabels();
     m_rows = m_cache->total();
     connect(m_cache, &PagedRowCache::changed, this, &CatalogSheetModel::syncRows);
     connect(m_cache, &PagedRowCache::pagesChanged, this, &CatalogSheetModel::announcePages);
     connect(m_layout, &ColumnLayoutModel::changed, this, &CatalogSheetModel::syncColumns);
+}
+
+void CatalogSheetModel::keepLabels() {
+    m_labels.clear();
+    for (const QString& key : m_columns) {
+        const CatalogColumn* c = catalogColumn(key);
+        m_labels.append(c ? c->label : QString());
+    }
 }
 
 void CatalogSheetModel::syncRows() {
@@ -67,7 +76,7 @@ void CatalogSheetModel::announcePages(const QList<int>& starts) {
     }
     const int lastColumn = static_cast<int>(m_columns.size()) - 1;
     for (const auto& [first, last] : pageRanges(starts, m_rows)) {
-        Q_EMIT dataChanged(index(first, 0), index(last, lastColumn), {TextRole, PlaceholderRole, FlagsRole});
+        Q_EMIT dataChanged(index(first, 0), index(last, lastColumn), {TextRole, LookRole});
     }
 }
 
@@ -78,13 +87,16 @@ void CatalogSheetModel::syncColumns() {
     if (after > before) {
         beginInsertColumns({}, before, after - 1);
         m_columns = next;
+        keepLabels();
         endInsertColumns();
     } else if (after < before) {
         beginRemoveColumns({}, after, before - 1);
         m_columns = next;
+        keepLabels();
         endRemoveColumns();
     } else {
         m_columns = next;
+        keepLabels();
     }
     if (m_rows > 0 && !m_columns.isEmpty()) {
         Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, static_cast<int>(m_columns.size()) - 1));
@@ -102,36 +114,41 @@ int CatalogSheetModel::columnCount(const QModelIndex& parent) const {
 
 QVariant CatalogSheetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns.size() ||
-        (role != TextRole && role != PlaceholderRole && role != FlagsRole)) {
+        (role != TextRole && role != LookRole && role != KindRole)) {
         return {};
     }
     const int row = index.row();
     const QString& key = m_columns.at(index.column());
+    if (role == KindRole) {
+        const CatalogColumn* c = catalogColumn(key);
+        return c && c->price ? Price : key == QLatin1String("olimpiaCode") ? Code : Plain;
+    }
     const Json* record = m_cache->rowAt(row);
     if (!record) {
         m_cache->requestPage(row);
-    }
-    if (role == FlagsRole) {
-        const CatalogColumn* c = catalogColumn(key);
-        const int flags = (c && c->price ? Price : 0) | (key == QLatin1String("olimpiaCode") ? Bold : 0) |
-                          (row % 2 == 1 ? Odd : 0);
-        if (!record) {
-            return flags | (m_cache->pageErrorAt(row) ? Failed : Loading);
+        const bool failed = m_cache->pageErrorAt(row).has_value();
+        if (role == LookRole) {
+            return failed ? Failed : Loading;
         }
-        return flags | (ProductGroup(*record).cellVariant(key) ? Opens : 0);
+        if (index.column() != 0) {
+            return QString();
+        }
+        return failed ? QStringLiteral("Yüklenemedi · Yeniden dene")
+                      : QString::number(row + 1) + QStringLiteral(" · Yükleniyor…");
     }
+    const ProductGroup group(*record);
     if (role == TextRole) {
-        return record ? ProductGroup(*record).cellText(key) : QString();
+        return group.cellText(key);
     }
-    if (record || index.column() != 0) {
-        return QString();
+    const CatalogColumn* c = catalogColumn(key);
+    if (c && c->price) {
+        return group.cellVariant(key) ? Link : Price;
     }
-    return m_cache->pageErrorAt(row) ? QStringLiteral("Yüklenemedi · Yeniden dene")
-                                     : QString::number(row + 1) + QStringLiteral(" · Yükleniyor…");
+    return key == QLatin1String("olimpiaCode") ? Code : Plain;
 }
 
 QHash<int, QByteArray> CatalogSheetModel::roleNames() const {
-    return {{TextRole, "cellText"}, {PlaceholderRole, "placeholder"}, {FlagsRole, "flags"}};
+    return {{TextRole, "cellText"}, {LookRole, "look"}, {KindRole, "kind"}};
 }
 
 QVariantMap CatalogSheetModel::recordAt(int row, int column) const {
@@ -183,12 +200,7 @@ QVariantList CatalogSheetModel::columnEdges() const {
 }
 
 QStringList CatalogSheetModel::columnLabels() const {
-    QStringList labels;
-    for (const QString& key : m_columns) {
-        const CatalogColumn* c = catalogColumn(key);
-        labels.append(c ? c->label : QString());
-    }
-    return labels;
+    return m_labels;
 }
 
 CatalogCardModel::CatalogCardModel(PagedRowCache* cache, QObject* parent)

@@ -23,29 +23,30 @@ class CatalogSheetModel : public QAbstractTableModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the result list")
     // The visible columns' labels, which a screen reader says of a cell besides its text.
-    Q_PROPERTY(QStringList columnLabels READ columnLabels NOTIFY columnsChanged)
+    Q_PROPERTY(QStringList columnLabels READ columnLabels NOTIFY columnsChanged FINAL)
     // Where the grid line after each shown column lies, in the rows' coordinates (1 px between columns).
-    Q_PROPERTY(QVariantList columnEdges READ columnEdges NOTIFY columnsChanged)
+    Q_PROPERTY(QVariantList columnEdges READ columnEdges NOTIFY columnsChanged FINAL)
 public:
     enum Role {
+        // What the cell shows: its text, or on the first cell of a row not loaded the row's note.
         TextRole = Qt::UserRole + 1,
-        PlaceholderRole,  // the first cell of a row not loaded: its text
-        // Everything a drawn cell needs but its texts, in one value of CellFlag bits.
-        FlagsRole
+        LookRole,  // a CellLook
+        // The column's own look whatever the row's state (Plain, Code or Price), so a view can keep
+        // the cells of like columns together.
+        KindRole
     };
     Q_ENUM(Role)
 
-    // Bits of FlagsRole: the row's RowState in the lowest two, then what the cell is.
-    enum CellFlag {
-        Loading = static_cast<int>(RowState::Loading),
-        Failed = static_cast<int>(RowState::Failed),
-        RowStateBits = 3,
-        Price = 4,   // a price column: aligned right
-        Bold = 8,    // the "olimpiaCode" column
-        Opens = 16,  // the cell opens its own variant
-        Odd = 32     // an odd row, shaded
+    // How a cell is drawn, one value so each of the cell's bindings reads one plain number.
+    enum CellLook {
+        Plain,
+        Code,     // the "olimpiaCode" column: bold
+        Price,    // a price column: aligned right
+        Link,     // a price cell that opens its own variant
+        Loading,  // a cell of a row whose page is on its way
+        Failed    // a cell of a row whose page failed: the first one offers the retry
     };
-    Q_ENUM(CellFlag)
+    Q_ENUM(CellLook)
 
     CatalogSheetModel(PagedRowCache* cache, ColumnLayoutModel* layout, QObject* parent = nullptr);
 
@@ -72,10 +73,12 @@ private:
     void syncRows();
     void announcePages(const QList<int>& starts);
     void syncColumns();
+    void keepLabels();
     PagedRowCache* m_cache;
     ColumnLayoutModel* m_layout;
     int m_rows = 0;
     QStringList m_columns;
+    QStringList m_labels;  // every cell reads them
 };
 
 // The mobile list's cards, from the same cache.

@@ -2,7 +2,7 @@
 // the fake server, offscreen, with the pointer resting over the rows as when a user scrolls with the
 // wheel, and the same distance in two floors: a bare ListView of as many plain rows and columns, and
 // a bare TableView with the sheet's 14 plain-text columns, row height and viewport. The three take
-// turns, a tenth of the way at a time, so a busy machine weighs on all of them alike. Prints
+// turns, a hundredth of the way at a time, so a busy machine weighs on all of them alike. Prints
 // "name: value" lines.
 #include <QtQml/qqmlextensionplugin.h>
 #include <QAbstractTableModel>
@@ -39,7 +39,7 @@ namespace {
 constexpr int kProducts = 100000;
 constexpr int kRowsPerStep = 12;
 constexpr double kRowHeight = 28;
-constexpr int kRounds = 10;
+constexpr int kRounds = 100;
 constexpr int kColumns = 14;
 const char* const kWidths = "[112, 110, 300, 46, 160, 100, 130, 62, 60, 118, 126, 126, 126, 140]";
 

@@ -316,7 +316,7 @@ TEST(CatalogSheetModelTest, ADroppedPageLoadsOnceItsRowsAreReadAgain) {
     readShown();
     turn();
     EXPECT_EQ(held.asked, (std::vector<int>{0, 50, 100, 150}));
-    EXPECT_EQ(model.data(model.index(205, 0), CatalogSheetModel::PlaceholderRole).toString(),
+    EXPECT_EQ(model.data(model.index(205, 0), CatalogSheetModel::TextRole).toString(),
               QStringLiteral("206 · Yükleniyor…"));
 
     held.release(50);
@@ -352,8 +352,7 @@ TEST(CatalogSheetModelTest, OnlyTheRowsOfAnArrivedPageAreSignalled) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(100); }));
     ASSERT_EQ(spy.size(), 2);
     const auto roles = spy.at(0).at(2).value<QList<int>>();
-    EXPECT_EQ(roles, (QList<int>{CatalogSheetModel::TextRole, CatalogSheetModel::PlaceholderRole,
-                                 CatalogSheetModel::FlagsRole}));
+    EXPECT_EQ(roles, (QList<int>{CatalogSheetModel::TextRole, CatalogSheetModel::LookRole}));
     EXPECT_EQ(announced(spy, model), (Ranges{{100, 149}, {200, 249}}));
 
     cache.requestPage(200);
@@ -382,7 +381,7 @@ TEST(CatalogSheetModelTest, AnEvictedPageIsSignalledWithItsSuccessor) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(400); }));
     EXPECT_EQ(announced(sheetSpy, sheet), (Ranges{{0, 49}, {400, 419}}));
     EXPECT_EQ(announced(cardSpy, cards), (Ranges{{0, 49}, {400, 419}}));
-    EXPECT_EQ(sheet.data(sheet.index(10, 0), CatalogSheetModel::PlaceholderRole).toString(),
+    EXPECT_EQ(sheet.data(sheet.index(10, 0), CatalogSheetModel::TextRole).toString(),
               QStringLiteral("11 · Yükleniyor…"));
 }
 
@@ -402,16 +401,17 @@ TEST(CatalogSheetModelTest, AFailedPageIsSignalledWhenItFailsAndWhenItsRetryStar
     QStringList seen;
     QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& first) {
         EXPECT_EQ(first.row(), 50);
-        const QModelIndex cell = model.index(70, 0);
-        seen << model.data(cell, CatalogSheetModel::PlaceholderRole).toString() + QLatin1Char('|') +
-                    model.data(cell, CatalogSheetModel::TextRole).toString();
+        seen << model.data(model.index(70, 0), CatalogSheetModel::TextRole).toString() + QLatin1Char('|') +
+                    model.data(model.index(70, 1), CatalogSheetModel::TextRole).toString();
     });
     cache.requestPage(70);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cache.pageErrorAt(70).has_value(); }));
     model.retry(70);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isLoaded(50); }));
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Yüklenemedi · Yeniden dene|"),
-                                 QStringLiteral("71 · Yükleniyor…|"), QStringLiteral("|OL70")}));
+    EXPECT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen.value(0), QStringLiteral("Yüklenemedi · Yeniden dene|"));
+    EXPECT_EQ(seen.value(1), QStringLiteral("71 · Yükleniyor…|"));
+    EXPECT_TRUE(seen.value(2).startsWith(QStringLiteral("OL70|"))) << seen.value(2).toStdString();
 }
 
 // The grid's column lines: after each shown column, one pixel between columns, moved by a resize.
@@ -438,8 +438,8 @@ TEST(CatalogSheetModelTest, ColumnEdgesFollowTheWidths) {
     EXPECT_EQ(model.columnEdges().at(0).toDouble(), model.columnWidth(0));
 }
 
-// What a cell's flags say, by the names the view reads them by.
-TEST(CatalogSheetModelTest, CellFlags) {
+// How each cell is drawn, by the names the view reads them by.
+TEST(CatalogSheetModelTest, CellLooks) {
     PagedRowCache cache;
     ColumnLayoutModel layout;
     CatalogSheetModel model(&cache, &layout);
@@ -456,28 +456,25 @@ TEST(CatalogSheetModelTest, CellFlags) {
     cache.requestPage(50);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cache.pageErrorAt(50).has_value(); }));
     const auto keys = layout.layout().visibleKeys();
-    auto flags = [&](int row, const char* key) {
-        return model
-            .data(model.index(row, static_cast<int>(keys.indexOf(QLatin1String(key)))),
-                  CatalogSheetModel::FlagsRole)
-            .toInt();
+    auto read = [&](int row, const char* key, int role) {
+        return model.data(model.index(row, static_cast<int>(keys.indexOf(QLatin1String(key)))), role).toInt();
     };
     using F = CatalogSheetModel;
     struct Case {
         int row;
         const char* column;
-        int flags;
+        CatalogSheetModel::CellLook look;
+        CatalogSheetModel::CellLook kind;  // the column's, whatever the row's state
     };
     const Case cases[] = {
-        {0, "olimpiaCode", F::Bold},
-        {1, "olimpiaCode", F::Bold | F::Odd},
-        {1, "white", F::Price | F::Opens | F::Odd},  // its own variant
-        {1, "tinted", F::Price | F::Odd},            // none of that colour
-        {0, "description", 0},
-        {60, "description", F::Failed},
-        {101, "white", F::Loading | F::Price | F::Odd},
+        {0, "olimpiaCode", F::Code, F::Code},    {1, "olimpiaCode", F::Code, F::Code},
+        {1, "white", F::Link, F::Price},    // its own variant
+        {1, "tinted", F::Price, F::Price},  // none of that colour
+        {0, "description", F::Plain, F::Plain},  {60, "description", F::Failed, F::Plain},
+        {60, "olimpiaCode", F::Failed, F::Code}, {101, "white", F::Loading, F::Price},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(flags(c.row, c.column), c.flags) << c.row << " " << c.column;
+        EXPECT_EQ(read(c.row, c.column, CatalogSheetModel::LookRole), c.look) << c.row << " " << c.column;
+        EXPECT_EQ(read(c.row, c.column, CatalogSheetModel::KindRole), c.kind) << c.row << " " << c.column;
     }
 }

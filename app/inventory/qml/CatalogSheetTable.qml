@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import Pelvoran.Core
 import Pelvoran.Inventory
 
@@ -33,8 +34,6 @@ Item {
             "weight": Font.DemiBold
         })
     readonly property alias view: body
-    // What a screen reader says of a cell besides its text.
-    readonly property var columnLabels: table.model.columnLabels
 
     function cellAt(scenePosition) {
         const p = body.contentItem.mapFromItem(null, scenePosition.x, scenePosition.y);
@@ -257,59 +256,23 @@ Item {
         }
 
         // A cell is one text: a row still loading shows its note in the first cell's text, so scrolling
-        // into rows not loaded yet creates nothing; only a failed row makes its retry button.
-        delegate: Item {
-            id: cell
-            required property int row
-            required property int column
-            required property string cellText
-            required property int flags
-            required property string placeholder
-            readonly property int rowState: flags & CatalogSheetModel.RowStateBits
-            readonly property bool loaded: rowState === 0
-
-            objectName: "catalog-cell-" + row + "-" + column
-            // The first cell of a row not yet loaded carries the row's note across its neighbours.
-            z: placeholder.length > 0 ? 1 : 0
-            // A screen reader reads the row cell by cell and opens it as a tap does; a row still loading
-            // is read by its note, a failed one by its retry button.
-            Accessible.role: Accessible.Cell
-            Accessible.name: loaded ? cellText : placeholder
-            Accessible.description: table.columnLabels[column] || ""
-            Accessible.ignored: !visible || (!loaded && (rowState !== 1 || placeholder.length === 0))
-            Accessible.onPressAction: table.open(row, column)
-
-            Text {
-                anchors.fill: parent
-                leftPadding: cell.loaded ? 4 : 8
-                rightPadding: 5
-                visible: cell.rowState !== 2
-                text: cell.loaded ? cell.cellText : cell.placeholder
-                textFormat: Text.PlainText
-                elide: cell.loaded ? Text.ElideRight : Text.ElideNone
-                maximumLineCount: 1
-                verticalAlignment: Text.AlignVCenter
-                horizontalAlignment: cell.loaded && cell.flags & CatalogSheetModel.Price ? Text.AlignRight : Text.AlignLeft
-                font: cell.flags & CatalogSheetModel.Bold && cell.loaded ? table.codeFont : table.cellFont
-                lineHeight: 1.2
-                color: !cell.loaded ? Theme.mutedText : cell.flags & CatalogSheetModel.Opens ? Theme.sheetLinkText : Theme.sheetCellText
+        // into rows not loaded yet creates nothing; only a failed row makes its retry button. A reused
+        // cell may come from any column; kept apart by the column's kind, it keeps its font and
+        // alignment and is laid out once for its new text.
+        delegate: DelegateChooser {
+            role: "kind"
+            DelegateChoice {
+                roleValue: CatalogSheetModel.Code
+                SheetCell {
+                }
             }
-            Loader {
-                x: 8
-                anchors.verticalCenter: parent.verticalCenter
-                active: cell.rowState === 2 && cell.placeholder.length > 0
-                sourceComponent: Button {
-                    objectName: "catalog-retry-row-" + cell.row
-                    flat: true
-                    height: table.rowHeight - 2
-                    topInset: 0
-                    bottomInset: 0
-                    topPadding: 0
-                    bottomPadding: 0
-                    text: cell.placeholder
-                    font.pixelSize: 12 * Theme.textScale
-                    onClicked: table.model.retry(cell.row)
-                    Accessible.name: text
+            DelegateChoice {
+                roleValue: CatalogSheetModel.Price
+                SheetCell {
+                }
+            }
+            DelegateChoice {
+                SheetCell {
                 }
             }
         }
@@ -373,5 +336,57 @@ Item {
     ToolTip {
         id: cellTip
         objectName: "catalog-cell-tip"
+    }
+
+    // Each binding reads one role (the accessible ones only while a reader listens) and none needs the
+    // script engine's heap, so a reused cell re-evaluates little.
+    component SheetCell: Text {
+        id: cell
+        required property int row
+        required property int column
+        required property string cellText
+        required property int look
+
+        objectName: "catalog-cell-" + row + "-" + column
+        // The first cell of a row not yet loaded carries the row's note across its neighbours.
+        z: column === 0 ? 1 : 0
+        // A screen reader reads the row cell by cell and opens it as a tap does; a row still loading
+        // is read by its note, a failed one by its retry button.
+        Accessible.role: Accessible.Cell
+        Accessible.name: ScreenReader.active ? cellText : ""
+        Accessible.description: ScreenReader.active ? table.model.columnLabels[column] ?? "" : ""
+        Accessible.ignored: !ScreenReader.active || !visible || cellText.length === 0 || look === CatalogSheetModel.Failed
+        Accessible.onPressAction: table.open(row, column)
+
+        leftPadding: look === CatalogSheetModel.Loading ? 8 : 4
+        rightPadding: 5
+        text: look === CatalogSheetModel.Failed ? "" : cellText
+        textFormat: Text.PlainText
+        elide: look === CatalogSheetModel.Loading ? Text.ElideNone : Text.ElideRight
+        maximumLineCount: 1
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: look === CatalogSheetModel.Price || look === CatalogSheetModel.Link ? Text.AlignRight : Text.AlignLeft
+        font: look === CatalogSheetModel.Code ? table.codeFont : table.cellFont
+        lineHeight: 1.2
+        color: look === CatalogSheetModel.Link ? Theme.sheetLinkText : look === CatalogSheetModel.Loading ? Theme.mutedText : Theme.sheetCellText
+
+        Loader {
+            x: 8
+            anchors.verticalCenter: parent.verticalCenter
+            active: cell.look === CatalogSheetModel.Failed && cell.column === 0
+            sourceComponent: Button {
+                objectName: "catalog-retry-row-" + cell.row
+                flat: true
+                height: table.rowHeight - 2
+                topInset: 0
+                bottomInset: 0
+                topPadding: 0
+                bottomPadding: 0
+                text: cell.cellText
+                font.pixelSize: 12 * Theme.textScale
+                onClicked: table.model.retry(cell.row)
+                Accessible.name: text
+            }
+        }
     }
 }
