@@ -1,6 +1,7 @@
 // The catalogue page as a user drives it: sorting from the header, price cells opening their colour,
 // column edges dragged and reset, the column dialog, and the mobile list from the same rows.
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -132,6 +133,25 @@ TEST(CatalogViewTest, APriceCellOpensItsColourAndOtherCellsThePrimary) {
     c.view.click(twoTone);  // no variant of its own: the row's primary, the tinted one
     ASSERT_TRUE(c.view.waitFor([&] { return opened.count() == 2; }));
     EXPECT_EQ(opened.at(1).at(0).toMap().value("id").toString(), QStringLiteral("g0-1"));
+}
+
+// The cells' accessible texts are left out while no reader listens and filled in as soon as one does.
+TEST(CatalogViewTest, CellsAreReadOnceAReaderArrives) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(120));
+    CatalogView c(server, {1280, 720});
+    ASSERT_TRUE(
+        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-1-0"), true) != nullptr; }));
+    QAccessibleInterface* cell =
+        QAccessible::queryAccessibleInterface(c.view.item(QStringLiteral("catalog-cell-1-0")));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), QString());
+
+    QAccessible::setActive(true);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("100007"));
+    EXPECT_EQ(cell->text(QAccessible::Description), catalogColumn(QStringLiteral("olimpiaCode"))->label);
+    QAccessible::setActive(false);
+    EXPECT_EQ(cell->text(QAccessible::Name), QString());
 }
 
 TEST(CatalogViewTest, AColumnEdgeDraggedAndResetByADoubleTap) {
