@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
+#include <atomic>
 
 #include "core/forms/messagehost.h"
 #include "inventory/catalogpagemodel.h"
@@ -152,6 +153,34 @@ TEST(CatalogViewTest, CellsAreReadOnceAReaderArrives) {
     EXPECT_EQ(cell->text(QAccessible::Description), catalogColumn(QStringLiteral("olimpiaCode"))->label);
     QAccessible::setActive(false);
     EXPECT_EQ(cell->text(QAccessible::Name), QString());
+}
+
+// A page that fails shows a retry in the first cell of each of its rows; a retry loads them.
+TEST(CatalogViewTest, AFailedPageIsRetriedFromItsFirstCell) {
+    FakeServer server;
+    std::atomic<int> secondPageCalls = 0;
+    server.on("GET", "products", [all = catalogue(120), &secondPageCalls](const RecordedRequest& r) {
+        if (r.param("offset") == "50" && ++secondPageCalls == 1) {
+            return FakeResponse::json({{"message", "Sunucu hatası"}}, 500);
+        }
+        return all(r);
+    });
+    CatalogView c(server, {1280, 720});
+    ASSERT_TRUE(
+        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-0-0"), true) != nullptr; }));
+    QQuickItem* body = c.view.item(QStringLiteral("catalog-sheet-body"));
+    body->setProperty("contentY", body->property("contentHeight").toDouble() * 50 / 120);
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-retry-row-50")));
+    EXPECT_EQ(c.view.text(QStringLiteral("catalog-retry-row-50")),
+              QStringLiteral("Yüklenemedi · Yeniden dene"));
+    EXPECT_EQ(c.view.property(QStringLiteral("catalog-cell-50-1"), "cellText").toString(), QString());
+
+    c.view.click(QStringLiteral("catalog-retry-row-50"));
+    ASSERT_TRUE(c.view.waitFor([&] {
+        return c.view.property(QStringLiteral("catalog-cell-50-0"), "cellText").toString() == "100350";
+    }));
+    EXPECT_EQ(c.view.find(QStringLiteral("catalog-retry-row-50"), true), nullptr);
+    EXPECT_EQ(secondPageCalls, 2);
 }
 
 TEST(CatalogViewTest, AColumnEdgeDraggedAndResetByADoubleTap) {

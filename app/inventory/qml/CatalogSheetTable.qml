@@ -370,23 +370,22 @@ Item {
         lineHeight: 1.2
         color: look === CatalogSheetModel.Link ? Theme.sheetLinkText : look === CatalogSheetModel.Loading ? Theme.mutedText : Theme.sheetCellText
 
+        // Made by URL: 6.4 cannot have a loader make a component bound to this file.
         Loader {
+            id: retryLoader
             x: 8
             anchors.verticalCenter: parent.verticalCenter
             active: cell.look === CatalogSheetModel.Failed && cell.column === 0
-            sourceComponent: Button {
-                objectName: "catalog-retry-row-" + cell.row
-                flat: true
-                height: table.rowHeight - 2
-                topInset: 0
-                bottomInset: 0
-                topPadding: 0
-                bottomPadding: 0
-                text: cell.cellText
-                font.pixelSize: 12 * Theme.textScale
-                onClicked: table.model.retry(cell.row)
-                Accessible.name: text
+            source: "qrc:/qt/qml/Pelvoran/Inventory/SheetRetryButton.qml"
+            // The loader's item is not typed: the linter cannot see its properties.
+            // qmllint disable property type
+            onLoaded: {
+                retryLoader.item.row = Qt.binding(() => cell.row);
+                retryLoader.item.text = Qt.binding(() => cell.cellText);
+                retryLoader.item.rowHeight = Qt.binding(() => table.rowHeight);
+                retryLoader.item.clicked.connect(() => table.model.retry(cell.row));
             }
+            // qmllint enable property type
         }
     }
 }
