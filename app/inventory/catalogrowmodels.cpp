@@ -119,9 +119,10 @@ QVariant CatalogSheetModel::data(const QModelIndex& index, int role) const {
     }
     const int row = index.row();
     const QString& key = m_columns.at(index.column());
+    const CatalogColumn* c = catalogColumn(key);
+    const CellLook kind = c && c->price ? Price : key == QLatin1String("olimpiaCode") ? Code : Plain;
     if (role == KindRole) {
-        const CatalogColumn* c = catalogColumn(key);
-        return c && c->price ? Price : key == QLatin1String("olimpiaCode") ? Code : Plain;
+        return kind;
     }
     const Json* record = m_cache->rowAt(row);
     if (!record) {
@@ -140,11 +141,7 @@ QVariant CatalogSheetModel::data(const QModelIndex& index, int role) const {
     if (role == TextRole) {
         return group.cellText(key);
     }
-    const CatalogColumn* c = catalogColumn(key);
-    if (c && c->price) {
-        return group.cellVariant(key) ? Link : Price;
-    }
-    return key == QLatin1String("olimpiaCode") ? Code : Plain;
+    return kind == Price && group.cellVariant(key) ? Link : kind;
 }
 
 QHash<int, QByteArray> CatalogSheetModel::roleNames() const {

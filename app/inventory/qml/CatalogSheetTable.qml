@@ -258,7 +258,7 @@ Item {
         // A cell is one text: a row still loading shows its note in the first cell's text, so scrolling
         // into rows not loaded yet creates nothing; only a failed row makes its retry button. A reused
         // cell may come from any column; kept apart by the column's kind, it keeps its font and
-        // alignment and is laid out once for its new text.
+        // alignment, so only its text and width change.
         delegate: DelegateChooser {
             role: "kind"
             DelegateChoice {
