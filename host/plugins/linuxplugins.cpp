@@ -19,7 +19,7 @@ public:
     }
     void write(const std::string& key, const std::string& value) override {
         requireService();
-        m_store.write(QString::fromStdString(key), QString::fromStdString(value));
+        m_store.writeUtf8(QByteArray::fromStdString(key), value);
     }
     void remove(const std::string& key) override {
         requireService();

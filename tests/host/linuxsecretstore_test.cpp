@@ -60,6 +60,35 @@ TEST_F(LinuxSecretStoreTest, WritesReadsReplacesAndRemovesTexts) {
     store.remove("norvik.endpoint");
 }
 
+// A store keeps each key's item after its first write or a search and then replaces only its secret;
+// what another store did to the item meanwhile must not be lost.
+TEST_F(LinuxSecretStoreTest, AKeptItemThatChangedElsewhereIsWrittenTheFullWay) {
+    LinuxSecretStore store;
+    LinuxSecretStore other;
+    store.write("norvik.session", "s-1");
+    store.write("norvik.session", "s-2");
+    EXPECT_EQ(other.read("norvik.session"), QStringLiteral("s-2"));
+    store.write("norvik.session", "");
+    EXPECT_EQ(other.read("norvik.session"), QString());
+
+    other.remove("norvik.session");
+    store.write("norvik.session", "s-3");
+    EXPECT_EQ(other.read("norvik.session"), QStringLiteral("s-3"));
+    EXPECT_EQ(other.readAll().value("norvik.session"), QStringLiteral("s-3"));
+
+    // Kept from a search: the restore's.
+    LinuxSecretStore restored;
+    EXPECT_EQ(restored.readAll().value("norvik.session"), QStringLiteral("s-3"));
+    store.remove("norvik.session");
+    restored.write("norvik.session", "s-4");
+    EXPECT_EQ(other.read("norvik.session"), QStringLiteral("s-4"));
+    store.write("norvik.session", "s-5");
+    restored.write("norvik.session", "s-6");
+    EXPECT_EQ(other.read("norvik.session"), QStringLiteral("s-6"));
+    EXPECT_EQ(other.readAll().size(), 1);
+    other.remove("norvik.session");
+}
+
 TEST_F(LinuxSecretStoreTest, ReadAllFindsEveryKeyOfTheApp) {
     LinuxSecretStore store;
     const QMap<QString, QString> wanted = {
