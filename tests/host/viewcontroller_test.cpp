@@ -15,6 +15,15 @@
 
 namespace {
 
+// Whether OpenSSL's libcrypto is in the process.
+bool libcryptoLoaded() {
+    void* library = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_NOLOAD);
+    if (library) {
+        dlclose(library);
+    }
+    return library != nullptr;
+}
+
 // A storage table that keeps its values in memory and records what the app asked.
 struct RecordingStorage {
     std::map<std::string, std::string> values;
@@ -59,8 +68,11 @@ F symbol(void* module, const char* name) {
 }  // namespace
 
 TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
+    ASSERT_FALSE(libcryptoLoaded());
     void* module = dlopen(PELVORAN_APP_MODULE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
+    // Opened when the crypto is first used, not with the module: the first frame does not wait for it.
+    EXPECT_FALSE(libcryptoLoaded());
     auto create =
         symbol<decltype(&pelvoran_view_controller_create)>(module, "pelvoran_view_controller_create");
     auto destroy =
@@ -110,6 +122,7 @@ TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     EXPECT_EQ(frames, 1);
+    EXPECT_FALSE(libcryptoLoaded());
     // Ready although still hidden: the host shows it.
     ASSERT_FALSE(QGuiApplication::topLevelWindows().isEmpty());
     for (QWindow* w : QGuiApplication::topLevelWindows()) {

@@ -5,12 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <memory>
 
 #include "core/net/errors.h"
+#include "core/net/libcrypto.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -29,8 +27,9 @@ const QString kUnreadable = QStringLiteral("Bekleyen dosya okunamadı.");
 const QString kUnwritable = QStringLiteral("Bekleyen dosya kaydedilemedi.");
 
 struct CipherContext {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
+    const LibCrypto& crypto = libCrypto();
+    EVP_CIPHER_CTX* ctx = crypto.EVP_CIPHER_CTX_new();
+    ~CipherContext() { crypto.EVP_CIPHER_CTX_free(ctx); }
 };
 
 auto bytes(QByteArray& a) {
@@ -42,7 +41,7 @@ auto bytes(const QByteArray& a) {
 
 QByteArray randomBytes(int n) {
     QByteArray out(n, Qt::Uninitialized);
-    if (RAND_bytes(bytes(out), n) != 1) {
+    if (libCrypto().RAND_bytes(bytes(out), n) != 1) {
         throw StateError(QStringLiteral("Güvenli rastgele sayı üretilemedi."));
     }
     return out;
@@ -51,20 +50,22 @@ QByteArray randomBytes(int n) {
 QByteArray encrypt(const QByteArray& key, const QByteArray& plain) {
     const QByteArray nonce = randomBytes(kNonceBytes);
     CipherContext c;
+    const LibCrypto& crypto = c.crypto;
     QByteArray out(kNonceBytes + plain.size() + kTagBytes, Qt::Uninitialized);
     std::copy(nonce.begin(), nonce.end(), out.begin());
     int len = 0;
     int total = 0;
     auto* cipherText = bytes(out) + kNonceBytes;
-    bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
-              EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, bytes(key), bytes(nonce)) == 1 &&
-              EVP_EncryptUpdate(c.ctx, cipherText, &len, bytes(plain), static_cast<int>(plain.size())) == 1;
+    bool ok =
+        c.ctx && crypto.EVP_EncryptInit_ex(c.ctx, crypto.EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        crypto.EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
+        crypto.EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, bytes(key), bytes(nonce)) == 1 &&
+        crypto.EVP_EncryptUpdate(c.ctx, cipherText, &len, bytes(plain), static_cast<int>(plain.size())) == 1;
     total = len;
-    ok = ok && EVP_EncryptFinal_ex(c.ctx, cipherText + total, &len) == 1;
+    ok = ok && crypto.EVP_EncryptFinal_ex(c.ctx, cipherText + total, &len) == 1;
     total += len;
     ok = ok && total == plain.size() &&
-         EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagBytes, cipherText + total) == 1;
+         crypto.EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagBytes, cipherText + total) == 1;
     if (!ok) {
         throw StateError(kUnwritable);
     }
@@ -79,17 +80,19 @@ QByteArray decrypt(const QByteArray& key, const QByteArray& file) {
     QByteArray tag = file.right(kTagBytes);
     const QByteArray cipherText = file.mid(kNonceBytes, file.size() - kNonceBytes - kTagBytes);
     CipherContext c;
+    const LibCrypto& crypto = c.crypto;
     QByteArray plain(cipherText.size(), Qt::Uninitialized);
     int len = 0;
     int total = 0;
-    bool ok = c.ctx && EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
-              EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, bytes(key), bytes(nonce)) == 1 &&
-              EVP_DecryptUpdate(c.ctx, bytes(plain), &len, bytes(cipherText),
-                                static_cast<int>(cipherText.size())) == 1;
+    bool ok = c.ctx &&
+              crypto.EVP_DecryptInit_ex(c.ctx, crypto.EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+              crypto.EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
+              crypto.EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, bytes(key), bytes(nonce)) == 1 &&
+              crypto.EVP_DecryptUpdate(c.ctx, bytes(plain), &len, bytes(cipherText),
+                                       static_cast<int>(cipherText.size())) == 1;
     total = len;
-    ok = ok && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagBytes, bytes(tag)) == 1 &&
-         EVP_DecryptFinal_ex(c.ctx, bytes(plain) + total, &len) == 1;
+    ok = ok && crypto.EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagBytes, bytes(tag)) == 1 &&
+         crypto.EVP_DecryptFinal_ex(c.ctx, bytes(plain) + total, &len) == 1;
     if (!ok) {
         throw StateError(kUnreadable);
     }

@@ -5,8 +5,6 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -14,6 +12,7 @@
 
 #include "core/forms/formatters.h"
 #include "core/net/errors.h"
+#include "core/net/libcrypto.h"
 
 namespace pelvoran {
 namespace {
@@ -47,22 +46,25 @@ std::optional<qint64> jsonInteger(const Json& value) {
 }
 
 bool ed25519Verifies(const QByteArray& payload, const QByteArray& signature, const QByteArray& publicKey) {
+    const LibCrypto& crypto = libCrypto();
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char*>(publicKey.constData()),
-                                    static_cast<size_t>(publicKey.size())),
-        &EVP_PKEY_free);
+        crypto.EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                           reinterpret_cast<const unsigned char*>(publicKey.constData()),
+                                           static_cast<size_t>(publicKey.size())),
+        crypto.EVP_PKEY_free);
     if (!key) {
         return false;
     }
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(crypto.EVP_MD_CTX_new(),
+                                                                    crypto.EVP_MD_CTX_free);
+    if (!context || crypto.EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) {
         return false;
     }
-    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                            static_cast<size_t>(signature.size()),
-                            reinterpret_cast<const unsigned char*>(payload.constData()),
-                            static_cast<size_t>(payload.size())) == 1;
+    return crypto.EVP_DigestVerify(context.get(),
+                                   reinterpret_cast<const unsigned char*>(signature.constData()),
+                                   static_cast<size_t>(signature.size()),
+                                   reinterpret_cast<const unsigned char*>(payload.constData()),
+                                   static_cast<size_t>(payload.size())) == 1;
 }
 
 // "publishedAt" names a moment that exists: written back it reads the same (30 February does not).

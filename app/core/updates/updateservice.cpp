@@ -13,13 +13,13 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-#include <openssl/evp.h>
 #include <QCoro/QCoroTimer>
 
 #include <chrono>
 #include <coroutine>
 
 #include "core/net/errors.h"
+#include "core/net/libcrypto.h"
 #include "core/session/devicefacts.h"
 #include "core/shell/appservices.h"
 #include "core/shell/clock.h"
@@ -288,8 +288,10 @@ QCoro::Task<QString> UpdateService::fileSha256(QString path) {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         throw StateError(file.errorString());
     }
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+    const LibCrypto& crypto = libCrypto();
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(crypto.EVP_MD_CTX_new(),
+                                                                    crypto.EVP_MD_CTX_free);
+    if (!context || crypto.EVP_DigestInit_ex(context.get(), crypto.EVP_sha256(), nullptr) != 1) {
         throw StateError(QStringLiteral("SHA-256 hesaplanamadı."));
     }
     QByteArray piece(kHashPieceBytes, Qt::Uninitialized);
@@ -302,7 +304,7 @@ QCoro::Task<QString> UpdateService::fileSha256(QString path) {
         if (n == 0) {
             break;
         }
-        EVP_DigestUpdate(context.get(), piece.constData(), static_cast<size_t>(n));
+        crypto.EVP_DigestUpdate(context.get(), piece.constData(), static_cast<size_t>(n));
         sinceYield += n;
         if (sinceYield >= kHashSliceBytes) {
             sinceYield = 0;
@@ -312,7 +314,7 @@ QCoro::Task<QString> UpdateService::fileSha256(QString path) {
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), digest, &length);
+    crypto.EVP_DigestFinal_ex(context.get(), digest, &length);
     co_return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), length).toHex());
 }
 
