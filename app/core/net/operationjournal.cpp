@@ -273,7 +273,8 @@ QCoro::Task<Json> OperationJournal::resolveMediaPayloads(QString key, Json entri
             if (!operationId || !mediaKey) {
                 throw StateError(QStringLiteral("İşlem kimliği eksik."));
             }
-            copy["payload"] = m_media.openMedia(key, *operationId, *mediaKey);
+            QCoro::Task<Json> opening = m_media.openMedia(key, *operationId, *mediaKey);
+            copy["payload"] = co_await std::move(opening);
         } catch (const std::exception&) {
             copy["payloadUnavailable"] = true;
         }

@@ -9,6 +9,7 @@
 
 #include "core/net/errors.h"
 #include "core/net/libcrypto.h"
+#include "core/net/onpool.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -111,10 +112,48 @@ bool syncToDisk(QFile& file) {
 #endif
 }
 
+Json openFile(const QString& path, const QByteArray& key) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw StateError(kUnreadable);
+    }
+    const QByteArray content = file.readAll();
+    const QByteArray plain = decrypt(key, content);
+    auto parsed = parseJson(plain);
+    if (!parsed || !parsed->is_object()) {
+        throw StateError(kUnreadable);
+    }
+    return *parsed;
+}
+
+void sealMedia(const QString& path, const QByteArray& key, const Json& payload) {
+    const QString text = compactJson(payload);
+    if (QFileInfo::exists(path)) {
+        if (compactJson(openFile(path, key)) != text) {
+            throw StateError(QStringLiteral("Bekleyen dosyanın içeriği değiştirilemez."));
+        }
+        return;
+    }
+    const QByteArray sealed = encrypt(key, text.toUtf8());
+    const QString temporary = path + QStringLiteral(".tmp");
+    QFile file(temporary);
+    // The file exists complete or not at all: written aside, flushed to disk, then renamed.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         file.write(sealed) == sealed.size() && syncToDisk(file);
+    file.close();
+    if (!written || !QFile::rename(temporary, path)) {
+        QFile::remove(temporary);
+        throw StateError(kUnwritable);
+    }
+}
+
 }  // namespace
 
 PendingMediaStore::PendingMediaStore(SecureStore& store, std::function<QString()> appSupportDir)
-    : m_store(store), m_appSupportDir(std::move(appSupportDir)) {}
+    : m_store(store), m_appSupportDir(std::move(appSupportDir)) {
+    // One write at a time, in the order asked.
+    m_sealer.setMaxThreadCount(1);
+}
 
 QString PendingMediaStore::folder() const {
     return QDir(m_appSupportDir()).filePath(QString::fromLatin1(folderName));
@@ -157,47 +196,28 @@ QString PendingMediaStore::mediaFileFor(const QString& journalKey, const QString
 
 QCoro::Task<void> PendingMediaStore::writeMedia(QString journalKey, QString operationId, Json payload) {
     const QString path = mediaFileFor(journalKey, operationId);
-    const QString text = compactJson(payload);
     QCoro::Task<QByteArray> keying = mediaKey();
     const QByteArray key = co_await std::move(keying);
-    if (QFileInfo::exists(path)) {
-        if (compactJson(openMedia(journalKey, operationId, key)) != text) {
-            throw StateError(QStringLiteral("Bekleyen dosyanın içeriği değiştirilemez."));
-        }
-        co_return;
-    }
-    const QByteArray sealed = encrypt(key, text.toUtf8());
-    const QString temporary = path + QStringLiteral(".tmp");
-    QFile file(temporary);
-    // The file exists complete or not at all: written aside, flushed to disk, then renamed.
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                         file.write(sealed) == sealed.size() && syncToDisk(file);
-    file.close();
-    if (!written || !QFile::rename(temporary, path)) {
-        QFile::remove(temporary);
-        throw StateError(kUnwritable);
-    }
+    std::function<void()> seal = [path, key, payload = std::move(payload)] {
+        sealMedia(path, key, payload);
+    };
+    QCoro::Task<void> sealing = onPool(m_sealer, std::move(seal));
+    co_await std::move(sealing);
 }
 
 QCoro::Task<Json> PendingMediaStore::readMedia(QString journalKey, QString operationId) {
     QCoro::Task<QByteArray> keying = mediaKey();
     const QByteArray key = co_await std::move(keying);
-    co_return openMedia(journalKey, operationId, key);
+    QCoro::Task<Json> opening = openMedia(std::move(journalKey), std::move(operationId), key);
+    co_return co_await std::move(opening);
 }
 
-Json PendingMediaStore::openMedia(const QString& journalKey, const QString& operationId,
-                                  const QByteArray& key) {
-    QFile file(mediaFileFor(journalKey, operationId));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw StateError(kUnreadable);
-    }
-    const QByteArray content = file.readAll();
-    const QByteArray plain = decrypt(key, content);
-    auto parsed = parseJson(plain);
-    if (!parsed || !parsed->is_object()) {
-        throw StateError(kUnreadable);
-    }
-    return *parsed;
+QCoro::Task<Json> PendingMediaStore::openMedia(QString journalKey, QString operationId, QByteArray key) {
+    std::function<Json()> open = [path = mediaFileFor(journalKey, operationId), key = std::move(key)] {
+        return openFile(path, key);
+    };
+    QCoro::Task<Json> opening = onPool(m_sealer, std::move(open));
+    co_return co_await std::move(opening);
 }
 
 void PendingMediaStore::deleteMedia(const QString& journalKey, const QString& operationId) {

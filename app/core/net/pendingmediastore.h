@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 
 #include <QCoro/QCoroTask>
@@ -27,13 +28,14 @@ public:
     [[nodiscard]] QCoro::Task<QByteArray> mediaKey();
     // "<appSupportDir>/pending-media/<sha256 hex of journalKey + "/" + operationId>.aes"; folder created.
     [[nodiscard]] QString mediaFileFor(const QString& journalKey, const QString& operationId);
-    // Stores payload encrypted; an existing file must already hold the same body.
+    // Stores payload encrypted; an existing file must already hold the same body. Encrypted and written
+    // on the store's own thread: a photo is megabytes, and the flush waits for the disk.
     QCoro::Task<void> writeMedia(QString journalKey, QString operationId, Json payload);
     // The body decrypted; fails when the file is missing, short, tampered with or the key changed.
     [[nodiscard]] QCoro::Task<Json> readMedia(QString journalKey, QString operationId);
-    // readMedia with the key already read.
-    [[nodiscard]] Json openMedia(const QString& journalKey, const QString& operationId,
-                                 const QByteArray& key);
+    // readMedia with the key already read; read and decrypted on the store's own thread, after the
+    // writes asked before it.
+    [[nodiscard]] QCoro::Task<Json> openMedia(QString journalKey, QString operationId, QByteArray key);
     // Deletes the file when it exists.
     void deleteMedia(const QString& journalKey, const QString& operationId);
 
@@ -44,6 +46,8 @@ private:
     SecureStore& m_store;
     std::function<QString()> m_appSupportDir;
     SerialChain m_keyChain;
+    // Last: destroyed first, it waits for a write under way.
+    QThreadPool m_sealer;
 };
 
 }  // namespace pelvoran

@@ -1,13 +1,7 @@
 #include "core/net/pluginsecurestore.h"
 
-#include <QFuture>
-#include <QPromise>
-
-#include <QCoro/QCoroFuture>
-
-#include <memory>
-
 #include "core/net/errors.h"
+#include "core/net/onpool.h"
 
 namespace pelvoran {
 namespace {
@@ -39,30 +33,6 @@ PluginSecureStore::~PluginSecureStore() {
     }
 }
 
-template <typename T>
-QCoro::Task<T> PluginSecureStore::onWorker(std::function<T()> call) {
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    m_worker.start([promise, call = std::move(call)] {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                call();
-            } else {
-                promise->addResult(call());
-            }
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    if constexpr (std::is_void_v<T>) {
-        co_await future;
-    } else {
-        co_return co_await future;
-    }
-}
-
 QCoro::Task<std::optional<QString>> PluginSecureStore::read(QString key) {
     const PelvoranSecureStorage table = m_table;
     std::function<std::optional<QString>()> call = [table, name = key.toUtf8()] {
@@ -74,7 +44,7 @@ QCoro::Task<std::optional<QString>> PluginSecureStore::read(QString key) {
         check(table.read(table.context, name.constData(), found, &value), kReadFailed);
         return value;
     };
-    return onWorker(std::move(call));
+    return onPool(m_worker, std::move(call));
 }
 
 QCoro::Task<void> PluginSecureStore::write(QString key, QString value) {
@@ -84,7 +54,7 @@ QCoro::Task<void> PluginSecureStore::write(QString key, QString value) {
             table.write(table.context, name.constData(), text.constData(), static_cast<size_t>(text.size())),
             kWriteFailed);
     };
-    return onWorker(std::move(call));
+    return onPool(m_worker, std::move(call));
 }
 
 QCoro::Task<void> PluginSecureStore::remove(QString key) {
@@ -92,7 +62,7 @@ QCoro::Task<void> PluginSecureStore::remove(QString key) {
     std::function<void()> call = [table, name = key.toUtf8()] {
         check(table.remove(table.context, name.constData()), kWriteFailed);
     };
-    return onWorker(std::move(call));
+    return onPool(m_worker, std::move(call));
 }
 
 QCoro::Task<QMap<QString, QString>> PluginSecureStore::readAll() {
@@ -108,7 +78,7 @@ QCoro::Task<QMap<QString, QString>> PluginSecureStore::readAll() {
         check(table.readAll(table.context, each, &values), kReadFailed);
         return values;
     };
-    return onWorker(std::move(call));
+    return onPool(m_worker, std::move(call));
 }
 
 }  // namespace pelvoran

@@ -24,9 +24,6 @@ public:
     [[nodiscard]] QCoro::Task<QMap<QString, QString>> readAll() override;
 
 private:
-    template <typename T>
-    QCoro::Task<T> onWorker(std::function<T()> call);
-
     PelvoranSecureStorage m_table;
     QThreadPool m_worker;
 };
