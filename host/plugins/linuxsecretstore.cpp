@@ -91,6 +91,17 @@ GAsyncResult* LinuxSecretStore::awaitCall(const std::function<void(GAsyncReadyCa
     return result;
 }
 
+GList* LinuxSecretStore::search(GHashTable* attributes, int flags, GError** error) {
+    // On the store's own context, so the items kept from it deliver their signals there.
+    GAsyncResult* result = awaitCall([&](GAsyncReadyCallback finished, gpointer user) {
+        secret_service_search(nullptr, schema(), attributes, static_cast<SecretSearchFlags>(flags), nullptr,
+                              finished, user);
+    });
+    GList* items = secret_service_search_finish(nullptr, result, error);
+    g_object_unref(result);
+    return items;
+}
+
 void LinuxSecretStore::write(const QString& key, const QString& value) {
     const QByteArray secret = value.toUtf8();
     writeUtf8(key.toUtf8(), std::string_view(secret.constData(), static_cast<size_t>(secret.size())));
@@ -144,14 +155,8 @@ void LinuxSecretStore::keepItemOf(const QByteArray& key) {
     std::unique_ptr<GHashTable, decltype(&g_hash_table_unref)> attributes(
         g_hash_table_new(g_str_hash, g_str_equal), g_hash_table_unref);
     g_hash_table_insert(attributes.get(), const_cast<char*>("key"), const_cast<char*>(key.constData()));
-    // Searched on the store's own context, so the item it keeps delivers its signals there.
-    GAsyncResult* result = awaitCall([&](GAsyncReadyCallback finished, gpointer user) {
-        secret_service_search(nullptr, schema(), attributes.get(), SECRET_SEARCH_ALL, nullptr, finished,
-                              user);
-    });
     GError* error = nullptr;
-    GList* items = secret_service_search_finish(nullptr, result, &error);
-    g_object_unref(result);
+    GList* items = search(attributes.get(), SECRET_SEARCH_ALL, &error);
     if (error) {
         // The value is stored; only the quicker next write is lost.
         g_error_free(error);
@@ -187,17 +192,10 @@ void LinuxSecretStore::remove(const QString& key) {
 QMap<QString, QString> LinuxSecretStore::readAll() {
     std::unique_ptr<GHashTable, decltype(&g_hash_table_unref)> none(g_hash_table_new(g_str_hash, g_str_equal),
                                                                     g_hash_table_unref);
-    // Every item of the schema (its name is itself an attribute of each item), searched on the store's
-    // own context so that the items kept from it deliver their signals there.
-    GAsyncResult* result = awaitCall([&](GAsyncReadyCallback finished, gpointer user) {
-        secret_service_search(nullptr, schema(), none.get(),
-                              static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
-                                                             SECRET_SEARCH_LOAD_SECRETS),
-                              nullptr, finished, user);
-    });
+    // Every item of the schema: its name is itself an attribute of each item.
     GError* error = nullptr;
-    GList* items = secret_service_search_finish(nullptr, result, &error);
-    g_object_unref(result);
+    GList* items =
+        search(none.get(), SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS, &error);
     check(error, kReadFailed);
     QMap<QString, QString> values;
     std::map<QByteArray, SecretItem*> found;

@@ -12,6 +12,9 @@ using GAsyncResult = struct _GAsyncResult;
 using GMainContext = struct _GMainContext;
 using GObject = struct _GObject;
 using GAsyncReadyCallback = void (*)(GObject*, GAsyncResult*, void*);
+using GError = struct _GError;
+using GHashTable = struct _GHashTable;
+using GList = struct _GList;
 
 namespace pelvoran::host {
 
@@ -49,6 +52,8 @@ private:
     // Starts an asynchronous libsecret call on the store's own context and waits for its result (owned
     // by the caller).
     GAsyncResult* awaitCall(const std::function<void(GAsyncReadyCallback, void*)>& start);
+    // The schema's items with these attributes; the caller owns the list and its items.
+    GList* search(GHashTable* attributes, int flags, GError** error);
 
     GMainContext* m_context;
     std::map<QByteArray, SecretItem*> m_items;

@@ -191,7 +191,7 @@ TEST_F(AccessibilityTest, SignInWorkspaceAndCatalogueThroughTheReader) {
     EXPECT_EQ(server.requestsTo("POST", "auth/login").at(0).json()["username"], "ayse");
 
     ASSERT_TRUE(view.waitForItem(QStringLiteral("dashboard-refresh")));
-    ASSERT_TRUE(view.waitFor([&] { return view.find(QStringLiteral("dashboard-card-0"), true) != nullptr; }));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("dashboard-card-0")));
     EXPECT_EQ(accessibilityFaults(view.window()).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(view.find(QStringLiteral("login-submit")), nullptr);
 
@@ -199,7 +199,7 @@ TEST_F(AccessibilityTest, SignInWorkspaceAndCatalogueThroughTheReader) {
     QAccessible::queryAccessibleInterface(view.find(QStringLiteral("menu-catalog")))
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_TRUE(view.waitFor([&] { return view.find(QStringLiteral("catalog-cell-2-0"), true) != nullptr; }));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("catalog-cell-2-0")));
     EXPECT_EQ(accessibilityFaults(view.window()).join(QLatin1Char('\n')).toStdString(), "");
     QAccessibleInterface* code = exposedNamed(view.window(), QAccessible::Cell, QStringLiteral("100001"));
     ASSERT_NE(code, nullptr);

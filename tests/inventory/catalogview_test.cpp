@@ -82,8 +82,7 @@ TEST(CatalogViewTest, SortingFromTheHeader) {
     CatalogView c(server, {1280, 720});
     ASSERT_NE(c.page, nullptr);
     ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-sort-model")));
-    ASSERT_TRUE(
-        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-0-0"), true) != nullptr; }));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-0-0")));
     EXPECT_NE(c.view.find(QStringLiteral("catalog-sort-arrow-olimpiaCode"), true), nullptr);
 
     c.view.click(QStringLiteral("catalog-sort-model"));
@@ -106,8 +105,7 @@ TEST(CatalogViewTest, BestSellerHeadersDoNotReact) {
     server.on("GET", "best-sellers", catalogue(20));
     CatalogView c(server, {1280, 720}, QStringLiteral("best"));
     ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-sort-model")));
-    ASSERT_TRUE(
-        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-0-0"), true) != nullptr; }));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-0-0")));
     c.view.click(QStringLiteral("catalog-sort-model"));
     QTest::qWait(50);
     EXPECT_EQ(server.count("GET", "best-sellers"), 1u);
@@ -141,8 +139,7 @@ TEST(CatalogViewTest, CellsAreReadOnceAReaderArrives) {
     FakeServer server;
     server.on("GET", "products", catalogue(120));
     CatalogView c(server, {1280, 720});
-    ASSERT_TRUE(
-        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-1-0"), true) != nullptr; }));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-1-0")));
     QAccessibleInterface* cell =
         QAccessible::queryAccessibleInterface(c.view.item(QStringLiteral("catalog-cell-1-0")));
     ASSERT_NE(cell, nullptr);
@@ -166,8 +163,7 @@ TEST(CatalogViewTest, AFailedPageIsRetriedFromItsFirstCell) {
         return all(r);
     });
     CatalogView c(server, {1280, 720});
-    ASSERT_TRUE(
-        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-0-0"), true) != nullptr; }));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-0-0")));
     QQuickItem* body = c.view.item(QStringLiteral("catalog-sheet-body"));
     body->setProperty("contentY", body->property("contentHeight").toDouble() * 50 / 120);
     ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-retry-row-50")));
@@ -247,8 +243,7 @@ TEST(CatalogViewTest, SheetScreenshot) {
     FakeServer server;
     server.on("GET", "products", catalogue(1240));
     CatalogView c(server, {1280, 720});
-    ASSERT_TRUE(
-        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-3-0"), true) != nullptr; }));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-3-0")));
     EXPECT_EQ(c.view.text(QStringLiteral("catalog-row-count")), QStringLiteral("1240 satır"));
     QTest::qWait(100);
     c.view.screenshot(QStringLiteral("catalog-sheet-1280x720"));
@@ -260,16 +255,14 @@ TEST(CatalogViewTest, ACellsTooltipShowsItsTextOnceThePointerRests) {
     FakeServer server;
     server.on("GET", "products", catalogue(120));
     CatalogView c(server, {1280, 720});
-    ASSERT_TRUE(
-        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-1-2"), true) != nullptr; }));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-1-2")));
     EXPECT_EQ(c.view.find(QStringLiteral("catalog-cell-tip"), true), nullptr);
     auto centre = [&](const QString& cell) {
         QQuickItem* item = c.view.item(cell);
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     };
     QTest::mouseMove(c.view.window(), centre(QStringLiteral("catalog-cell-1-2")));
-    ASSERT_TRUE(
-        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-tip"), true) != nullptr; }));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-tip")));
     EXPECT_EQ(c.view.text(QStringLiteral("catalog-cell-tip")),
               c.view.property(QStringLiteral("catalog-cell-1-2"), "cellText").toString());
     QTest::mouseMove(c.view.window(), centre(QStringLiteral("catalog-cell-0-0")));
@@ -292,8 +285,7 @@ TEST(CatalogViewTest, MobileListFromTheSameRows) {
     EXPECT_EQ(opened.at(0).at(0).toMap().value("id").toString(), QStringLiteral("g0-0"));
 
     c.view.click(QStringLiteral("catalog-view-switch"));  // to the table: nothing loads again
-    ASSERT_TRUE(
-        c.view.waitFor([&] { return c.view.find(QStringLiteral("catalog-cell-0-0"), true) != nullptr; }));
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-0-0")));
     EXPECT_NE(c.view.find(QStringLiteral("catalog-columns"), true), nullptr);
     EXPECT_EQ(server.count("GET", "products"), 1u);
 }

@@ -122,7 +122,7 @@ TEST(StockMovementsPageTest, AFailedLoadOffersARetryThatAsksAgain) {
     MessageHost messages;
     ViewHarness view;
     ASSERT_NE(loadPage(view, signedIn, messages), nullptr);
-    ASSERT_TRUE(view.waitFor([&] { return view.find(QStringLiteral("async-error-text"), true) != nullptr; }));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("async-error-text")));
     EXPECT_EQ(view.text(QStringLiteral("async-error-text")), QStringLiteral("Hareketler okunamadı."));
 
     server.on("GET", "stock/movements", FakeResponse::json(Json::array({movement(1, kRack, nullptr)})));

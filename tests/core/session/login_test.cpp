@@ -218,7 +218,7 @@ TEST_F(LoginTest, ThePasswordIsHiddenUntilTheEyeButtonShowsIt) {
     EXPECT_EQ(view.find(QStringLiteral("hover-tooltip")), nullptr);
     auto* eyeItem = qobject_cast<QQuickItem*>(eye);
     QTest::mouseMove(view.window(), eyeItem->mapToScene({20, 20}).toPoint());
-    ASSERT_TRUE(view.waitFor([&] { return view.find(QStringLiteral("hover-tooltip"), true) != nullptr; }));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("hover-tooltip")));
     EXPECT_EQ(view.text(QStringLiteral("hover-tooltip")), QStringLiteral("Parolayı göster"));
     QTest::mouseMove(view.window(), QPoint(5, 5));
     ASSERT_TRUE(view.waitFor([&] { return view.find(QStringLiteral("hover-tooltip")) == nullptr; }));
