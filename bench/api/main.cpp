@@ -1,7 +1,8 @@
 // The server client's own cost: sequential GETs of a 50-item page over one keep-alive HTTPS connection,
 // beside a bare QNetworkAccessManager loop that decodes the same way; and what the journal adds to a
 // POST when it already holds 10, 200 and 2,000 entries on the real protected storage (the Linux
-// plugin on a private D-Bus session and keyring started here). Prints "name: value" lines.
+// plugin on a private D-Bus session and keyring started here): in all, and the part before the request
+// leaves. Prints "name: value" lines.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -240,14 +241,21 @@ int main(int argc, char** argv) {
         OperationJournal journal(*real, media, chain, [&] { return key; });
         std::vector<qint64> plainNs;
         std::vector<qint64> journalledNs;
+        // The part before the request leaves: one write of the list.
+        std::vector<qint64> addNs;
         for (int round = 0; round <= kRounds; ++round) {
             api.onJournalAdd = nullptr;
             api.onJournalRemove = nullptr;
             clock.start();
             run(postLoop(api, kPostsPerRound));
             const qint64 plainRound = clock.nsecsElapsed();
-            api.onJournalAdd = [&](QString path, Json payload, QString method) {
-                return journal.add(std::move(path), std::move(payload), std::move(method));
+            api.onJournalAdd = [&](QString path, Json payload, QString method) -> QCoro::Task<void> {
+                QElapsedTimer adding;
+                adding.start();
+                QCoro::Task<void> recording =
+                    journal.add(std::move(path), std::move(payload), std::move(method));
+                co_await std::move(recording);
+                addNs.push_back(adding.nsecsElapsed());
             };
             api.onJournalRemove = [&](QString operationId) {
                 return journal.remove(std::move(operationId));
@@ -258,6 +266,8 @@ int main(int argc, char** argv) {
             if (round > 0) {  // the first is the warm-up
                 plainNs.push_back(plainRound);
                 journalledNs.push_back(journalledRound);
+            } else {
+                addNs.clear();
             }
         }
         api.onJournalAdd = nullptr;
@@ -269,6 +279,8 @@ int main(int argc, char** argv) {
         const double cost = (median(journalledNs) - median(plainNs)) / 1e6 / kPostsPerRound;
         const std::string name = "journal " + std::to_string(held) + " ms";
         print(name.c_str(), cost);
+        const std::string before = "journal " + std::to_string(held) + " before send ms";
+        print(before.c_str(), median(addNs) / 1e6);
         if (held == 10) {
             print("plain post ms", median(plainNs) / 1e6 / kPostsPerRound);
         }

@@ -69,8 +69,7 @@ LinuxSecretStore::~LinuxSecretStore() {
     for (auto& [key, item] : m_items) {
         g_object_unref(item);
     }
-    while (g_main_context_iteration(m_context, FALSE)) {
-    }
+    drain();
     g_main_context_unref(m_context);
 }
 
@@ -84,11 +83,15 @@ GAsyncResult* LinuxSecretStore::awaitCall(const std::function<void(GAsyncReadyCa
     while (!result) {
         g_main_context_iteration(m_context, TRUE);
     }
-    // The kept items' change signals arrive on this context too: delivered now, they never pile up.
-    while (g_main_context_iteration(m_context, FALSE)) {
-    }
+    drain();
     g_main_context_pop_thread_default(m_context);
     return result;
+}
+
+void LinuxSecretStore::drain() {
+    // The kept items' change signals arrive on the store's context: delivered now, they never pile up.
+    while (g_main_context_iteration(m_context, FALSE)) {
+    }
 }
 
 GList* LinuxSecretStore::search(GHashTable* attributes, int flags, GError** error) {
@@ -131,24 +134,15 @@ bool LinuxSecretStore::replaceSecret(const QByteArray& key, std::string_view val
     if (kept == m_items.end()) {
         return false;
     }
-    SecretItem* item = kept->second;
-    SecretValue* secret = secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain");
-    GAsyncResult* result = awaitCall([&](GAsyncReadyCallback finished, gpointer user) {
-        secret_item_set_secret(item, secret, nullptr, finished, user);
-    });
-    secret_value_unref(secret);
-    GError* error = nullptr;
-    const gboolean replaced = secret_item_set_secret_finish(item, result, &error);
-    g_object_unref(result);
-    if (error) {
-        g_error_free(error);
-    }
+    const bool replaced =
+        m_transfer.setSecret(g_dbus_proxy_get_object_path(G_DBUS_PROXY(kept->second)), value);
+    // The item's change signals, queued on the store's context.
+    drain();
     if (!replaced) {
         // Deleted or locked meanwhile, or the service restarted: the full way finds out which.
         forget(key);
-        return false;
     }
-    return true;
+    return replaced;
 }
 
 void LinuxSecretStore::keepItemOf(const QByteArray& key) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "secrettransfer.h"
+
 using SecretItem = struct _SecretItem;
 using GAsyncResult = struct _GAsyncResult;
 using GMainContext = struct _GMainContext;
@@ -23,8 +25,9 @@ namespace pelvoran::host {
 // default collection with libsecret's default options; failures throw StateError. The calls wait for the
 // service: the app makes them from its storage worker thread, one at a time.
 //
-// A key's item, once found, is kept: its next write replaces only the secret (one call, no search for
-// the collection and the item), and a write the kept item refuses is made again the full way.
+// A key's item, once found, is kept: its next write replaces only the secret (one call on the store's
+// own encrypted transfer, no search for the collection and the item), and a write the kept item
+// refuses is made again the full way.
 class LinuxSecretStore final {
 public:
     static constexpr const char* schemaName = "norvik.shop.SecureStore";
@@ -52,11 +55,13 @@ private:
     // Starts an asynchronous libsecret call on the store's own context and waits for its result (owned
     // by the caller).
     GAsyncResult* awaitCall(const std::function<void(GAsyncReadyCallback, void*)>& start);
+    void drain();
     // The schema's items with these attributes; the caller owns the list and its items.
     GList* search(GHashTable* attributes, int flags, GError** error);
 
     GMainContext* m_context;
     std::map<QByteArray, SecretItem*> m_items;
+    SecretTransfer m_transfer;
 };
 
 }  // namespace pelvoran::host

@@ -89,6 +89,23 @@ TEST_F(LinuxSecretStoreTest, AKeptItemThatChangedElsewhereIsWrittenTheFullWay) {
     other.remove("norvik.session");
 }
 
+// A kept item's secret goes over the store's own encrypted transfer, padded to whole cipher blocks:
+// every length around a block's edge, and a journal-sized one, must read back exactly.
+TEST_F(LinuxSecretStoreTest, AReplacedSecretReadsBackWhateverItsLength) {
+    LinuxSecretStore store;
+    LinuxSecretStore other;
+    store.write("norvik.pending.x", "first");
+    for (const int length : {0, 1, 15, 16, 17, 31, 32, 33, 400'000}) {
+        QString value;
+        for (int i = 0; i < length; ++i) {
+            value += QChar(u"açık-ŞİĞ{}\"0123"[i % 15]);
+        }
+        store.write("norvik.pending.x", value);
+        EXPECT_EQ(other.read("norvik.pending.x"), value) << length;
+    }
+    store.remove("norvik.pending.x");
+}
+
 TEST_F(LinuxSecretStoreTest, ReadAllFindsEveryKeyOfTheApp) {
     LinuxSecretStore store;
     const QMap<QString, QString> wanted = {

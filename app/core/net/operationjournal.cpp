@@ -13,6 +13,29 @@ bool isMedia(const Json& payload) {
     return isObjectAt("photo") || isObjectAt("file");
 }
 
+std::string compactText(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The compact JSON list of entries whose compact texts are these, as one dump of the list would write it.
+QString listText(const std::vector<std::string>& texts) {
+    size_t length = 2;
+    for (const auto& text : texts) {
+        length += text.size() + 1;
+    }
+    std::string list;
+    list.reserve(length);
+    list += '[';
+    for (const auto& text : texts) {
+        if (list.size() > 1) {
+            list += ',';
+        }
+        list += text;
+    }
+    list += ']';
+    return fromStd(list);
+}
+
 }  // namespace
 
 Json JournalEntry::make(const QString& method, const QString& path, Json payload, bool mediaPayload) {
@@ -124,11 +147,26 @@ Json OperationJournal::adopt(const QString& key, const std::optional<QString>& s
         }
         entries = std::move(*parsed);
     }
-    m_lists[key] = entries;
+    List& list = m_lists[key];
+    list.entries = entries;
+    list.texts.reserve(entries.size());
+    for (const auto& entry : entries) {
+        list.texts.push_back(compactText(entry));
+    }
     return entries;
 }
 
-QCoro::Task<Json*> OperationJournal::listOf(QString key) {
+QCoro::Task<void> OperationJournal::store(QString key, const List& list) {
+    try {
+        QCoro::Task<void> writing = m_store.write(key, listText(list.texts));
+        co_await std::move(writing);
+    } catch (...) {
+        m_lists.erase(key);
+        throw;
+    }
+}
+
+QCoro::Task<OperationJournal::List*> OperationJournal::listOf(QString key) {
     if (auto it = m_lists.find(key); it != m_lists.end()) {
         co_return &it->second;
     }
@@ -139,8 +177,9 @@ QCoro::Task<Json*> OperationJournal::listOf(QString key) {
 }
 
 QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payload, QString method) {
-    QCoro::Task<Json*> listing = listOf(key);
-    Json& entries = *co_await std::move(listing);
+    QCoro::Task<List*> listing = listOf(key);
+    List& list = *co_await std::move(listing);
+    const Json& entries = list.entries;
     const auto operationId = textOrNone(payload, "operationId");
     if (!operationId) {
         throw StateError(QStringLiteral("İşlem kimliği eksik."));
@@ -166,13 +205,12 @@ QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payl
     }
     Json shortPayload = Json::object();
     shortPayload["operationId"] = toStd(*operationId);
-    entries.push_back(JournalEntry::make(method, path, media ? shortPayload : payload, media));
+    list.entries.push_back(JournalEntry::make(method, path, media ? shortPayload : payload, media));
+    list.texts.push_back(compactText(list.entries.back()));
     try {
-        QCoro::Task<void> writing = m_store.write(key, compactJson(entries));
-        co_await std::move(writing);
+        QCoro::Task<void> storing = store(key, list);
+        co_await std::move(storing);
     } catch (...) {
-        // What the store holds now is not known: the next step reads it again.
-        m_lists.erase(key);
         // No entry names the attachment now: it goes, so the next attempt under this identifier
         // writes it afresh instead of meeting a file it may not replace.
         if (media) {
@@ -183,30 +221,27 @@ QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payl
         }
         throw;
     }
-    QCoro::Task<void> publishing = publishIfCurrent(key, entries);
+    QCoro::Task<void> publishing = publishIfCurrent(key, list.entries);
     co_await std::move(publishing);
 }
 
 QCoro::Task<void> OperationJournal::removeStep(QString key, QString operationId) {
-    QCoro::Task<Json*> listing = listOf(key);
-    Json& entries = *co_await std::move(listing);
-    Json kept = Json::array();
+    QCoro::Task<List*> listing = listOf(key);
+    List& list = *co_await std::move(listing);
+    List kept;
     bool hadMedia = false;
-    for (auto& entry : entries) {
+    for (size_t i = 0; i < list.entries.size(); ++i) {
+        Json& entry = list.entries[i];
         if (JournalEntry::operationId(entry) == operationId) {
             hadMedia = hadMedia || JournalEntry::hasMediaPayload(entry);
         } else {
-            kept.push_back(std::move(entry));
+            kept.entries.push_back(std::move(entry));
+            kept.texts.push_back(std::move(list.texts[i]));
         }
     }
-    entries = std::move(kept);
-    try {
-        QCoro::Task<void> writing = m_store.write(key, compactJson(entries));
-        co_await std::move(writing);
-    } catch (...) {
-        m_lists.erase(key);
-        throw;
-    }
+    list = std::move(kept);
+    QCoro::Task<void> storing = store(key, list);
+    co_await std::move(storing);
     if (hadMedia) {
         try {
             m_media.deleteMedia(key, operationId);
@@ -214,7 +249,7 @@ QCoro::Task<void> OperationJournal::removeStep(QString key, QString operationId)
             // A leftover file is unreadable without its entry and harmless.
         }
     }
-    QCoro::Task<void> publishing = publishIfCurrent(key, entries);
+    QCoro::Task<void> publishing = publishIfCurrent(key, list.entries);
     co_await std::move(publishing);
 }
 

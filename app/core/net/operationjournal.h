@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QCoro/QCoroTask>
 
@@ -75,8 +77,16 @@ private:
     QCoro::Task<void> addStep(QString key, QString path, Json payload, QString method);
     QCoro::Task<void> removeStep(QString key, QString operationId);
     QCoro::Task<void> discardStep(QString key, QString text);
+    // A journal's list as the steps build on it, with each entry's compact text, so a step serialises
+    // only the entry it adds.
+    struct List {
+        Json entries = Json::array();
+        std::vector<std::string> texts;
+    };
     // The list of key the steps build on: the one kept, or read now and kept.
-    QCoro::Task<Json*> listOf(QString key);
+    QCoro::Task<List*> listOf(QString key);
+    // Stores list under key; on failure forgets it, since what the store holds is then not known.
+    QCoro::Task<void> store(QString key, const List& list);
     QCoro::Task<void> publishIfCurrent(QString key, const Json& entries);
 
     SecureStore& m_store;
@@ -84,7 +94,7 @@ private:
     SerialChain& m_chain;
     std::function<QString()> m_currentKey;
     // Touched only by steps on the chain (and adopt, called from one).
-    std::map<QString, Json> m_lists;
+    std::map<QString, List> m_lists;
 };
 
 }  // namespace pelvoran
