@@ -179,12 +179,11 @@ QCoro::Task<OperationJournal::List*> OperationJournal::listOf(QString key) {
 QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payload, QString method) {
     QCoro::Task<List*> listing = listOf(key);
     List& list = *co_await std::move(listing);
-    const Json& entries = list.entries;
     const auto operationId = textOrNone(payload, "operationId");
     if (!operationId) {
         throw StateError(QStringLiteral("İşlem kimliği eksik."));
     }
-    for (const auto& entry : entries) {
+    for (const auto& entry : list.entries) {
         if (JournalEntry::operationId(entry) != operationId) {
             continue;
         }
