@@ -25,9 +25,9 @@ namespace pelvoran::host {
 // default collection with libsecret's default options; failures throw StateError. The calls wait for the
 // service: the app makes them from its storage worker thread, one at a time.
 //
-// A key's item, once found, is kept: its next write replaces only the secret (one call on the store's
-// own encrypted transfer, no search for the collection and the item), and a write the kept item
-// refuses is made again the full way.
+// A key's item, once found, is kept: its next write replaces only the secret (one call, on the store's
+// own encrypted transfer where the service agrees to one; no search for the collection and the item),
+// and a write the kept item refuses is made again the full way.
 class LinuxSecretStore final {
 public:
     static constexpr const char* schemaName = "norvik.shop.SecureStore";
@@ -49,6 +49,8 @@ public:
 
 private:
     [[nodiscard]] bool replaceSecret(const QByteArray& key, std::string_view value);
+    // libsecret's own replacement, for a service this store agrees no session with.
+    [[nodiscard]] bool replaceThroughLibsecret(SecretItem* item, std::string_view value);
     void keepItemOf(const QByteArray& key);
     void keep(const QByteArray& key, SecretItem* item);
     void forget(const QByteArray& key);

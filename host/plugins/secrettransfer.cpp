@@ -86,14 +86,14 @@ SecretTransfer::~SecretTransfer() {
     }
 }
 
-bool SecretTransfer::setSecret(const char* itemPath, std::string_view value) {
+SecretTransfer::Outcome SecretTransfer::setSecret(const char* itemPath, std::string_view value) {
     if (m_session.empty() && !open()) {
-        return false;
+        return Outcome::NoSession;
     }
     GVariant* secret = encode(value);
     if (!secret) {
         close();
-        return false;
+        return Outcome::NoSession;
     }
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(m_bus, kService, itemPath, "org.freedesktop.Secret.Item",
@@ -103,10 +103,10 @@ bool SecretTransfer::setSecret(const char* itemPath, std::string_view value) {
         g_error_free(error);
         // The service may have restarted or closed the session: the next write agrees a new one.
         close();
-        return false;
+        return Outcome::Refused;
     }
     g_variant_unref(reply);
-    return true;
+    return Outcome::Replaced;
 }
 
 bool SecretTransfer::open() {

@@ -24,10 +24,16 @@ public:
     SecretTransfer(const SecretTransfer&) = delete;
     SecretTransfer& operator=(const SecretTransfer&) = delete;
 
-    // Replaces the secret of the item at itemPath with value (text/plain); false when the session could
-    // not be opened or the service refused, after which the session is dropped and the next call opens
-    // another one.
-    [[nodiscard]] bool setSecret(const char* itemPath, std::string_view value);
+    enum class Outcome {
+        Replaced,
+        // The service refused the write (item gone or locked, session closed); the session is dropped
+        // and the next call agrees another one.
+        Refused,
+        // No session could be agreed (the service may not offer the transfer); nothing was sent.
+        NoSession
+    };
+    // Replaces the secret of the item at itemPath with value (text/plain).
+    [[nodiscard]] Outcome setSecret(const char* itemPath, std::string_view value);
 
 private:
     bool open();
