@@ -1,4 +1,3 @@
-// glib and gcrypt first: glib's headers use names that Qt defines as macros.
 #include <gcrypt.h>
 #include <gio/gio.h>
 
@@ -66,8 +65,8 @@ bool hmacSha256(const unsigned char* key, size_t keyLength, const unsigned char*
 // HKDF-SHA256 without salt or info, 16 bytes out: the AES key from the shared value.
 bool aesKeyOf(const std::vector<unsigned char>& shared, unsigned char* key) {
     const unsigned char zeros[32] = {};
-    unsigned char prk[32];
-    unsigned char block[32];
+    unsigned char prk[32] = {};
+    unsigned char block[32] = {};
     const unsigned char counter = 1;
     const bool made = hmacSha256(zeros, sizeof zeros, shared.data(), shared.size(), prk) &&
                       hmacSha256(prk, sizeof prk, &counter, 1, block);

@@ -7,8 +7,12 @@
 
 namespace pelvoran {
 
+std::string compactJsonUtf8(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 QString compactJson(const Json& value) {
-    return fromStd(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return fromStd(compactJsonUtf8(value));
 }
 
 QString jsonText(const Json& value) {

@@ -18,6 +18,8 @@ using Json = nlohmann::ordered_json;
 
 // Compact JSON text (the one form stored and compared).
 [[nodiscard]] QString compactJson(const Json& value);
+// The same text as UTF-8, for texts assembled from parts.
+[[nodiscard]] std::string compactJsonUtf8(const Json& value);
 // The text a JSON value stands for, as a view shows it or a path takes it: a string as it is, a number
 // or structure as compact JSON, and null (so a missing member, which memberOf reads as null) as "",
 // never "null": an absent id stays absent.

@@ -13,10 +13,6 @@ bool isMedia(const Json& payload) {
     return isObjectAt("photo") || isObjectAt("file");
 }
 
-std::string compactText(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // The compact JSON list of entries whose compact texts are these, as one dump of the list would write it.
 QString listText(const std::vector<std::string>& texts) {
     size_t length = 2;
@@ -151,7 +147,7 @@ Json OperationJournal::adopt(const QString& key, const std::optional<QString>& s
     list.entries = entries;
     list.texts.reserve(entries.size());
     for (const auto& entry : entries) {
-        list.texts.push_back(compactText(entry));
+        list.texts.push_back(compactJsonUtf8(entry));
     }
     return entries;
 }
@@ -205,7 +201,7 @@ QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payl
     Json shortPayload = Json::object();
     shortPayload["operationId"] = toStd(*operationId);
     list.entries.push_back(JournalEntry::make(method, path, media ? shortPayload : payload, media));
-    list.texts.push_back(compactText(list.entries.back()));
+    list.texts.push_back(compactJsonUtf8(list.entries.back()));
     try {
         QCoro::Task<void> storing = store(key, list);
         co_await std::move(storing);
