@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,24 @@ struct RecordingStorage {
     }
 };
 
+// What Qt's control plugins say as they register: which style the controls resolve to, and whether a
+// style module imported before the controls took the process over. Filled from the loader thread too.
+std::mutex styleLogMutex;
+QStringList styleLog;
+
+void keepStyleMessage(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QByteArray(context.category).startsWith("qt.quick.controls")) {
+        const std::lock_guard lock(styleLogMutex);
+        styleLog.append(message);
+    }
+}
+
+bool styleLogHas(const QString& text) {
+    const std::lock_guard lock(styleLogMutex);
+    return std::any_of(styleLog.cbegin(), styleLog.cend(),
+                       [&](const QString& line) { return line.contains(text); });
+}
+
 template <class F>
 F symbol(void* module, const char* name) {
     return reinterpret_cast<F>(dlsym(module, name));
@@ -94,6 +115,10 @@ TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
     ASSERT_TRUE(create && destroy && engineOf && viewOf && window && registrar && nextFrame && redraw &&
                 fonts);
 
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("qt.quick.controls.qtquickcontrols2plugin.debug=true\n"
+                       "qt.quick.controls.styleplugin.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(&keepStyleMessage);
     const char* arguments[] = {"a", "b"};
     const PelvoranProject project{"data", PELVORAN_APP_MODULE, 2, arguments};
     EXPECT_EQ(create(0, 720, &project), nullptr);
@@ -138,6 +163,20 @@ TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
     QCoreApplication::processEvents();
     EXPECT_EQ(frames, 1);  // once per callback set
     fonts(engine);
+
+    // Once the sign-in form shows, the controls load in the background, Material's colours among them:
+    // the controls still take the project's style, as every view does.
+    QDeadlineTimer controls(30000);
+    while (!(styleLogHas(QStringLiteral("registerTypes() called")) &&
+             styleLogHas(QStringLiteral("QtQuick.Controls.Material"))) &&
+           !controls.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(styleLogHas(QStringLiteral("style: \"Pelvoran.Style\"")))
+        << styleLog.join('\n').toStdString();
+    EXPECT_FALSE(styleLogHas(QStringLiteral("compile-time style selection")))
+        << styleLog.join('\n').toStdString();
 
     destroy(controller);
 }

@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     pelvoran::setUpApplication(app);

@@ -1,4 +1,7 @@
 import QtQuick
+// First, before Material: a style module imported before the controls makes itself the style of the
+// whole process, whatever the environment names; the controls read the project's style first.
+import QtQuick.Controls
 import QtQuick.Controls.Material as M
 import Pelvoran.Core
 
