@@ -49,10 +49,12 @@ typedef void (*PelvoranEntrySink)(void* user, const char* key, size_t keyLength,
                                   size_t valueLength);
 
 /* Protected key-value storage. Each call gives 0 on success, PELVORAN_STORAGE_MISSING when the
- * system has no protected storage at all, and another non-zero value on any other failure. A plugin
+ * system has no protected storage at all, PELVORAN_STORAGE_UNREADABLE when what it holds can no longer
+ * be read (the user's key to it is gone), and another non-zero value on any other failure. A plugin
  * may find out on its first call that there is none, so that registering it costs nothing. The app
  * makes the calls from a worker thread of its own (not the GUI thread), one at a time. */
 #define PELVORAN_STORAGE_MISSING 2
+#define PELVORAN_STORAGE_UNREADABLE 3
 typedef struct PelvoranSecureStorage {
     void* context;
     /* Calls found with the value, or not at all when there is none. */
@@ -61,6 +63,10 @@ typedef struct PelvoranSecureStorage {
     int (*remove)(void* context, const char* key);
     int (*readAll)(void* context, PelvoranEntrySink each, void* user);
     void (*release)(void* context);
+    /* Only after PELVORAN_STORAGE_UNREADABLE: keeps the unreadable data aside under a new name (given
+     * to kept) and starts empty. When the data has become readable by then, or is gone, nothing is
+     * moved and kept is not called. May be null: nothing is ever unreadable. */
+    int (*startAfresh)(void* context, PelvoranTextSink kept, void* user);
 } PelvoranSecureStorage;
 
 /* Ends a dialog: status 0 with the chosen paths (none on cancel), non-zero when the dialog failed.

@@ -16,6 +16,8 @@ int guarded(Call&& call) noexcept {
         return 0;
     } catch (const StorageMissing&) {
         return PELVORAN_STORAGE_MISSING;
+    } catch (const StorageUnreadable&) {
+        return PELVORAN_STORAGE_UNREADABLE;
     } catch (const std::exception&) {
         return 1;
     } catch (...) {
@@ -45,6 +47,13 @@ PelvoranSecureStorage storageTable(std::unique_ptr<NativeStore> store) {
         return guarded([&] {
             for (const auto& [key, value] : storeOf(context)->readAll()) {
                 each(user, key.data(), key.size(), value.data(), value.size());
+            }
+        });
+    };
+    table.startAfresh = [](void* context, PelvoranTextSink kept, void* user) {
+        return guarded([&] {
+            if (const auto name = storeOf(context)->startAfresh()) {
+                kept(user, name->data(), name->size());
             }
         });
     };

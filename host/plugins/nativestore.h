@@ -10,9 +10,11 @@ namespace pelvoran::host {
 
 // Thrown by a store that finds the system has no protected storage at all.
 struct StorageMissing {};
+// Thrown by a store whose data is there but can no longer be read (the user's key to it is gone).
+struct StorageUnreadable {};
 
 // A plugin's protected storage in standard types; every failure is thrown as a std::exception, or as
-// StorageMissing.
+// StorageMissing or StorageUnreadable.
 class NativeStore {
 public:
     virtual ~NativeStore() = default;
@@ -20,6 +22,9 @@ public:
     virtual void write(const std::string& key, const std::string& value) = 0;
     virtual void remove(const std::string& key) = 0;
     [[nodiscard]] virtual std::map<std::string, std::string> readAll() = 0;
+    // Keeps unreadable data aside under a new name and starts empty; gives that name, or nothing when
+    // nothing was unreadable.
+    virtual std::optional<std::string> startAfresh() { return std::nullopt; }
 };
 
 // The C table of store, which the table then owns (its release deletes it). No exception leaves it.

@@ -1,8 +1,11 @@
 #include "windowssecurestore.h"
 
+#include "windowstext.h"
+
 #include <dpapi.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -38,12 +41,14 @@ Bytes protect(const Bytes& plain) {
     return sealed;
 }
 
+// A blob this user can no longer open (its DPAPI key is gone, or the file is not one of ours) is
+// StorageUnreadable.
 Bytes unprotect(const Bytes& sealed) {
     DATA_BLOB in = blobOf(sealed);
     DATA_BLOB salt = entropy();
     DATA_BLOB out{};
     if (!CryptUnprotectData(&in, nullptr, &salt, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-        throw std::runtime_error("unprotect");
+        throw StorageUnreadable{};
     }
     Bytes plain(out.pbData, out.pbData + out.cbData);
     SecureZeroMemory(out.pbData, out.cbData);
@@ -101,6 +106,25 @@ std::map<std::string, std::string> decode(const Bytes& in) {
     return values;
 }
 
+// Sharing violations come from anything else that has the file open for a moment (a virus scanner,
+// a backup, the indexer): such calls are tried again for about two seconds before they fail.
+template <class Call>
+bool retryingWhileShared(Call&& call) {
+    for (int attempt = 0;; ++attempt) {
+        if (call()) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        const bool shared =
+            error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+        if (!shared || attempt == 100) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(20);
+    }
+}
+
 class Handle {
 public:
     explicit Handle(HANDLE handle) : m_handle(handle) {}
@@ -124,6 +148,62 @@ void createParentFolder(const std::wstring& file) {
     }
 }
 
+// The lock of every store on one file, across processes: a byte-range lock on "<file>.lock", held
+// until the guard goes (the system drops it when a holder dies). Each guard has a handle of its
+// own, so two guards exclude each other in one process too.
+class FileLock {
+public:
+    enum Mode { Shared, Exclusive };
+    FileLock(const std::wstring& file, Mode mode) {
+        createParentFolder(file);
+        const std::wstring path = file + L".lock";
+        retryingWhileShared([&] {
+            m_handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return m_handle != INVALID_HANDLE_VALUE;
+        });
+        if (m_handle == INVALID_HANDLE_VALUE) {
+            throw std::runtime_error("lock file");
+        }
+        OVERLAPPED whole{};
+        if (!LockFileEx(m_handle, mode == Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, 1, 0, &whole)) {
+            CloseHandle(m_handle);
+            throw std::runtime_error("lock");
+        }
+    }
+    ~FileLock() {
+        OVERLAPPED whole{};
+        UnlockFileEx(m_handle, 0, 1, 0, &whole);
+        CloseHandle(m_handle);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+// "secure_storage.dat" kept as "secure_storage.unreadable-20260105-093012.dat" (UTC), "-2" and on
+// when that name is taken.
+std::wstring keptName(const std::wstring& file, int attempt) {
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    wchar_t stamp[32];
+    swprintf(stamp, 32, L".unreadable-%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+             now.wMinute, now.wSecond);
+    std::wstring suffix = stamp;
+    if (attempt > 1) {
+        suffix += L"-" + std::to_wstring(attempt);
+    }
+    const auto slash = file.find_last_of(L"\\/");
+    const auto dot = file.find_last_of(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) {
+        return file + suffix;
+    }
+    return file.substr(0, dot) + suffix + file.substr(dot);
+}
+
 }  // namespace
 
 WindowsSecureStore::WindowsSecureStore(std::wstring file) : m_file(std::move(file)) {}
@@ -143,7 +223,7 @@ bool WindowsSecureStore::available() {
     try {
         const Bytes probe{'n', 'o', 'r', 'v', 'i', 'k'};
         return unprotect(protect(probe)) == probe;
-    } catch (const std::exception&) {
+    } catch (...) {
         return false;
     }
 }
@@ -153,9 +233,15 @@ void WindowsSecureStore::stopWritesAfter(std::optional<size_t> bytes) {
 }
 
 std::map<std::string, std::string> WindowsSecureStore::load() const {
-    Handle file(CreateFileW(m_file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
+    // Shared for deleting: a replacement may rename over the name while this handle is open.
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    const bool found = retryingWhileShared([&] {
+        opened = CreateFileW(m_file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return opened != INVALID_HANDLE_VALUE;
+    });
+    Handle file(opened);
+    if (!found) {
         if (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND) {
             return {};
         }
@@ -172,16 +258,27 @@ std::map<std::string, std::string> WindowsSecureStore::load() const {
          read != sealed.size())) {
         throw std::runtime_error("read");
     }
-    return decode(unprotect(sealed));
+    const Bytes plain = unprotect(sealed);
+    try {
+        return decode(plain);
+    } catch (const std::exception&) {
+        throw StorageUnreadable{};
+    }
 }
 
 void WindowsSecureStore::save(const std::map<std::string, std::string>& values) const {
     const Bytes sealed = protect(encode(values));
     createParentFolder(m_file);
+    // Only the holder of the exclusive lock writes it, so one name serves every writer.
     const std::wstring partial = m_file + L".tmp";
     {
-        Handle file(CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        HANDLE created = INVALID_HANDLE_VALUE;
+        retryingWhileShared([&] {
+            created = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+            return created != INVALID_HANDLE_VALUE;
+        });
+        Handle file(created);
         if (file.get() == INVALID_HANDLE_VALUE) {
             throw std::runtime_error("create");
         }
@@ -195,28 +292,32 @@ void WindowsSecureStore::save(const std::map<std::string, std::string>& values) 
             throw std::runtime_error("flush");
         }
     }
-    if (!MoveFileExW(partial.c_str(), m_file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const bool replaced = retryingWhileShared([&] {
+        return MoveFileExW(partial.c_str(), m_file.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    });
+    if (!replaced) {
         DeleteFileW(partial.c_str());
         throw std::runtime_error("replace");
     }
 }
 
 std::optional<std::string> WindowsSecureStore::read(const std::string& key) {
-    std::lock_guard lock(m_mutex);
+    FileLock lock(m_file, FileLock::Shared);
     const auto values = load();
     const auto it = values.find(key);
     return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
 void WindowsSecureStore::write(const std::string& key, const std::string& value) {
-    std::lock_guard lock(m_mutex);
+    FileLock lock(m_file, FileLock::Exclusive);
     auto values = load();
     values[key] = value;
     save(values);
 }
 
 void WindowsSecureStore::remove(const std::string& key) {
-    std::lock_guard lock(m_mutex);
+    FileLock lock(m_file, FileLock::Exclusive);
     auto values = load();
     if (values.erase(key) > 0) {
         save(values);
@@ -224,8 +325,29 @@ void WindowsSecureStore::remove(const std::string& key) {
 }
 
 std::map<std::string, std::string> WindowsSecureStore::readAll() {
-    std::lock_guard lock(m_mutex);
+    FileLock lock(m_file, FileLock::Shared);
     return load();
+}
+
+std::optional<std::string> WindowsSecureStore::startAfresh() {
+    FileLock lock(m_file, FileLock::Exclusive);
+    try {
+        (void)load();
+        return std::nullopt;  // readable (or gone) by now: another instance may have started afresh
+    } catch (const StorageUnreadable&) {
+    }
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::wstring kept = keptName(m_file, attempt);
+        const bool moved = retryingWhileShared(
+            [&] { return MoveFileExW(m_file.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE; });
+        if (moved) {
+            return utf8Text(kept);
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) {
+            break;
+        }
+    }
+    throw std::runtime_error("keep aside");
 }
 
 }  // namespace pelvoran::host
