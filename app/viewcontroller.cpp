@@ -2,12 +2,20 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoro/QCoroTask>
+#include <QDir>
+
+#include <algorithm>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QWindow>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "core/forms/pluginfiledialogs.h"
 #include "core/net/pluginsecurestore.h"
@@ -60,10 +68,34 @@ uintptr_t registrarViewWindow(PelvoranPluginRegistrar* self) {
     return static_cast<ViewController*>(self->engineData)->nativeWindow();
 }
 
+// On Windows Qt's libraries, plugins and QML modules travel in the module's own folder, beside the
+// program's: the loader searches there for what a plugin links, and Qt there for its plugins.
+QString qtRuntimeFolder(const PelvoranProject& project) {
+#ifdef _WIN32
+    if (project.appLibrary) {
+        const QString library = QString::fromUtf8(project.appLibrary);
+        const qsizetype slash = std::max(library.lastIndexOf(u'\\'), library.lastIndexOf(u'/'));
+        if (slash > 0) {
+            return library.left(slash);
+        }
+    }
+#else
+    (void)project;
+#endif
+    return {};
+}
+
 }  // namespace
 
 ViewController::ViewController(int width, int height, const PelvoranProject& project) {
-    (void)project;  // the app's QML and assets are compiled into this module
+    // The app's QML and assets are compiled into this module; only Qt's own parts lie beside it.
+    const QString runtime = qtRuntimeFolder(project);
+#ifdef _WIN32
+    if (!runtime.isEmpty()) {
+        SetDllDirectoryW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(runtime).utf16()));
+        QCoreApplication::addLibraryPath(runtime + QStringLiteral("/plugins"));
+    }
+#endif
     if (!QGuiApplication::instance()) {
         m_ownApp = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
     }
@@ -79,6 +111,9 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
     }
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    if (!runtime.isEmpty()) {
+        m_engine->addImportPath(runtime + QStringLiteral("/qml"));
+    }
     prepareEngine(*m_engine);
     m_component = std::make_unique<QQmlComponent>(
         m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/RootApp.qml")));
@@ -113,6 +148,7 @@ ViewController::~ViewController() {
         m_session->release();
     }
     delete m_window.data();
+    m_hostWindow.reset();
     m_frameTypes.reset();
     m_component.reset();
     m_engine.reset();
@@ -170,29 +206,58 @@ void ViewController::show() {
     }
 }
 
+void ViewController::followHostWindow() {
+#ifdef _WIN32
+    if (m_hostWindow || !m_window) {
+        return;
+    }
+    const auto own = reinterpret_cast<HWND>(m_window->winId());
+    HWND host = GetAncestor(own, GA_PARENT);
+    if (!host || host == GetDesktopWindow()) {
+        return;
+    }
+    // The host's SetParent alone leaves a hidden top-level window with its caption and frame. With the
+    // host's window as its parent Qt treats the view as a child: new flags restyle it as one (no
+    // caption, no frame), and input, focus and DPI changes reach it as a child's.
+    m_hostWindow.reset(QWindow::fromWinId(reinterpret_cast<WId>(host)));
+    m_window->setParent(m_hostWindow.get());
+    m_window->setFlags(m_window->flags() | Qt::FramelessWindowHint);
+    m_window->setVisible(true);
+    RECT client{};
+    GetClientRect(host, &client);
+    MoveWindow(own, 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
+#endif
+}
+
 void ViewController::forceRedraw() {
     if (!m_window) {
         return;
     }
+    followHostWindow();
     if (m_window->isExposed()) {
         m_window->update();
     } else {
-        // A hidden window draws nothing; its first frame is ready once the window exists. The app
-        // goes on after the first frame the window presents, at once when the host keeps the window
-        // hidden (it embeds it, or shows nothing), and at the latest after a short wait (a window
-        // shown minimised presents nothing).
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                deliverFrame();
-                if (m_window && !m_window->isVisible()) {
-                    startApp();
-                } else {
-                    QTimer::singleShot(500, this, &ViewController::startApp);
-                }
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ViewController::drawHiddenFrame, Qt::QueuedConnection);
     }
+}
+
+void ViewController::drawHiddenFrame() {
+    if (!m_window || !m_started) {
+        return;
+    }
+    if (m_window->isExposed()) {
+        m_window->update();  // it presents a frame of its own
+        return;
+    }
+    // A window that is not on screen (the host shows its own only after this frame) presents nothing:
+    // the scene graph draws the first frame off screen instead, and only a drawn frame counts.
+    if (m_window->grabWindow().isNull()) {
+        return;
+    }
+    deliverFrame();
+    // The app goes on after the first frame the window presents once shown, and at the latest after a
+    // short wait (a window shown minimised, or never, presents nothing).
+    QTimer::singleShot(500, this, &ViewController::startApp);
 }
 
 void ViewController::setNextFrameCallback(PelvoranFrameCallback callback, void* user) {

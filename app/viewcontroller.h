@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QStringList>
+#include <QWindow>
 #include <future>
 #include <map>
 #include <memory>
@@ -20,7 +21,8 @@ class AppServices;
 class SessionController;
 
 // The engine behind the host interface: the app's QML engine and its root window, the view. The
-// window exists (hidden) from construction so the host can embed it; it is completed on the event
+// window exists (hidden) from construction so the host can embed it; once the host has put it into its
+// own window it becomes that window's child and shows itself there. It is completed on the event
 // loop's first turn, after the host has registered its plugins, with nothing but the page colour and
 // the start-up progress. Only after its first frame do the control style, the services, the storage
 // check and the session come, and with them the window's content (made in the background).
@@ -35,6 +37,8 @@ public:
     [[nodiscard]] uintptr_t nativeWindow() const;
     void show();
     void forceRedraw();
+    // Makes the view a child of the window the host has put it in, once it has done so.
+    void followHostWindow();
     void setNextFrameCallback(PelvoranFrameCallback callback, void* user);
     void reloadSystemFonts();
     [[nodiscard]] PelvoranPluginRegistrar* registrar(const char* name);
@@ -49,6 +53,7 @@ private:
     void framePresented();
     void startApp();
     void deliverFrame();
+    void drawHiddenFrame();
 
     std::unique_ptr<QGuiApplication> m_ownApp;
     std::unique_ptr<AppServices> m_services;
@@ -57,6 +62,7 @@ private:
     std::unique_ptr<QQmlComponent> m_component;
     std::unique_ptr<QQmlComponent> m_frameTypes;
     QPointer<QQuickWindow> m_window;
+    std::unique_ptr<QWindow> m_hostWindow;  // the host's native window, once the view is inside it
     bool m_started = false;
     bool m_ready = false;  // startApp ran
     bool m_firstOfApp = false;

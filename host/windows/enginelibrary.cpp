@@ -1,6 +1,7 @@
 #include "enginelibrary.h"
 
 #include <map>
+#include <utility>
 
 #include "hostutils.h"
 
@@ -12,6 +13,9 @@ EngineLibrary*& lastLoaded() {
     return library;
 }
 
+// The console is made before the engine is loaded: its streams are resynchronised once it is.
+bool resyncPending = false;
+
 template <class F>
 bool bind(HMODULE module, F& function, const char* name) {
     function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
@@ -21,7 +25,7 @@ bool bind(HMODULE module, F& function, const char* name) {
 }  // namespace
 
 EngineProject EngineProject::inFolder(const std::wstring& data) {
-    return {data + L"\\assets", data + L"\\icudtl.dat", data + L"\\app.so", {}};
+    return {data + L"\\assets", data + L"\\icudtl.dat", data + L"\\app.dll", {}};
 }
 
 EngineLibrary* EngineLibrary::load(const std::wstring& path) {
@@ -53,6 +57,9 @@ EngineLibrary* EngineLibrary::load(const std::wstring& path) {
         slot = std::move(library);
     }
     lastLoaded() = slot.get();
+    if (std::exchange(resyncPending, false)) {
+        slot->resync();
+    }
     return slot.get();
 }
 
@@ -64,6 +71,8 @@ unsigned EngineLibrary::dpiForMonitor(HMONITOR monitor) {
 void EngineLibrary::resyncOutputStreams() {
     if (EngineLibrary* library = lastLoaded()) {
         library->resync();
+    } else {
+        resyncPending = true;
     }
 }
 

@@ -28,7 +28,8 @@ public:
     [[nodiscard]] static EngineLibrary* load(const std::wstring& path);
     // The DPI of monitor as the last loaded engine reports it; 96 before any is loaded.
     [[nodiscard]] static unsigned dpiForMonitor(HMONITOR monitor);
-    // Lets the last loaded engine reopen its own standard streams on a new console.
+    // Lets the last loaded engine reopen its own standard streams on a new console; before any engine
+    // is loaded, the next one to load does so.
     static void resyncOutputStreams();
 
     decltype(&pelvoran_view_controller_create) create = nullptr;

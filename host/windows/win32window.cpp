@@ -13,6 +13,7 @@ constexpr int kIconResource = 101;
 
 int liveWindows = 0;
 Win32Window::SetWindowAttribute setAttribute = &DwmSetWindowAttribute;
+Win32Window::EnableNonClientDpiScaling enableScaling = nullptr;
 
 // Registers the window class on first use; a failed registration is tried again next time.
 class WindowClassRegistrar {
@@ -52,12 +53,15 @@ private:
 };
 
 void enableNonClientDpiScaling(HWND window) {
+    if (enableScaling) {
+        enableScaling(window);
+        return;
+    }
     HMODULE user32 = LoadLibraryA("User32.dll");
     if (!user32) {
         return;
     }
-    using Enable = BOOL(WINAPI*)(HWND);
-    if (auto enable = reinterpret_cast<Enable>(
+    if (auto enable = reinterpret_cast<Win32Window::EnableNonClientDpiScaling>(
             reinterpret_cast<void*>(GetProcAddress(user32, "EnableNonClientDpiScaling")))) {
         enable(window);
     }
@@ -85,6 +89,10 @@ int Win32Window::activeWindowCount() {
 
 void Win32Window::setWindowAttributeCall(SetWindowAttribute call) {
     setAttribute = call ? call : &DwmSetWindowAttribute;
+}
+
+void Win32Window::setNonClientDpiScalingCall(EnableNonClientDpiScaling call) {
+    enableScaling = call;
 }
 
 bool Win32Window::create(const std::wstring& title, const Point& origin, const Size& size) {
@@ -181,9 +189,20 @@ void Win32Window::destroy() {
 
 void Win32Window::setContent(HWND content) {
     m_content = content;
+    // The view may come as a hidden top-level window with a caption and frame of its own: it becomes
+    // a plain child first (a popup merely re-parented keeps all of that), then shows inside.
+    constexpr LONG_PTR kTopLevelStyles =
+        WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    constexpr LONG_PTR kTopLevelExtendedStyles =
+        WS_EX_APPWINDOW | WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE;
+    SetWindowLongPtrW(content, GWL_STYLE,
+                      (GetWindowLongPtrW(content, GWL_STYLE) & ~kTopLevelStyles) | WS_CHILD | WS_CLIPSIBLINGS);
+    SetWindowLongPtrW(content, GWL_EXSTYLE, GetWindowLongPtrW(content, GWL_EXSTYLE) & ~kTopLevelExtendedStyles);
     SetParent(content, m_window);
     const RECT rect = clientRect();
-    MoveWindow(content, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    SetWindowPos(content, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ShowWindow(content, SW_SHOWNA);
     SetFocus(content);
 }
 

@@ -38,6 +38,10 @@ public:
     // The call that sets the title bar's dark-mode attribute; tests observe it here.
     using SetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
     static void setWindowAttributeCall(SetWindowAttribute call);
+    // A call made in place of User32's EnableNonClientDpiScaling (which wine does not implement);
+    // tests observe it here. Null gives User32's back.
+    using EnableNonClientDpiScaling = BOOL(WINAPI*)(HWND);
+    static void setNonClientDpiScalingCall(EnableNonClientDpiScaling call);
 
 protected:
     virtual LRESULT handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;

@@ -1,5 +1,6 @@
 // norvik_shop.exe itself, started as shop staff start it, with the test engine as its app module
-// (copied to "data\app.so" beside it): arguments, exit codes, the first frame and DPI scaling.
+// (copied to "data\app.dll" beside it): arguments, exit codes, the console, COM, the first frame,
+// the embedded view and DPI scaling.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -23,7 +24,32 @@ std::wstring besideThisProgram(const std::wstring& name) {
 
 // Starts the host with arguments from another working directory, so "data" must come from the
 // program's own path.
-HostRun runHost(const std::wstring& arguments, const char* mode) {
+// How the host is started: by a program without a console, from a console, or under a debugger.
+enum class Start { Detached, FromConsole, Debugged };
+
+// Runs a started process to its end as its debugger.
+void debugToEnd(const PROCESS_INFORMATION& process) {
+    for (DEBUG_EVENT event{}; WaitForDebugEvent(&event, 60000);) {
+        DWORD status = DBG_CONTINUE;
+        if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT &&
+            event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
+            status = DBG_EXCEPTION_NOT_HANDLED;
+        }
+        if (event.dwDebugEventCode == LOAD_DLL_DEBUG_EVENT && event.u.LoadDll.hFile) {
+            CloseHandle(event.u.LoadDll.hFile);
+        }
+        if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT && event.u.CreateProcessInfo.hFile) {
+            CloseHandle(event.u.CreateProcessInfo.hFile);
+        }
+        const bool last = event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT && event.dwProcessId == process.dwProcessId;
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+        if (last) {
+            break;
+        }
+    }
+}
+
+HostRun runHost(const std::wstring& arguments, const char* mode, Start start = Start::Detached) {
     const std::wstring program = besideThisProgram(L"norvik_shop.exe");
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
@@ -39,10 +65,21 @@ HostRun runHost(const std::wstring& arguments, const char* mode) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     HostRun run;
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
+    // A console of the test's own for the program to attach to, or none at all.
+    FreeConsole();
+    if (start == Start::FromConsole) {
+        AllocConsole();
+    }
+    const DWORD flags = start == Start::FromConsole ? 0
+                        : start == Start::Debugged  ? DETACHED_PROCESS | DEBUG_ONLY_THIS_PROCESS
+                                                    : DETACHED_PROCESS;
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, folder,
                         &startup, &process)) {
         run.exitCode = 0xffffffff;
         return run;
+    }
+    if (start == Start::Debugged) {
+        debugToEnd(process);
     }
     WaitForSingleObject(process.hProcess, 60000);
     GetExitCodeProcess(process.hProcess, &run.exitCode);
@@ -107,6 +144,22 @@ TEST(HostProgramTest, ArgumentsArriveAsUtf8TextsInTheirPlaces) {
     }
 }
 
+TEST(HostProgramTest, UsesTheParentsConsoleOrADebuggersAndASingleThreadedApartment) {
+    struct Case {
+        Start start;
+        std::string process;
+        std::string resync;  // the engine's streams follow a console the host made
+    };
+    for (const Case& c : {Case{Start::Detached, "process console=0 apartment=sta", ""},
+                          Case{Start::FromConsole, "process console=1 apartment=sta", ""},
+                          Case{Start::Debugged, "process console=1 apartment=sta", "resync console=1"}}) {
+        const HostRun run = runHost(L"", "close", c.start);
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(lineStarting(run, "process "), c.process) << static_cast<int>(c.start);
+        EXPECT_EQ(lineStarting(run, "resync"), c.resync) << static_cast<int>(c.start);
+    }
+}
+
 TEST(HostProgramTest, WithoutAViewTheProgramEndsWithOne) {
     const HostRun run = runHost(L"", "noview");
     EXPECT_EQ(run.exitCode, 1u);
@@ -126,8 +179,13 @@ TEST(HostProgramTest, TheWindowIsScaledByTheMonitorsDpiAndShownOnItsFirstFrame) 
         EXPECT_EQ(run.exitCode, 0u);
         EXPECT_EQ(lineStarting(run, "frame"), c.frame) << c.dpi;
         EXPECT_EQ(lineStarting(run, "shown"), "shown visible=1 state=normal") << c.dpi;
+        // The view: the one child, shown, without a caption or frame, filling the client area and
+        // holding the focus; the window carries the program's icons.
+        EXPECT_EQ(lineStarting(run, "view "),
+                  "view child=1 children=1 visible=1 caption=0 frame=0 fills=1 focus=1 icon=1 smallicon=1")
+            << c.dpi;
         const std::string create = lineStarting(run, "create ");
-        EXPECT_NE(create.find("app.so"), std::string::npos) << create;
+        EXPECT_NE(create.find("app.dll"), std::string::npos) << create;
         EXPECT_NE(create.find("data\\assets"), std::string::npos) << create;
     }
     setLogPixels(std::nullopt);
@@ -207,6 +265,8 @@ TEST(HostProgramTest, CarriesItsIconManifestAndVersion) {
     EXPECT_EQ(versionValue(block, L"OriginalFilename"), "norvik_shop.exe");
     EXPECT_EQ(versionValue(block, L"FileVersion"), PELVORAN_VERSION_TEXT);
     EXPECT_EQ(versionValue(block, L"ProductVersion"), PELVORAN_VERSION_TEXT);
+    EXPECT_EQ(versionValue(block, L"CompanyName"), PELVORAN_COMPANY_NAME);
+    EXPECT_EQ(versionValue(block, L"LegalCopyright"), PELVORAN_LEGAL_COPYRIGHT);
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));

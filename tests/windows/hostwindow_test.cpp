@@ -1,5 +1,6 @@
-// The host's window against the test engine, in this process: creation, plugins, content, the
-// first frame, message forwarding, DPI changes and the title-bar theme.
+// The host's window against the test engine, in this process: creation, plugins, content (the
+// engine's view comes as a hidden top-level window, as the app module's does), the first frame,
+// message forwarding, DPI changes and the title-bar theme.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -88,19 +89,20 @@ TEST_F(HostWindowTest, StartsTheEngineRegistersPluginsAndShowsOnTheNextFrame) {
                                             "redraw"};
     EXPECT_EQ(order, expected);
 
-    // The view is the only child and fills the client area.
+    // The view is the only child, a child window without caption or frame of its own, shown inside
+    // the still hidden window, filling its client area.
     HWND view = child(window.handle());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(GetWindow(view, GW_HWNDNEXT), nullptr);
-    RECT client = window.clientRect();
-    RECT viewRect{};
-    GetClientRect(view, &viewRect);
-    EXPECT_EQ(viewRect.right, client.right);
-    EXPECT_EQ(viewRect.bottom, client.bottom);
+    EXPECT_NE(GetWindowLongPtrW(view, GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_EQ(std::string(testengine_view_state()).substr(0, 59),
+              "view child=1 children=1 visible=0 caption=0 frame=0 fills=1");
 
     EXPECT_EQ(testengine_fire_next_frame(), 1);
     EXPECT_TRUE(IsWindowVisible(window.handle()));
     EXPECT_FALSE(IsIconic(window.handle()) || IsZoomed(window.handle()));
+    // Shown and active, the view has the keyboard focus.
+    EXPECT_EQ(std::string(testengine_view_state()).substr(0, 67),
+              "view child=1 children=1 visible=1 caption=0 frame=0 fills=1 focus=1");
 }
 
 TEST_F(HostWindowTest, TheViewKeepsFillingTheClientAreaOnResize) {
@@ -114,6 +116,8 @@ TEST_F(HostWindowTest, TheViewKeepsFillingTheClientAreaOnResize) {
         GetWindowRect(child(window.handle()), &viewRect);
         MapWindowPoints(HWND_DESKTOP, window.handle(), reinterpret_cast<POINT*>(&viewRect), 2);
         EXPECT_TRUE(sameRect(viewRect, client)) << size.cx << "x" << size.cy;
+        EXPECT_NE(std::string(testengine_view_state()).find(" fills=1"), std::string::npos)
+            << size.cx << "x" << size.cy;
     }
 }
 
@@ -176,6 +180,22 @@ TEST_F(HostWindowTest, TheWindowClassLivesAsLongAsAWindow) {
     }
     EXPECT_EQ(Win32Window::activeWindowCount(), 0);
     EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), L"HOST_RUNNER_WIN32_WINDOW", &info));
+}
+
+// Wine does not implement non-client DPI scaling, so the call itself is observed.
+std::vector<HWND> scaledWindows;
+BOOL WINAPI recordScaling(HWND window) {
+    scaledWindows.push_back(window);
+    return TRUE;
+}
+
+TEST(NonClientDpiScalingTest, IsTurnedOnForTheWindowAsItIsMade) {
+    Win32Window::setNonClientDpiScalingCall(&recordScaling);
+    scaledWindows.clear();
+    Win32Window window;
+    ASSERT_TRUE(window.create(L"Pelvoran", {10, 10}, {640, 480}));
+    EXPECT_EQ(scaledWindows, std::vector<HWND>{window.handle()});
+    Win32Window::setNonClientDpiScalingCall(nullptr);
 }
 
 // Wine accepts the dark-mode attribute and does nothing with it, so the call itself is observed.

@@ -1,8 +1,11 @@
-// The test engine. In a host program's own process (norvik_shop.exe) it reads its orders from the
-// environment: PELVORAN_TESTENGINE_MODE "noview" (no view) or "close" (after the first frame, log
-// the window's state and close it) and PELVORAN_TESTENGINE_LOG, a file that gets every log line.
+// The test engine. Its view is what the app module's is: a hidden top-level window with a caption
+// and frame of its own, left to the host to embed. In a host program's own process (norvik_shop.exe)
+// it reads its orders from the environment: PELVORAN_TESTENGINE_MODE "noview" (no view) or "close"
+// (after the first frame, log the window's state and close it) and PELVORAN_TESTENGINE_LOG, a file
+// that gets every log line.
 #include "testengine.h"
 
+#include <objbase.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -64,6 +67,55 @@ std::string hex(const char* text) {
     return out.empty() ? "-" : out;
 }
 
+// Whether this process has a console to write to.
+const char* consoleState() {
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) {
+        return "0";
+    }
+    CloseHandle(console);
+    return "1";
+}
+
+// The calling thread's COM apartment, as the host left it.
+const char* apartment() {
+    const HRESULT single = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (single == RPC_E_CHANGED_MODE) {
+        return "mta";
+    }
+    if (SUCCEEDED(single)) {
+        CoUninitialize();
+    }
+    return single == S_FALSE ? "sta" : "none";
+}
+
+// How the view sits in its top-level window: one line for the host tests to compare.
+std::string viewState(HWND view) {
+    HWND top = GetAncestor(view, GA_ROOT);
+    const LONG_PTR style = GetWindowLongPtrW(view, GWL_STYLE);
+    RECT client{};
+    GetClientRect(top, &client);
+    RECT own{};
+    GetWindowRect(view, &own);
+    MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&own), 2);
+    RECT ownClient{};
+    GetClientRect(view, &ownClient);
+    const bool fills = EqualRect(&own, &client) && ownClient.right == client.right &&
+                       ownClient.bottom == client.bottom;
+    int children = 0;
+    for (HWND c = GetWindow(top, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        ++children;
+    }
+    auto flag = [](bool on) { return on ? "1" : "0"; };
+    return std::string("view child=") + flag(top != view && (style & WS_CHILD) != 0) +
+           " children=" + std::to_string(children) + " visible=" + flag(IsWindowVisible(view) != 0) +
+           " caption=" + flag((style & WS_CAPTION) == WS_CAPTION) + " frame=" + flag((style & WS_THICKFRAME) != 0) +
+           " fills=" + flag(fills) + " focus=" + flag(GetFocus() == view) +
+           " icon=" + flag(GetClassLongPtrW(top, GCLP_HICON) != 0) +
+           " smallicon=" + flag(GetClassLongPtrW(top, GCLP_HICONSM) != 0);
+}
+
 void fireFrame() {
     if (PelvoranFrameCallback callback = state().frame) {
         state().frame = nullptr;
@@ -84,6 +136,7 @@ LRESULT CALLBACK viewProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         fireFrame();
         record(std::string("shown visible=") + (IsWindowVisible(top) ? "1" : "0") +
                (IsIconic(top) || IsZoomed(top) ? " state=other" : " state=normal"));
+        record(viewState(window));
         PostMessageW(top, WM_CLOSE, 0, 0);
         return 0;
     }
@@ -120,6 +173,12 @@ void testengine_clear_log(void) {
     state().log.clear();
 }
 
+const char* testengine_view_state(void) {
+    static std::string line;
+    line = state().view ? viewState(state().view) : "";
+    return line.c_str();
+}
+
 int testengine_fire_next_frame(void) {
     const bool pending = state().frame != nullptr;
     fireFrame();
@@ -133,6 +192,7 @@ PelvoranViewController* pelvoran_view_controller_create(int width, int height,
     engine.options.noView = engine.options.noView || mode == "noview";
     record("create " + std::to_string(width) + "x" + std::to_string(height) + " app=" + project->appLibrary +
            " assets=" + project->assetFolder + " args=" + std::to_string(project->argumentCount));
+    record(std::string("process console=") + consoleState() + " apartment=" + apartment());
     for (int i = 0; i < project->argumentCount; ++i) {
         record(std::string("arg ") + hex(project->arguments[i]));
     }
@@ -142,8 +202,8 @@ PelvoranViewController* pelvoran_view_controller_create(int width, int height,
         viewClass.hInstance = GetModuleHandleW(nullptr);
         viewClass.lpszClassName = L"PelvoranTestView";
         RegisterClassW(&viewClass);
-        engine.view = CreateWindowExW(0, L"PelvoranTestView", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
-                                      HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+        engine.view = CreateWindowExW(0, L"PelvoranTestView", L"view", WS_OVERLAPPEDWINDOW, 0, 0, width, height,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     return reinterpret_cast<PelvoranViewController*>(&engine);
 }
@@ -225,7 +285,7 @@ unsigned pelvoran_get_dpi_for_monitor(uintptr_t monitor) {
 }
 
 void pelvoran_resync_output_streams(void) {
-    record("resync");
+    record(std::string("resync console=") + consoleState());
 }
 
 void pelvoran_view_show(PelvoranView*) {}

@@ -1,0 +1,322 @@
+// The product itself: norvik_shop.exe with the real app module, Qt and the DPAPI plugin, laid out
+// as the install step lays it out (PELVORAN_REAL_PROGRAM_DIR, a Windows path), started as shop staff
+// start it. The sign-in must show inside the host's window: one visible child without a caption or
+// frame filling the client area, drawn with the sign-in card on the page colour (a black, empty or
+// framed view fails). The device key the app keeps on its first start must come back on the next.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "windowssecurestore.h"
+
+namespace {
+
+std::wstring wideEnvironment(const wchar_t* name) {
+    std::wstring value(32767, L'\0');
+    const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    value.resize(n < value.size() ? n : 0);
+    return value;
+}
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;  // 0xRRGGBB, rows top to bottom
+};
+
+// The client area as it is on screen.
+Pixels capture(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    Pixels pixels;
+    pixels.width = client.right;
+    pixels.height = client.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const auto* source = static_cast<const uint32_t*>(bits);
+    pixels.rgb.assign(source, source + static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
+    for (uint32_t& p : pixels.rgb) {
+        p &= 0xffffff;
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// A PNG of the pixels, with stored (uncompressed) deflate blocks: no library needed.
+void savePng(const Pixels& pixels, const std::wstring& path) {
+    auto crc = [](const std::string& data) {
+        uint32_t c = 0xffffffffu;
+        for (unsigned char byte : data) {
+            c ^= byte;
+            for (int k = 0; k < 8; ++k) {
+                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+            }
+        }
+        return c ^ 0xffffffffu;
+    };
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        const std::string body = std::string(type, 4) + data;
+        return be32(static_cast<uint32_t>(data.size())) + body + be32(crc(body));
+    };
+    std::string raw;
+    for (int y = 0; y < pixels.height; ++y) {
+        raw += '\0';
+        for (int x = 0; x < pixels.width; ++x) {
+            const uint32_t p = pixels.rgb[static_cast<size_t>(y) * static_cast<size_t>(pixels.width) +
+                                          static_cast<size_t>(x)];
+            raw += static_cast<char>(p >> 16);
+            raw += static_cast<char>(p >> 8);
+            raw += static_cast<char>(p);
+        }
+    }
+    std::string deflate = "\x78\x01";
+    for (size_t at = 0; at < raw.size() || at == 0;) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        const bool last = at + n >= raw.size();
+        deflate += static_cast<char>(last ? 1 : 0);
+        deflate += static_cast<char>(n & 0xff);
+        deflate += static_cast<char>(n >> 8);
+        deflate += static_cast<char>(~n & 0xff);
+        deflate += static_cast<char>((~n >> 8) & 0xff);
+        deflate.append(raw, at, n);
+        at += n;
+        if (last) {
+            break;
+        }
+    }
+    uint32_t a = 1;
+    uint32_t b = 0;
+    for (unsigned char byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    deflate += be32((b << 16) | a);
+    const std::string header = be32(static_cast<uint32_t>(pixels.width)) +
+                               be32(static_cast<uint32_t>(pixels.height)) + std::string("\x08\x02\x00\x00\x00", 5);
+    std::ofstream out(std::filesystem::path(path), std::ios::binary);
+    out << "\x89PNG\r\n\x1a\n" << chunk("IHDR", header) << chunk("IDAT", deflate) << chunk("IEND", "");
+}
+
+// How much of the client area is the sign-in card (white), how much is the page colour, and how much
+// is dark (text, the black of a view that draws nothing).
+struct Look {
+    double white = 0;
+    double page = 0;
+    double dark = 0;
+};
+
+Look lookOf(const Pixels& pixels) {
+    Look look;
+    if (pixels.rgb.empty()) {
+        return look;
+    }
+    for (uint32_t p : pixels.rgb) {
+        const int r = static_cast<int>(p >> 16);
+        const int g = static_cast<int>((p >> 8) & 0xff);
+        const int b = static_cast<int>(p & 0xff);
+        look.white += p == 0xffffff ? 1 : 0;
+        look.page += p == 0xf4f6f9 ? 1 : 0;
+        look.dark += r + g + b < 200 ? 1 : 0;
+    }
+    const double all = static_cast<double>(pixels.rgb.size());
+    look.white /= all;
+    look.page /= all;
+    look.dark /= all;
+    return look;
+}
+
+bool looksSignedOut(const Look& look) {
+    // The card on the page, with its text: not a uniform, black or progress-only area.
+    return look.white > 0.03 && look.page > 0.3 && look.dark > 0.0005 && look.dark < 0.2;
+}
+
+struct Host {
+    PROCESS_INFORMATION process{};
+    HWND window = nullptr;
+};
+
+struct Found {
+    DWORD process;
+    HWND window;
+};
+
+HWND hostWindowOf(DWORD process) {
+    Found found{process, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (owner == f->process && std::wstring(name) == L"HOST_RUNNER_WIN32_WINDOW" && IsWindowVisible(window)) {
+                f->window = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.window;
+}
+
+std::optional<Host> startHost(const std::wstring& folder, const std::wstring& log) {
+    SetEnvironmentVariableW(L"QT_QUICK_BACKEND", L"software");  // wine draws nothing else
+    SetEnvironmentVariableW(L"QT_FORCE_STDERR_LOGGING", L"1");
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE out = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = out;
+    const std::wstring program = folder + L"\\norvik_shop.exe";
+    std::wstring commandLine = L"\"" + program + L"\"";
+    Host host;
+    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &host.process);
+    CloseHandle(out);
+    if (!started) {
+        return std::nullopt;
+    }
+    return host;
+}
+
+// Waits for the shown host window and then for the sign-in in it; the last look counts.
+HWND waitForSignIn(Host& host, Pixels& last, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (GetTickCount64() < end) {
+        if (WaitForSingleObject(host.process.hProcess, 0) == WAIT_OBJECT_0) {
+            return nullptr;
+        }
+        if (!host.window) {
+            host.window = hostWindowOf(host.process.dwProcessId);
+        }
+        if (host.window) {
+            last = capture(host.window);
+            if (looksSignedOut(lookOf(last))) {
+                return host.window;
+            }
+        }
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        Sleep(500);
+    }
+    return host.window;
+}
+
+DWORD closeHost(Host& host) {
+    if (host.window) {
+        PostMessageW(host.window, WM_CLOSE, 0, 0);
+    }
+    DWORD code = 0xffffffff;
+    if (WaitForSingleObject(host.process.hProcess, 30000) != WAIT_OBJECT_0) {
+        TerminateProcess(host.process.hProcess, 0xfe);
+        WaitForSingleObject(host.process.hProcess, 5000);
+    }
+    GetExitCodeProcess(host.process.hProcess, &code);
+    CloseHandle(host.process.hThread);
+    CloseHandle(host.process.hProcess);
+    return code;
+}
+
+std::string childState(HWND window) {
+    int children = 0;
+    HWND view = nullptr;
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        ++children;
+        view = c;
+    }
+    if (!view) {
+        return "children=0";
+    }
+    const LONG_PTR style = GetWindowLongPtrW(view, GWL_STYLE);
+    RECT client{};
+    GetClientRect(window, &client);
+    RECT own{};
+    GetWindowRect(view, &own);
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&own), 2);
+    RECT ownClient{};
+    GetClientRect(view, &ownClient);
+    const bool fills = EqualRect(&own, &client) && EqualRect(&ownClient, &client);
+    auto flag = [](bool on) { return on ? "1" : "0"; };
+    return std::string("children=") + std::to_string(children) + " child=" + flag((style & WS_CHILD) != 0) +
+           " visible=" + flag(IsWindowVisible(view) != 0) + " caption=" + flag((style & WS_CAPTION) == WS_CAPTION) +
+           " frame=" + flag((style & WS_THICKFRAME) != 0) + " fills=" + flag(fills);
+}
+
+std::string hostLog(const std::wstring& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(RealPairTest, TheSignInShowsInsideTheHostWindowAndTheDeviceKeyIsKept) {
+    const std::wstring folder = wideEnvironment(L"PELVORAN_REAL_PROGRAM_DIR");
+    if (folder.empty()) {
+        GTEST_SKIP() << "PELVORAN_REAL_PROGRAM_DIR names no installed program folder";
+    }
+    const std::wstring shot = wideEnvironment(L"PELVORAN_REAL_SCREENSHOT");
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring log = std::wstring(temp) + L"pelvoran-real-pair.log";
+    const std::wstring store = pelvoran::host::WindowsSecureStore::defaultFile();
+    ASSERT_FALSE(store.empty());
+    DeleteFileW(store.c_str());
+
+    std::optional<std::string> device;
+    for (int run = 1; run <= 2; ++run) {
+        std::optional<Host> host = startHost(folder, log);
+        ASSERT_TRUE(host) << "norvik_shop.exe did not start";
+        Pixels pixels;
+        HWND window = waitForSignIn(*host, pixels, 180000);
+        const std::string tree = window ? childState(window) : "no window";
+        const Look look = lookOf(pixels);
+        if (run == 1 && !shot.empty() && !pixels.rgb.empty()) {
+            savePng(pixels, shot);
+        }
+        EXPECT_EQ(tree, "children=1 child=1 visible=1 caption=0 frame=0 fills=1") << "run " << run;
+        EXPECT_TRUE(looksSignedOut(look)) << "run " << run << ": white " << look.white << ", page " << look.page
+                                          << ", dark " << look.dark;
+        EXPECT_EQ(closeHost(*host), 0u) << "run " << run << "\n" << hostLog(log);
+
+        // The app keeps its device key in the DPAPI store on its first start and reads it back after.
+        pelvoran::host::WindowsSecureStore reader(store);
+        const std::optional<std::string> kept = reader.read("norvik.device");
+        ASSERT_TRUE(kept) << "run " << run << "\n" << hostLog(log);
+        EXPECT_EQ(kept->size(), 36u) << *kept;
+        if (device) {
+            EXPECT_EQ(*kept, *device);
+        }
+        device = kept;
+    }
+}
