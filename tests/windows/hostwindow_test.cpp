@@ -103,6 +103,10 @@ TEST_F(HostWindowTest, StartsTheEngineRegistersPluginsAndShowsOnTheNextFrame) {
     // Shown and active, the view has the keyboard focus.
     EXPECT_EQ(std::string(testengine_view_state()).substr(0, 67),
               "view child=1 children=1 visible=1 caption=0 frame=0 fills=1 focus=1");
+    // And gets it back whenever the window is activated again.
+    SetFocus(nullptr);
+    SendMessageW(window.handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetFocus(), view);
 }
 
 TEST_F(HostWindowTest, TheViewKeepsFillingTheClientAreaOnResize) {
