@@ -3,8 +3,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoro/QCoroTask>
 #include <QDir>
-
-#include <algorithm>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -12,6 +10,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #ifdef _WIN32
 #include <windows.h>

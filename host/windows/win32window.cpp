@@ -195,9 +195,11 @@ void Win32Window::setContent(HWND content) {
         WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     constexpr LONG_PTR kTopLevelExtendedStyles =
         WS_EX_APPWINDOW | WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE;
-    SetWindowLongPtrW(content, GWL_STYLE,
-                      (GetWindowLongPtrW(content, GWL_STYLE) & ~kTopLevelStyles) | WS_CHILD | WS_CLIPSIBLINGS);
-    SetWindowLongPtrW(content, GWL_EXSTYLE, GetWindowLongPtrW(content, GWL_EXSTYLE) & ~kTopLevelExtendedStyles);
+    SetWindowLongPtrW(
+        content, GWL_STYLE,
+        (GetWindowLongPtrW(content, GWL_STYLE) & ~kTopLevelStyles) | WS_CHILD | WS_CLIPSIBLINGS);
+    SetWindowLongPtrW(content, GWL_EXSTYLE,
+                      GetWindowLongPtrW(content, GWL_EXSTYLE) & ~kTopLevelExtendedStyles);
     SetParent(content, m_window);
     const RECT rect = clientRect();
     SetWindowPos(content, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,

@@ -148,7 +148,7 @@ TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
     }
     EXPECT_EQ(frames, 1);
     EXPECT_FALSE(libcryptoLoaded());
-    // Ready although still hidden: the host shows it.
+    // The first frame is drawn off screen while the window is hidden: the launcher shows it only then.
     ASSERT_FALSE(QGuiApplication::topLevelWindows().isEmpty());
     for (QWindow* w : QGuiApplication::topLevelWindows()) {
         EXPECT_FALSE(w->isVisible());

@@ -41,7 +41,8 @@ void debugToEnd(const PROCESS_INFORMATION& process) {
         if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT && event.u.CreateProcessInfo.hFile) {
             CloseHandle(event.u.CreateProcessInfo.hFile);
         }
-        const bool last = event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT && event.dwProcessId == process.dwProcessId;
+        const bool last =
+            event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT && event.dwProcessId == process.dwProcessId;
         ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
         if (last) {
             break;

@@ -54,7 +54,8 @@ Pixels capture(HWND window) {
     BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, origin.x, origin.y, SRCCOPY);
     GdiFlush();
     const auto* source = static_cast<const uint32_t*>(bits);
-    pixels.rgb.assign(source, source + static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
+    pixels.rgb.assign(source,
+                      source + static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
     for (uint32_t& p : pixels.rgb) {
         p &= 0xffffff;
     }
@@ -89,8 +90,9 @@ void savePng(const Pixels& pixels, const std::wstring& path) {
     for (int y = 0; y < pixels.height; ++y) {
         raw += '\0';
         for (int x = 0; x < pixels.width; ++x) {
-            const uint32_t p = pixels.rgb[static_cast<size_t>(y) * static_cast<size_t>(pixels.width) +
-                                          static_cast<size_t>(x)];
+            const uint32_t p =
+                pixels
+                    .rgb[static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + static_cast<size_t>(x)];
             raw += static_cast<char>(p >> 16);
             raw += static_cast<char>(p >> 8);
             raw += static_cast<char>(p);
@@ -119,7 +121,8 @@ void savePng(const Pixels& pixels, const std::wstring& path) {
     }
     deflate += be32((b << 16) | a);
     const std::string header = be32(static_cast<uint32_t>(pixels.width)) +
-                               be32(static_cast<uint32_t>(pixels.height)) + std::string("\x08\x02\x00\x00\x00", 5);
+                               be32(static_cast<uint32_t>(pixels.height)) +
+                               std::string("\x08\x02\x00\x00\x00", 5);
     std::ofstream out(std::filesystem::path(path), std::ios::binary);
     out << "\x89PNG\r\n\x1a\n" << chunk("IHDR", header) << chunk("IDAT", deflate) << chunk("IEND", "");
 }
@@ -176,7 +179,8 @@ HWND hostWindowOf(DWORD process) {
             GetWindowThreadProcessId(window, &owner);
             wchar_t name[64] = {};
             GetClassNameW(window, name, 64);
-            if (owner == f->process && std::wstring(name) == L"HOST_RUNNER_WIN32_WINDOW" && IsWindowVisible(window)) {
+            if (owner == f->process && std::wstring(name) == L"HOST_RUNNER_WIN32_WINDOW" &&
+                IsWindowVisible(window)) {
                 f->window = window;
                 return FALSE;
             }
@@ -190,7 +194,8 @@ std::optional<Host> startHost(const std::wstring& folder, const std::wstring& lo
     SetEnvironmentVariableW(L"QT_QUICK_BACKEND", L"software");  // wine draws nothing else
     SetEnvironmentVariableW(L"QT_FORCE_STDERR_LOGGING", L"1");
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE out =
+        CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -199,8 +204,8 @@ std::optional<Host> startHost(const std::wstring& folder, const std::wstring& lo
     const std::wstring program = folder + L"\\norvik_shop.exe";
     std::wstring commandLine = L"\"" + program + L"\"";
     Host host;
-    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &host.process);
+    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &startup, &host.process);
     CloseHandle(out);
     if (!started) {
         return std::nullopt;
@@ -267,9 +272,12 @@ std::string childState(HWND window) {
     RECT ownClient{};
     GetClientRect(view, &ownClient);
     const bool fills = EqualRect(&own, &client) && EqualRect(&ownClient, &client);
-    auto flag = [](bool on) { return on ? "1" : "0"; };
+    auto flag = [](bool on) {
+        return on ? "1" : "0";
+    };
     return std::string("children=") + std::to_string(children) + " child=" + flag((style & WS_CHILD) != 0) +
-           " visible=" + flag(IsWindowVisible(view) != 0) + " caption=" + flag((style & WS_CAPTION) == WS_CAPTION) +
+           " visible=" + flag(IsWindowVisible(view) != 0) +
+           " caption=" + flag((style & WS_CAPTION) == WS_CAPTION) +
            " frame=" + flag((style & WS_THICKFRAME) != 0) + " fills=" + flag(fills);
 }
 
@@ -305,8 +313,8 @@ TEST(RealPairTest, TheSignInShowsInsideTheHostWindowAndTheDeviceKeyIsKept) {
             savePng(pixels, shot);
         }
         EXPECT_EQ(tree, "children=1 child=1 visible=1 caption=0 frame=0 fills=1") << "run " << run;
-        EXPECT_TRUE(looksSignedOut(look)) << "run " << run << ": white " << look.white << ", page " << look.page
-                                          << ", dark " << look.dark;
+        EXPECT_TRUE(looksSignedOut(look))
+            << "run " << run << ": white " << look.white << ", page " << look.page << ", dark " << look.dark;
         EXPECT_EQ(closeHost(*host), 0u) << "run " << run << "\n" << hostLog(log);
 
         // The app keeps its device key in the DPAPI store on its first start and reads it back after.

@@ -101,18 +101,20 @@ std::string viewState(HWND view) {
     MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&own), 2);
     RECT ownClient{};
     GetClientRect(view, &ownClient);
-    const bool fills = EqualRect(&own, &client) && ownClient.right == client.right &&
-                       ownClient.bottom == client.bottom;
+    const bool fills =
+        EqualRect(&own, &client) && ownClient.right == client.right && ownClient.bottom == client.bottom;
     int children = 0;
     for (HWND c = GetWindow(top, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         ++children;
     }
-    auto flag = [](bool on) { return on ? "1" : "0"; };
+    auto flag = [](bool on) {
+        return on ? "1" : "0";
+    };
     return std::string("view child=") + flag(top != view && (style & WS_CHILD) != 0) +
            " children=" + std::to_string(children) + " visible=" + flag(IsWindowVisible(view) != 0) +
-           " caption=" + flag((style & WS_CAPTION) == WS_CAPTION) + " frame=" + flag((style & WS_THICKFRAME) != 0) +
-           " fills=" + flag(fills) + " focus=" + flag(GetFocus() == view) +
-           " icon=" + flag(GetClassLongPtrW(top, GCLP_HICON) != 0) +
+           " caption=" + flag((style & WS_CAPTION) == WS_CAPTION) +
+           " frame=" + flag((style & WS_THICKFRAME) != 0) + " fills=" + flag(fills) +
+           " focus=" + flag(GetFocus() == view) + " icon=" + flag(GetClassLongPtrW(top, GCLP_HICON) != 0) +
            " smallicon=" + flag(GetClassLongPtrW(top, GCLP_HICONSM) != 0);
 }
 
@@ -202,8 +204,8 @@ PelvoranViewController* pelvoran_view_controller_create(int width, int height,
         viewClass.hInstance = GetModuleHandleW(nullptr);
         viewClass.lpszClassName = L"PelvoranTestView";
         RegisterClassW(&viewClass);
-        engine.view = CreateWindowExW(0, L"PelvoranTestView", L"view", WS_OVERLAPPEDWINDOW, 0, 0, width, height,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        engine.view = CreateWindowExW(0, L"PelvoranTestView", L"view", WS_OVERLAPPEDWINDOW, 0, 0, width,
+                                      height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     return reinterpret_cast<PelvoranViewController*>(&engine);
 }
