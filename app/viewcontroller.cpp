@@ -10,7 +10,6 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QWindow>
-#include <algorithm>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -72,8 +71,8 @@ uintptr_t registrarViewWindow(PelvoranPluginRegistrar* self) {
 QString qtRuntimeFolder(const PelvoranProject& project) {
 #ifdef _WIN32
     if (project.appLibrary) {
-        const QString library = QString::fromUtf8(project.appLibrary);
-        const qsizetype slash = std::max(library.lastIndexOf(u'\\'), library.lastIndexOf(u'/'));
+        const QString library = QDir::fromNativeSeparators(QString::fromUtf8(project.appLibrary));
+        const qsizetype slash = library.lastIndexOf(u'/');
         if (slash > 0) {
             return library.left(slash);
         }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "viewstate.h"
 #include "windowssecurestore.h"
 
 namespace {
@@ -254,31 +255,8 @@ DWORD closeHost(Host& host) {
 }
 
 std::string childState(HWND window) {
-    int children = 0;
-    HWND view = nullptr;
-    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        ++children;
-        view = c;
-    }
-    if (!view) {
-        return "children=0";
-    }
-    const LONG_PTR style = GetWindowLongPtrW(view, GWL_STYLE);
-    RECT client{};
-    GetClientRect(window, &client);
-    RECT own{};
-    GetWindowRect(view, &own);
-    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&own), 2);
-    RECT ownClient{};
-    GetClientRect(view, &ownClient);
-    const bool fills = EqualRect(&own, &client) && EqualRect(&ownClient, &client);
-    auto flag = [](bool on) {
-        return on ? "1" : "0";
-    };
-    return std::string("children=") + std::to_string(children) + " child=" + flag((style & WS_CHILD) != 0) +
-           " visible=" + flag(IsWindowVisible(view) != 0) +
-           " caption=" + flag((style & WS_CAPTION) == WS_CAPTION) +
-           " frame=" + flag((style & WS_THICKFRAME) != 0) + " fills=" + flag(fills);
+    HWND view = GetWindow(window, GW_CHILD);
+    return view ? viewPlacement(window, view) : "children=0";
 }
 
 std::string hostLog(const std::wstring& path) {
@@ -312,7 +290,7 @@ TEST(RealPairTest, TheSignInShowsInsideTheHostWindowAndTheDeviceKeyIsKept) {
         if (run == 1 && !shot.empty() && !pixels.rgb.empty()) {
             savePng(pixels, shot);
         }
-        EXPECT_EQ(tree, "children=1 child=1 visible=1 caption=0 frame=0 fills=1") << "run " << run;
+        EXPECT_EQ(tree, "child=1 children=1 visible=1 caption=0 frame=0 fills=1") << "run " << run;
         EXPECT_TRUE(looksSignedOut(look))
             << "run " << run << ": white " << look.white << ", page " << look.page << ", dark " << look.dark;
         EXPECT_EQ(closeHost(*host), 0u) << "run " << run << "\n" << hostLog(log);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hostinterface.h"
+#include "viewstate.h"
 
 namespace {
 
@@ -90,31 +91,14 @@ const char* apartment() {
     return single == S_FALSE ? "sta" : "none";
 }
 
-// How the view sits in its top-level window: one line for the host tests to compare.
+// How the view sits in its top-level window, with the focus and the window's icons.
 std::string viewState(HWND view) {
     HWND top = GetAncestor(view, GA_ROOT);
-    const LONG_PTR style = GetWindowLongPtrW(view, GWL_STYLE);
-    RECT client{};
-    GetClientRect(top, &client);
-    RECT own{};
-    GetWindowRect(view, &own);
-    MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&own), 2);
-    RECT ownClient{};
-    GetClientRect(view, &ownClient);
-    const bool fills =
-        EqualRect(&own, &client) && ownClient.right == client.right && ownClient.bottom == client.bottom;
-    int children = 0;
-    for (HWND c = GetWindow(top, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        ++children;
-    }
     auto flag = [](bool on) {
         return on ? "1" : "0";
     };
-    return std::string("view child=") + flag(top != view && (style & WS_CHILD) != 0) +
-           " children=" + std::to_string(children) + " visible=" + flag(IsWindowVisible(view) != 0) +
-           " caption=" + flag((style & WS_CAPTION) == WS_CAPTION) +
-           " frame=" + flag((style & WS_THICKFRAME) != 0) + " fills=" + flag(fills) +
-           " focus=" + flag(GetFocus() == view) + " icon=" + flag(GetClassLongPtrW(top, GCLP_HICON) != 0) +
+    return "view " + viewPlacement(top, view) + " focus=" + flag(GetFocus() == view) +
+           " icon=" + flag(GetClassLongPtrW(top, GCLP_HICON) != 0) +
            " smallicon=" + flag(GetClassLongPtrW(top, GCLP_HICONSM) != 0);
 }
 
