@@ -69,7 +69,10 @@ void openFiles(void* context, const char* title, const char* filterName, const c
     }
     std::string patternList;
     for (size_t i = 0; i < count; ++i) {
-        patternList += (i ? ";" : "") + std::string(patterns[i]);
+        if (i > 0) {
+            patternList += ';';
+        }
+        patternList += patterns[i];
     }
     const std::wstring name = wideText(filterName);
     const std::wstring widePatterns = wideText(patternList);
