@@ -86,13 +86,6 @@ QStringList accessibilityFaults(QQuickWindow* window) {
     QSet<QObject*> exposed;
     walk(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface* a) {
         exposed.insert(a->object());
-        // Left for now: Qt 6.4 clears a password field's name when a reader starts, and keeps a
-        // closed tooltip's own popup item in the tree (marked invisible).
-        if (a->object() &&
-            (a->object()->objectName() == QLatin1String("login-password") ||
-             (a->role() == QAccessible::ToolTip && a->object()->inherits("QQuickPopupItem")))) {
-            return;
-        }
         if (a->state().invisible) {
             faults << QStringLiteral("hidden but exposed: ") + describe(a);
         } else if (interactiveRole(a->role()) && a->text(QAccessible::Name).trimmed().isEmpty()) {
@@ -177,6 +170,11 @@ TEST_F(AccessibilityTest, SignInWorkspaceAndCatalogueThroughTheReader) {
     ASSERT_TRUE(view.waitForItem(QStringLiteral("login-submit")));
     EXPECT_EQ(accessibilityFaults(view.window()).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_NE(exposedNamed(view.window(), QAccessible::Button, QStringLiteral("Parolayı göster")), nullptr);
+    // The password field by its label, still a password field to the reader.
+    QAccessibleInterface* password =
+        exposedNamed(view.window(), QAccessible::EditableText, QStringLiteral("Parola"));
+    ASSERT_NE(password, nullptr);
+    EXPECT_TRUE(password->state().passwordEdit);
 
     // The reader's press on "Giriş yap" submits the form as a click does.
     view.typeInto(QStringLiteral("login-user-name"), QStringLiteral("ayse"));

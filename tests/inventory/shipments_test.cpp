@@ -355,6 +355,11 @@ TEST(ShipmentFlowTest, DispatchedFromTheProductDetailAndReceivedOnTheShipmentsPa
     EXPECT_EQ(pageView.text(QStringLiteral("shipment-remaining")), QStringLiteral("Kalan sevk: 2 adet"));
     EXPECT_EQ(pageView.text(QStringLiteral("shipment-quantity")), QStringLiteral("2"));
     EXPECT_EQ(pageView.text(QStringLiteral("shipment-damaged")), QStringLiteral("0"));
+    // Filled, each field still says what it counts.
+    EXPECT_EQ(pageView.shownLabel(QStringLiteral("shipment-quantity")),
+              QStringLiteral("Sağlam teslim alınan adet"));
+    EXPECT_EQ(pageView.shownLabel(QStringLiteral("shipment-damaged")),
+              QStringLiteral("Kırık / hasarlı adet"));
     pageView.click(QStringLiteral("shipment-save"));
     ASSERT_TRUE(pageView.waitForItem(QStringLiteral("shipment-error")));
     EXPECT_EQ(pageView.text(QStringLiteral("shipment-error")), kShipmentInvalidText);  // no rack chosen yet

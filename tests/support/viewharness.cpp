@@ -35,6 +35,24 @@ void collect(QObject* node, const std::function<void(QObject*)>& visit) {
     }
 }
 
+// A shown text item in item's tree whose lower half lies above limit (item coordinates of root).
+QString textAbove(QQuickItem* root, QQuickItem* item, qreal limit) {
+    for (QQuickItem* child : item->childItems()) {
+        if (!child->isVisible() || child->opacity() <= 0) {
+            continue;
+        }
+        const QString text = child->property("text").toString();
+        if (child->inherits("QQuickText") && !text.isEmpty() &&
+            child->mapToItem(root, QPointF(0, child->height() / 2)).y() <= limit) {
+            return text;
+        }
+        if (QString found = textAbove(root, child, limit); !found.isEmpty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 ViewHarness::ViewHarness(QSize size) : m_engine(std::make_unique<QQmlEngine>()) {
@@ -243,6 +261,15 @@ QVariant ViewHarness::property(const QString& objectName, const char* name) cons
         return {};
     }
     return o->property(name);
+}
+
+QString ViewHarness::shownLabel(const QString& objectName) const {
+    QQuickItem* field = item(objectName);
+    if (!field) {
+        return {};
+    }
+    // Above the first line of the typed text: the label rests on the border or over the box.
+    return textAbove(field, field, field->property("topPadding").toReal());
 }
 
 QImage ViewHarness::grab() {

@@ -58,6 +58,10 @@ public:
         return property(objectName, "text").toString();
     }
 
+    // The label a text field or area shows above its text (its placeholder floated up), or empty
+    // when none shows there.
+    [[nodiscard]] QString shownLabel(const QString& objectName) const;
+
     [[nodiscard]] QImage grab();
     // Saves a PNG under $PELVORAN_SCREENSHOT_DIR when that is set; returns the path or empty.
     QString screenshot(const QString& name);

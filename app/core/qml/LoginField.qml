@@ -59,7 +59,8 @@ Column {
             Accessible.role: Accessible.EditableText
             Accessible.name: field.label
             Accessible.description: field.errorText
-            Accessible.passwordEdit: echoMode === TextInput.Password
+            // No Accessible.passwordEdit here: the input states it from its echo mode, and in Qt 6.4
+            // stating it in QML empties the accessible name for good.
             onAccepted: field.accepted()
         }
 

@@ -11,6 +11,21 @@ M.Dialog {
 
     readonly property ThemeMetrics __metrics: Density.metrics
 
+    // Named by its title on the accessibility bus and not there while closed. Qt names the dialog's
+    // own item only when the title is set while a screen reader already listens, and never again.
+    Binding {
+        target: control.background ? control.background.parent : null
+        property: "Accessible.name"
+        value: control.title
+        when: control.background !== null
+    }
+    Binding {
+        target: control.background ? control.background.parent : null
+        property: "Accessible.ignored"
+        value: !control.visible
+        when: control.background !== null
+    }
+
     leftMargin: __metrics.dialogInsetH
     rightMargin: __metrics.dialogInsetH
     topMargin: __metrics.dialogInsetV

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material as M
 import Pelvoran.Core
@@ -15,6 +14,8 @@ M.DialogButtonBox {
     topPadding: __metrics.dialogActionsTop
     bottomPadding: __metrics.dialogActionsBottom
 
+    // Not a bound component: the box makes its standard buttons (those of Qt's own file and message
+    // dialogs too) outside this file's context.
     delegate: Button {
         flat: true
     }

@@ -7,6 +7,14 @@ import Pelvoran.Core
 M.Menu {
     id: control
 
+    // Not in the accessibility tree while closed.
+    Binding {
+        target: control.background ? control.background.parent : null
+        property: "Accessible.ignored"
+        value: !control.visible
+        when: control.background !== null
+    }
+
     verticalPadding: 4
     delegate: MenuItem {
     }

@@ -7,7 +7,8 @@ import Pelvoran.Core
 M.TextArea {
     id: control
 
-    // Not exposed while hidden.
+    // Named by its label unless the view names it; not exposed while hidden.
+    Accessible.name: placeholderText
     Accessible.ignored: !visible
 
     readonly property ThemeMetrics __metrics: Density.metrics

@@ -6,6 +6,14 @@ import Pelvoran.Core
 M.ToolTip {
     id: control
 
+    // Not in the accessibility tree while closed.
+    Binding {
+        target: control.background ? control.background.parent : null
+        property: "Accessible.ignored"
+        value: !control.visible
+        when: control.background !== null
+    }
+
     padding: 8
     topPadding: 4
     bottomPadding: 4

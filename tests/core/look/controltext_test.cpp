@@ -103,6 +103,84 @@ TEST(ControlTextTest, EveryControlShowsMarkupAsPlainText) {
     EXPECT_EQ(listener.connections(), 0);
 }
 
+// Texts the screens write in mixed case, Turkish dotted and dotless letters among them.
+TEST(ControlTextTest, MixedCaseTextsShowExactlyAsWritten) {
+    const char* qml = R"(
+        import QtQuick
+        import QtQuick.Controls
+        Item {
+            id: root
+            required property string caption
+            property alias menu: menu
+            property bool tip: false
+            Column {
+                Button { text: root.caption }
+                Button { text: root.caption; highlighted: true }
+                Button { text: root.caption; flat: true }
+                Button { text: root.caption; icon.name: "x" }
+                ToolButton { text: root.caption }
+                ItemDelegate { text: root.caption }
+                CheckBox { text: root.caption }
+                RadioButton { text: root.caption }
+                Switch { text: root.caption }
+                Item { width: 10; height: 10; ToolTip.visible: root.tip; ToolTip.text: root.caption }
+            }
+            Menu { id: menu; MenuItem { objectName: "menu-item"; text: root.caption } }
+            Dialog { title: root.caption; visible: true; x: 300 }
+        })";
+    const char* captions[] = {"Tahsilat al",   "Yeni Raf",  "Ödemeyi kaydet", "Aynı işlemi yeniden dene",
+                              "Kaydediliyor…", "Vazgeç",    "Ekstre",         "Depo işlemleri",
+                              "İşlemi onayla", "Daha Sonra"};
+    for (const char* caption : captions) {
+        const QString text = QString::fromUtf8(caption);
+        ViewHarness view({900, 700});
+        QObject* root = view.loadInline(qml, {{QStringLiteral("caption"), text}});
+        ASSERT_NE(root, nullptr);
+        QMetaObject::invokeMethod(root->property("menu").value<QObject*>(), "open");
+        root->setProperty("tip", true);
+        ASSERT_TRUE(view.waitForItem(QStringLiteral("menu-item")));
+        QTest::qWait(100);
+        // Four buttons, tool button, delegate, check box, radio, switch, tooltip, menu item, dialog title.
+        const QList<QQuickItem*> shown = textsShowing(view.window(), text);
+        EXPECT_GE(shown.size(), 12) << caption;
+        for (QQuickItem* item : shown) {
+            EXPECT_EQ(item->property("font").value<QFont>().capitalization(), QFont::MixedCase)
+                << caption << " in " << item->parentItem()->metaObject()->className();
+        }
+    }
+}
+
+TEST(ControlTextTest, AFilledFieldKeepsItsLabelAboveAndIsNamedByIt) {
+    ViewHarness view({600, 400});
+    ASSERT_NE(view.loadInline(R"qml(
+        import QtQuick
+        import QtQuick.Controls
+        import Pelvoran.Core
+        Column {
+            width: 300
+            spacing: 8
+            TextField { objectName: "empty"; width: 300; placeholderText: "Müşteri" }
+            TextField { objectName: "field"; width: 300; placeholderText: "Sağlam teslim alınan adet"; text: "3" }
+            TextArea { objectName: "area"; width: 300; placeholderText: "Not"; text: "Dacia Duster" }
+            MoneyField { objectName: "money"; width: 300; placeholderText: "Alınan tutar (TL)"; text: "4.725,00" }
+        })qml"),
+              nullptr);
+    QAccessible::setActive(true);
+    const std::pair<const char*, const char*> cases[] = {
+        {"field", "Sağlam teslim alınan adet"}, {"area", "Not"}, {"money", "Alınan tutar (TL)"}};
+    for (const auto& [name, label] : cases) {
+        EXPECT_EQ(view.shownLabel(QString::fromLatin1(name)), QString::fromUtf8(label)) << name;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view.find(QString::fromLatin1(name)));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(label)) << name;
+    }
+    // An empty field shows its label inside the box instead, where the text goes.
+    EXPECT_EQ(view.shownLabel(QStringLiteral("empty")), QString());
+    view.typeInto(QStringLiteral("empty"), QStringLiteral("Ayşe"));
+    EXPECT_EQ(view.shownLabel(QStringLiteral("empty")), QStringLiteral("Müşteri"));
+    QAccessible::setActive(false);
+}
+
 TEST(ControlTextTest, EveryControlFollowsTheTextScale) {
     const char* names[] = {"label", "button", "tool-button", "delegate", "check",
                            "radio", "switch", "area",        "combo",    "field"};
@@ -188,5 +266,66 @@ TEST(ControlTextTest, TheAccessiblePressDoesWhatAClickDoes) {
     EXPECT_EQ(root->property("log").toStringList(),
               QStringList({"button", "tool", "delegate", "check true", "switch true", "action", "menu"}));
     EXPECT_TRUE(view.waitForGone(QStringLiteral("menu-item"))) << "a chosen item closes its menu";
+    QAccessible::setActive(false);
+}
+
+namespace {
+
+// Every object the accessibility tree under iface exposes.
+void exposed(QAccessibleInterface* iface, QList<QObject*>& out) {
+    if (!iface) {
+        return;
+    }
+    out.append(iface->object());
+    for (int i = 0; i < iface->childCount(); ++i) {
+        exposed(iface->child(i), out);
+    }
+}
+
+}  // namespace
+
+TEST(ControlTextTest, DialogsAreNamedByTheirTitleAndHiddenControlsAreNotExposed) {
+    ViewHarness view({700, 500});
+    QObject* root = view.loadInline(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Item {
+            property alias dialog: dialog
+            property alias closed: closed
+            Column {
+                Button { objectName: "shown"; text: "Yeniden dene" }
+                Button { objectName: "hidden"; text: "Dosyayı sil"; visible: false }
+                Label { objectName: "hidden-text"; text: "Bu filtrede müşteri dosyası yok."; visible: false }
+            }
+            Dialog { id: dialog; title: "İşlemi onayla"; Button { objectName: "inside"; text: "Onayla" } }
+            Dialog { id: closed; title: "Daha Sonra" }
+        })");
+    ASSERT_NE(root, nullptr);
+    QAccessible::setActive(true);
+    auto* dialog = root->property("dialog").value<QObject*>();
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(view.waitFor([&] { return dialog->property("opened").toBool(); }));
+    QQuickItem* dialogItem = dialog->property("background").value<QQuickItem*>()->parentItem();
+    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(dialogItem);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->role(), QAccessible::Dialog);
+    EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("İşlemi onayla"));
+
+    QList<QObject*> tree;
+    exposed(QAccessible::queryAccessibleInterface(view.window()), tree);
+    EXPECT_TRUE(tree.contains(view.find(QStringLiteral("shown"))));
+    EXPECT_TRUE(tree.contains(view.find(QStringLiteral("inside"))));
+    EXPECT_FALSE(tree.contains(view.find(QStringLiteral("hidden"))));
+    EXPECT_FALSE(tree.contains(view.find(QStringLiteral("hidden-text"))));
+    auto* closed = root->property("closed").value<QObject*>();
+    EXPECT_FALSE(tree.contains(closed->property("background").value<QQuickItem*>()->parentItem()));
+
+    // Closed, the dialog and what it holds leave the tree.
+    QMetaObject::invokeMethod(dialog, "close");
+    ASSERT_TRUE(view.waitFor([&] { return !dialog->property("visible").toBool(); }));
+    tree.clear();
+    exposed(QAccessible::queryAccessibleInterface(view.window()), tree);
+    EXPECT_FALSE(tree.contains(dialogItem));
+    EXPECT_FALSE(tree.contains(view.find(QStringLiteral("inside"))));
     QAccessible::setActive(false);
 }
