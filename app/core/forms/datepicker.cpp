@@ -89,6 +89,35 @@ void DatePickerModel::select(int year, int month, int day) {
     Q_EMIT changed();
 }
 
+int DatePickerModel::leadingDays() const {
+    return QDate(m_shownYear, m_shownMonth, 1).dayOfWeek() - 1;
+}
+
+int DatePickerModel::daysInMonth() const {
+    return QDate(m_shownYear, m_shownMonth, 1).daysInMonth();
+}
+
+int DatePickerModel::weekRows() const {
+    return (leadingDays() + daysInMonth() + 6) / 7;
+}
+
+QStringList DatePickerModel::weekDayNames() {
+    QStringList names;
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+        names.append(turkish().dayName(day, QLocale::ShortFormat));
+    }
+    return names;
+}
+
+void DatePickerModel::moveSelection(int days) {
+    const QDate target = std::clamp(m_selected.addDays(days), m_first, m_last);
+    if (target.isValid() && target != m_selected) {
+        m_selected = target;
+        Q_EMIT changed();
+    }
+    show(m_selected.year(), m_selected.month());
+}
+
 void DatePickerModel::accept() {
     if (!m_accepted) {
         m_accepted = true;

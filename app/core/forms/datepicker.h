@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace pelvoran {
 
@@ -21,6 +22,12 @@ class DatePickerModel : public QObject {
     Q_PROPERTY(bool canShowPrevious READ canShowPrevious NOTIFY changed)
     Q_PROPERTY(bool canShowNext READ canShowNext NOTIFY changed)
     Q_PROPERTY(bool accepted READ accepted NOTIFY acceptedChanged)
+    // The shown month as a grid of weeks from Monday: the empty cells before its first day, its days
+    // and the rows they fill (four to six).
+    Q_PROPERTY(int leadingDays READ leadingDays NOTIFY changed)
+    Q_PROPERTY(int daysInMonth READ daysInMonth NOTIFY changed)
+    Q_PROPERTY(int weekRows READ weekRows NOTIFY changed)
+    Q_PROPERTY(QStringList weekDayNames READ weekDayNames CONSTANT)
 public:
     // initial is moved into [first, last]; an invalid initial counts as first.
     DatePickerModel(QDate initial, QDate first, QDate last, QObject* parent = nullptr);
@@ -35,6 +42,10 @@ public:
     [[nodiscard]] bool canShowPrevious() const;
     [[nodiscard]] bool canShowNext() const;
     [[nodiscard]] bool accepted() const { return m_accepted; }
+    [[nodiscard]] int leadingDays() const;
+    [[nodiscard]] int daysInMonth() const;
+    [[nodiscard]] int weekRows() const;
+    [[nodiscard]] static QStringList weekDayNames();
 
     // Shows that year's month of the same number, kept inside the range.
     void setShownYear(int year);
@@ -44,6 +55,8 @@ public:
     [[nodiscard]] Q_INVOKABLE bool isSelected(int year, int month, int day) const;
     // Chooses a day of the range; other days are ignored.
     Q_INVOKABLE void select(int year, int month, int day);
+    // The keyboard's way: the chosen day moves by days (kept inside the range) and its month shows.
+    Q_INVOKABLE void moveSelection(int days);
     // "Tamam": the chosen day is the answer.
     Q_INVOKABLE void accept();
 

@@ -64,55 +64,113 @@ Dialog {
             }
         }
 
-        DayOfWeekRow {
-            Layout.fillWidth: true
-            // The linter knows no locale type.
-            // qmllint disable type
-            locale: grid.locale
-            // qmllint enable type
-            Accessible.ignored: true
+        Row {
+            id: weekDays
+            Layout.alignment: Qt.AlignHCenter
+
+            Repeater {
+                model: dialog.picker.weekDayNames
+
+                Label {
+                    required property string modelData
+                    width: days.cellWidth
+                    horizontalAlignment: Text.AlignHCenter
+                    text: modelData
+                    color: Theme.mutedText
+                    font.pixelSize: dialog.Density.metrics.bodySmall.size * Theme.textScale
+                    Accessible.ignored: true
+                }
+            }
         }
 
-        MonthGrid {
-            id: grid
+        // Each day at its own place in the weeks from Monday, so no row can fall on another. The grid
+        // takes the keyboard: arrows move the chosen day, Enter accepts it.
+        Item {
+            id: days
             objectName: "date-picker-grid"
-            Layout.fillWidth: true
-            implicitWidth: 300
-            // The linter knows no locale type.
-            // qmllint disable type
-            locale: Qt.locale("tr_TR")
-            // qmllint enable type
-            year: dialog.picker.shownYear
-            month: dialog.picker.shownMonth - 1
 
-            delegate: ItemDelegate {
-                id: cell
-                required property int year
-                required property int month
-                required property int day
-                readonly property bool inMonth: cell.month === grid.month
-                // Reads selectedTitle so the binding follows the selection.
-                readonly property bool chosen: dialog.picker.selectedTitle.length > 0 && dialog.picker.isSelected(cell.year, cell.month + 1, cell.day)
+            readonly property real cellWidth: 44
+            readonly property real cellHeight: 36 * Theme.textScale
 
-                objectName: cell.inMonth ? "date-picker-day-" + cell.day : ""
-                visible: cell.inMonth
-                enabled: dialog.picker.isSelectable(cell.year, cell.month + 1, cell.day)
-                implicitHeight: 36
-                padding: 0
-                highlighted: cell.chosen
-                Accessible.name: cell.day + " " + dialog.picker.monthTitle
-                onClicked: dialog.picker.select(cell.year, cell.month + 1, cell.day)
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 7 * cellWidth
+            implicitHeight: dialog.picker.weekRows * cellHeight
+            focus: true
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Table
+            Accessible.name: dialog.picker.monthTitle
 
-                contentItem: Label {
-                    text: cell.day
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    color: cell.chosen ? Theme.onPrimary : (cell.enabled ? Theme.onSurface : Theme.disabledForeground)
-                    font.weight: cell.chosen ? Font.Bold : Font.Normal
+            Keys.onPressed: event => {
+                switch (event.key) {
+                case Qt.Key_Left:
+                    dialog.picker.moveSelection(-1);
+                    break;
+                case Qt.Key_Right:
+                    dialog.picker.moveSelection(1);
+                    break;
+                case Qt.Key_Up:
+                    dialog.picker.moveSelection(-7);
+                    break;
+                case Qt.Key_Down:
+                    dialog.picker.moveSelection(7);
+                    break;
+                case Qt.Key_PageUp:
+                    dialog.picker.showPrevious();
+                    break;
+                case Qt.Key_PageDown:
+                    dialog.picker.showNext();
+                    break;
+                case Qt.Key_Return:
+                case Qt.Key_Enter:
+                    dialog.picker.accept();
+                    dialog.close();
+                    break;
+                default:
+                    return;
                 }
-                background: Rectangle {
-                    radius: height / 2
-                    color: cell.chosen ? Theme.primary : (cell.hovered ? Theme.surfaceContainer : "transparent")
+                event.accepted = true;
+            }
+
+            Repeater {
+                model: dialog.picker.daysInMonth
+
+                ItemDelegate {
+                    id: cell
+                    required property int index
+                    readonly property int day: index + 1
+                    readonly property int place: index + dialog.picker.leadingDays
+                    // Reads selectedTitle so the binding follows the selection.
+                    readonly property bool chosen: dialog.picker.selectedTitle.length > 0 && dialog.picker.isSelected(dialog.picker.shownYear, dialog.picker.shownMonth, cell.day)
+
+                    objectName: "date-picker-day-" + cell.day
+                    x: (cell.place % 7) * days.cellWidth
+                    y: Math.floor(cell.place / 7) * days.cellHeight
+                    width: days.cellWidth
+                    height: days.cellHeight
+                    focusPolicy: Qt.NoFocus
+                    enabled: dialog.picker.isSelectable(dialog.picker.shownYear, dialog.picker.shownMonth, cell.day)
+                    padding: 0
+                    highlighted: cell.chosen
+                    text: String(cell.day)
+                    Accessible.name: cell.day + " " + dialog.picker.monthTitle
+                    Accessible.selected: cell.chosen
+                    onClicked: dialog.picker.select(dialog.picker.shownYear, dialog.picker.shownMonth, cell.day)
+
+                    contentItem: Label {
+                        text: cell.text
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        color: cell.chosen ? Theme.onPrimary : (cell.enabled ? Theme.onSurface : Theme.disabledForeground)
+                        font.weight: cell.chosen ? Font.Bold : Font.Normal
+                        Accessible.ignored: true
+                    }
+                    background: Rectangle {
+                        x: (parent.width - width) / 2
+                        width: Math.min(parent.width, parent.height)
+                        height: parent.height
+                        radius: height / 2
+                        color: cell.chosen ? Theme.primary : (cell.hovered ? Theme.surfaceContainer : "transparent")
+                    }
                 }
             }
         }
