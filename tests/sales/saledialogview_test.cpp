@@ -205,6 +205,32 @@ TEST(SaleDialogViewTest, AfterAnUnknownOutcomeTheInputsStayLocked) {
     EXPECT_EQ(posts[0].body, posts[1].body);
 }
 
+TEST(SaleDialogViewTest, TheErrorLineOfAnUnknownOutcomeComesIntoViewAt1280x720) {
+    OpenDialog d({"sale.read", "sale.create"}, {1280, 720});
+    d.server.on("POST", "sales", FakeResponse::dropped());
+    d.view.typeInto(QStringLiteral("sale-customer"), QStringLiteral("Ayşe"));
+    auto* body = d.view.find(QStringLiteral("sale-dialog"))->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_GT(body->property("contentHeight").toReal(), body->height()) << "the form must scroll here";
+    d.view.click(QStringLiteral("sale-save"));
+    ASSERT_TRUE(d.view.waitForItem(QStringLiteral("sale-error")));
+    QQuickItem* line = d.view.item(QStringLiteral("sale-error"));
+    const auto inView = [&] {
+        const QRectF shown = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+        const QRectF error = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+        return line->height() > 0 && shown.contains(error);
+    };
+    EXPECT_TRUE(d.view.waitFor(inView));
+    EXPECT_EQ(d.view.text(QStringLiteral("sale-save")), QStringLiteral("Aynı işlemi yeniden dene"));
+    // The filled fields keep their labels.
+    EXPECT_EQ(d.view.shownLabel(QStringLiteral("sale-quantity")), QStringLiteral("Adet"));
+    EXPECT_EQ(d.view.shownLabel(QStringLiteral("sale-unit-price")),
+              QStringLiteral("Satış birim fiyatı (TL)"));
+    EXPECT_EQ(d.view.shownLabel(QStringLiteral("sale-customer")),
+              QStringLiteral("Müşteri / teslim alacak kişi"));
+    d.view.screenshot(QStringLiteral("sale-dialog-error-in-view"));
+}
+
 TEST(SaleDialogViewTest, ThePriceFieldsStandSideBySideFrom600) {
     for (const int width : {1280, 600, 599, 400}) {
         OpenDialog d({"sale.read", "sale.create"}, {width, 800});

@@ -83,15 +83,10 @@ Dialog {
                     }
                 }
             }
-            Label {
+            ErrorLine {
                 objectName: "active-sessions-error"
                 Layout.fillWidth: true
-                visible: text.length > 0
                 text: sessions.revokeError
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.error
-                Accessible.name: text
             }
         }
     }

@@ -94,15 +94,10 @@ Dialog {
                 }
             }
 
-            Label {
+            ErrorLine {
                 objectName: "record-form-error"
-                visible: dialog.form.error.length > 0
                 text: dialog.form.error
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.error
                 Layout.fillWidth: true
-                Accessible.name: text
             }
         }
     }

@@ -90,15 +90,10 @@ Dialog {
                 wrapMode: Text.Wrap
                 Accessible.name: text
             }
-            Label {
+            ErrorLine {
                 objectName: "update-dialog-error"
                 Layout.fillWidth: true
-                visible: updating.error.length > 0
                 text: updating.error
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.error
-                Accessible.name: text
             }
         }
     }

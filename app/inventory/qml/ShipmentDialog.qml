@@ -206,15 +206,10 @@ Dialog {
                 Accessible.name: text
             }
 
-            Label {
+            ErrorLine {
                 objectName: "shipment-error"
                 Layout.fillWidth: true
-                visible: dialog.form.error.length > 0
                 text: dialog.form.error
-                textFormat: Text.PlainText
-                color: Theme.error
-                wrapMode: Text.Wrap
-                Accessible.name: text
             }
         }
     }

@@ -25,21 +25,11 @@ Dialog {
         function onCloseRequested() {
             dialog.close();
         }
-        function onErrorChanged() {
-            scroller.showError();
-        }
     }
 
     contentItem: Flickable {
         id: scroller
 
-        // The error line is the last of the form: bring it into view.
-        function showError() {
-            if (dialog.operation.error.length > 0)
-                contentY = Math.max(0, contentHeight - height);
-        }
-
-        onContentHeightChanged: showError()
         implicitHeight: form.implicitHeight
         contentHeight: form.implicitHeight
         clip: true
@@ -171,15 +161,10 @@ Dialog {
                 onTextEdited: dialog.operation.reasonText = text
             }
 
-            Label {
+            ErrorLine {
                 objectName: "stock-operation-error"
                 Layout.fillWidth: true
-                visible: dialog.operation.error.length > 0
                 text: dialog.operation.error
-                textFormat: Text.PlainText
-                color: Theme.error
-                wrapMode: Text.Wrap
-                Accessible.name: text
             }
         }
     }

@@ -34,15 +34,10 @@ Dialog {
             wrapMode: Text.Wrap
             Accessible.name: text
         }
-        Label {
+        ErrorLine {
             objectName: "warehouse-delete-error"
             Layout.fillWidth: true
-            visible: dialog.deletion.error.length > 0
             text: dialog.deletion.error
-            textFormat: Text.PlainText
-            color: Theme.error
-            wrapMode: Text.Wrap
-            Accessible.name: text
         }
     }
 

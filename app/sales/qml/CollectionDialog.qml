@@ -228,15 +228,10 @@ Dialog {
                 onTextChanged: dialog.model.noteText = text
             }
 
-            Label {
+            ErrorLine {
                 objectName: "collection-error"
                 Layout.fillWidth: true
-                visible: dialog.model.error.length > 0
                 text: dialog.model.error
-                textFormat: Text.PlainText
-                color: Theme.error
-                wrapMode: Text.Wrap
-                Accessible.name: text
             }
         }
     }

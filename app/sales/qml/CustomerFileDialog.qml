@@ -65,17 +65,12 @@ Dialog {
             indeterminate: true
             Accessible.name: "İşlem sürüyor"
         }
-        Label {
+        ErrorLine {
             objectName: "customer-file-error"
             Layout.fillWidth: true
             Layout.leftMargin: dialog.Density.metrics.dialogPadding
             Layout.rightMargin: dialog.Density.metrics.dialogPadding
-            visible: fileModel.error.length > 0
             text: fileModel.error
-            textFormat: Text.PlainText
-            color: Theme.error
-            wrapMode: Text.Wrap
-            Accessible.name: text
         }
     }
 

@@ -180,15 +180,10 @@ Dialog {
                 wrapMode: Text.Wrap
                 Accessible.name: text
             }
-            Label {
+            ErrorLine {
                 objectName: "file-info-error"
                 Layout.fillWidth: true
-                visible: dialog.form.error.length > 0
                 text: dialog.form.error
-                textFormat: Text.PlainText
-                color: Theme.error
-                wrapMode: Text.Wrap
-                Accessible.name: text
             }
         }
     }

@@ -76,15 +76,10 @@ Dialog {
             }
             onClicked: dialog.form.pickDate(dialog.contentItem)
         }
-        Label {
+        ErrorLine {
             objectName: "invoice-error"
             Layout.fillWidth: true
-            visible: dialog.form.error.length > 0
             text: dialog.form.error
-            textFormat: Text.PlainText
-            color: Theme.error
-            wrapMode: Text.Wrap
-            Accessible.name: text
         }
     }
 

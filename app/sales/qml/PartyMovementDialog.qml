@@ -131,15 +131,10 @@ Dialog {
                 onTextChanged: dialog.movement.noteText = text
             }
 
-            Label {
+            ErrorLine {
                 objectName: "party-movement-error"
                 Layout.fillWidth: true
-                visible: dialog.movement.error.length > 0
                 text: dialog.movement.error
-                textFormat: Text.PlainText
-                color: Theme.error
-                wrapMode: Text.Wrap
-                Accessible.name: text
             }
         }
     }

@@ -170,15 +170,10 @@ Dialog {
                 }
             }
 
-            Label {
+            ErrorLine {
                 objectName: "payment-destination-error"
                 Layout.fillWidth: true
-                visible: dialog.form.error.length > 0
                 text: dialog.form.error
-                textFormat: Text.PlainText
-                color: Theme.error
-                wrapMode: Text.Wrap
-                Accessible.name: text
             }
         }
     }

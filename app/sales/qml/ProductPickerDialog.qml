@@ -83,15 +83,10 @@ Item {
                     indeterminate: true
                     Accessible.name: "Yükleniyor"
                 }
-                Label {
+                ErrorLine {
                     objectName: "product-picker-error"
                     Layout.fillWidth: true
-                    visible: picker.error.length > 0
                     text: picker.error
-                    textFormat: Text.PlainText
-                    color: Theme.error
-                    wrapMode: Text.Wrap
-                    Accessible.name: text
                 }
                 // One section per query, made afresh with its own progress and error views.
                 Repeater {

@@ -44,7 +44,6 @@ Item {
         }
         onFocusDiscountRequested: discountField.forceActiveFocus()
         onFocusUnitPriceRequested: unitPriceField.forceActiveFocus()
-        onErrorChanged: scroller.showError()
     }
 
     Dialog {
@@ -68,12 +67,6 @@ Item {
 
         contentItem: Flickable {
             id: scroller
-
-            // The error line is the last of the form: bring it into view.
-            function showError() {
-                if (state.error.length > 0)
-                    contentY = Math.max(0, contentHeight - height);
-            }
 
             implicitHeight: form.implicitHeight
             contentHeight: form.implicitHeight
@@ -386,15 +379,10 @@ Item {
                     }
                 }
 
-                Label {
+                ErrorLine {
                     objectName: "sale-error"
                     Layout.fillWidth: true
-                    visible: state.error.length > 0
                     text: state.error
-                    textFormat: Text.PlainText
-                    color: Theme.error
-                    wrapMode: Text.Wrap
-                    Accessible.name: text
                 }
             }
         }
