@@ -1,6 +1,8 @@
 // The warehouses and racks page: Turkish-insensitive search, the card grids, and the warehouse and rack
 // writes against the fake server through the real page.
 #include <gtest/gtest.h>
+#include <QQuickItem>
+#include <algorithm>
 #include <atomic>
 
 #include "core/forms/messagehost.h"
@@ -165,6 +167,42 @@ TEST(WarehousesPageTest, CardsCountsSearchAndTheRacksOfAnOpenWarehouse) {
     EXPECT_EQ(page.model->emptyText(), QStringLiteral("Bu depoya henüz raf eklenmedi."));
     page.view.click(QStringLiteral("warehouse-back"));
     ASSERT_TRUE(page.view.waitForItem(QStringLiteral("warehouse-card-w-1")));
+}
+
+namespace {
+
+// The header's actions left to right, each by its key, as they show on screen.
+QStringList headerActions(ViewHarness& view, const QStringList& keys) {
+    std::vector<std::pair<qreal, QString>> shown;
+    for (const QString& key : keys) {
+        if (auto* item = qobject_cast<QQuickItem*>(view.find(key, true))) {
+            shown.emplace_back(item->mapToScene({0, 0}).x(), key);
+        }
+    }
+    std::sort(shown.begin(), shown.end());
+    QStringList order;
+    for (const auto& [x, key] : shown) {
+        order.append(key);
+    }
+    return order;
+}
+
+}  // namespace
+
+TEST(WarehousesPageTest, HeaderActionsKeepTheirDeclaredOrderInBothViews) {
+    WarehousesView page;
+    const QStringList keys{"new-warehouse", "new-rack", "warehouse-actions", "warehouse-refresh"};
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("warehouse-card-w-1")));
+    EXPECT_EQ(headerActions(page.view, keys), QStringList({"new-warehouse", "warehouse-refresh"}));
+    page.view.click(QStringLiteral("warehouse-card-w-1"));
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("rack-card-r-1")));
+    ASSERT_TRUE(page.view.waitFor([&] { return headerActions(page.view, keys).size() == 3; }));
+    EXPECT_EQ(headerActions(page.view, keys),
+              QStringList({"new-rack", "warehouse-actions", "warehouse-refresh"}));
+    EXPECT_EQ(page.view.text(QStringLiteral("new-rack")), QStringLiteral("Yeni Raf"));
+    page.view.click(QStringLiteral("warehouse-back"));
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("warehouse-card-w-1")));
+    EXPECT_EQ(headerActions(page.view, keys), QStringList({"new-warehouse", "warehouse-refresh"}));
 }
 
 TEST(WarehousesPageTest, WithoutStockAdjustThereAreNoWriteActions) {

@@ -43,6 +43,13 @@ Item {
         let target = rowActions;
         if (layout.mode === PageHeaderLayout.Stacked)
             target = layout.scrollActions ? scrollRow : stackedFlow;
+        // A positioner keeps its children in the order they came, and an item given the parent it
+        // already has keeps its place: every action leaves first, so they come back in the declared
+        // order, and one the page no longer declares stays out.
+        for (const holder of [rowActions, stackedFlow, scrollRow]) {
+            for (const child of Array.from(holder.children))
+                child.parent = null;
+        }
         for (let i = 0; i < header.actions.length; ++i)
             header.actions[i].parent = target;
     }
