@@ -1,6 +1,8 @@
 #include "linuxfiledialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -40,17 +42,23 @@ class DialogRelay : public QObject {
 public:
     using QObject::QObject;
     std::function<void(bool)> answer;
+    // Takes one more answer: the dialog shows again.
+    void rearm() { m_waiting = true; }
 
 public Q_SLOTS:
     void onAccepted() { reply(true); }
     void onRejected() { reply(false); }
+    void onAnswered(bool yes) { reply(yes); }
 
 private:
     void reply(bool accepted) {
-        if (auto once = std::exchange(answer, nullptr)) {
-            once(accepted);
+        if (std::exchange(m_waiting, false) && answer) {
+            const auto handler = answer;  // it may rearm this relay or let it go
+            handler(accepted);
         }
     }
+
+    bool m_waiting = true;
 };
 
 }  // namespace
@@ -85,6 +93,7 @@ void LinuxFileDialogs::saveFile(const char* title, const char* proposedName, con
     const QString folder = QDir::homePath();
     open({{QStringLiteral("title"), QString::fromUtf8(title)},
           {QStringLiteral("fileMode"), kSaveFile},
+          {QStringLiteral("acceptLabel"), QStringLiteral("Kaydet")},
           {QStringLiteral("nameFilters"), QStringList{QString::fromUtf8(filterName)}},
           {QStringLiteral("currentFolder"), QUrl::fromLocalFile(folder)},
           {QStringLiteral("selectedFile"),
@@ -93,25 +102,19 @@ void LinuxFileDialogs::saveFile(const char* title, const char* proposedName, con
 }
 
 void LinuxFileDialogs::open(const QVariantMap& properties, bool save, PelvoranDialogDone done, void* user) {
-    if (!m_engine) {
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));  // the app's style lives there
-    }
-    QQmlComponent component(m_engine.get());
-    component.setData("import QtQuick.Dialogs\nFileDialog {}\n", QUrl());
-    QVariantMap initial = properties;
-    if (QWindow* parent = parentWindow()) {
-        initial.insert(QStringLiteral("parentWindow"), QVariant::fromValue(parent));
-    }
-    QObject* dialog = component.isReady() ? component.createWithInitialProperties(initial) : nullptr;
+    QObject* dialog = create("import QtQuick.Dialogs\nFileDialog {}\n", properties);
     if (!dialog) {
         finish(done, user, 1, {});
         return;
     }
-    dialog->setParent(this);
-    // Exactly one answer: whichever of accepted and rejected comes first; then the dialog goes.
+    // Exactly one answer: whichever of accepted and rejected comes first; then the dialog goes. A save
+    // onto an existing file asks first; "no" shows the dialog again.
     auto* relay = new DialogRelay(dialog);
-    relay->answer = [dialog, done, user, save](bool accepted) {
+    auto finishWith = [dialog, done, user](const QStringList& paths) {
+        finish(done, user, 0, paths);
+        dialog->deleteLater();
+    };
+    relay->answer = [this, dialog, relay, save, finishWith](bool accepted) {
         QStringList paths;
         if (accepted) {
             const QVariant chosen = dialog->property(save ? "selectedFile" : "selectedFiles");
@@ -122,12 +125,77 @@ void LinuxFileDialogs::open(const QVariantMap& properties, bool save, PelvoranDi
                 }
             }
         }
-        finish(done, user, 0, paths);
-        dialog->deleteLater();
+        if (!save || paths.isEmpty() || !QFileInfo::exists(paths.first())) {
+            finishWith(paths);
+            return;
+        }
+        // Asked once the file dialog has finished closing: a dialog made while it still answers
+        // cannot complete.
+        const QString title = dialog->property("title").toString();
+        QMetaObject::invokeMethod(
+            this,
+            [this, dialog, relay, paths, title, finishWith] {
+                confirmReplace(paths.first(), title, [dialog, relay, paths, finishWith](bool replace) {
+                    if (replace) {
+                        finishWith(paths);
+                        return;
+                    }
+                    relay->rearm();
+                    QMetaObject::invokeMethod(dialog, "open");
+                });
+            },
+            Qt::QueuedConnection);
     };
     QObject::connect(dialog, SIGNAL(accepted()), relay, SLOT(onAccepted()));
     QObject::connect(dialog, SIGNAL(rejected()), relay, SLOT(onRejected()));
     QMetaObject::invokeMethod(dialog, "open");
+}
+
+QObject* LinuxFileDialogs::create(const QByteArray& qml, const QVariantMap& properties) {
+    if (!m_engine) {
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));  // the app's style lives there
+    }
+    QQmlComponent component(m_engine.get());
+    component.setData(qml, QUrl());
+    QVariantMap initial = properties;
+    if (QWindow* parent = parentWindow()) {
+        initial.insert(QStringLiteral("parentWindow"), QVariant::fromValue(parent));
+    }
+    QObject* dialog = component.isReady() ? component.createWithInitialProperties(initial) : nullptr;
+    if (dialog) {
+        dialog->setParent(this);
+    }
+    return dialog;
+}
+
+void LinuxFileDialogs::confirmReplace(const QString& path, const QString& title,
+                                      std::function<void(bool)> answer) {
+    // Qt's own question of its file dialog, in the language of the translations the app installed.
+    const QString question =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(QFileInfo(path).fileName());
+    QObject* box = create(
+        "import QtQuick.Dialogs\n"
+        "MessageDialog {\n"
+        "    signal answered(bool replace)\n"
+        "    buttons: MessageDialog.Yes | MessageDialog.No\n"
+        "    onButtonClicked: (button, role) => answered(button === MessageDialog.Yes)\n"
+        "    onRejected: answered(false)\n"
+        "}\n",
+        {{QStringLiteral("title"), title}, {QStringLiteral("text"), question}});
+    if (!box) {
+        answer(false);
+        return;
+    }
+    box->setObjectName(QStringLiteral("replace-question"));
+    auto* relay = new DialogRelay(box);
+    relay->answer = [box, answer = std::move(answer)](bool replace) {
+        box->deleteLater();
+        answer(replace);
+    };
+    QObject::connect(box, SIGNAL(answered(bool)), relay, SLOT(onAnswered(bool)));
+    QMetaObject::invokeMethod(box, "open");
 }
 
 PelvoranFileDialogs LinuxFileDialogs::table(uintptr_t viewWindow) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "hostinterface.h"
@@ -28,6 +29,10 @@ public:
 
 private:
     void open(const QVariantMap& properties, bool save, PelvoranDialogDone done, void* user);
+    // A dialog of Qt Quick Dialogs over the app's window, owned by this object; nullptr on failure.
+    QObject* create(const QByteArray& qml, const QVariantMap& properties);
+    // Asks, under the save dialog's title, whether the existing file at path may be replaced.
+    void confirmReplace(const QString& path, const QString& title, std::function<void(bool)> answer);
     [[nodiscard]] QWindow* parentWindow() const;
 
     uintptr_t m_viewWindow;

@@ -1,7 +1,10 @@
 // The Linux launcher's file dialogs: Qt Quick Dialogs over the app's window, one answer per dialog.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -38,6 +41,47 @@ QObject* openDialog(void* context) {
     return nullptr;
 }
 
+// The shown, enabled button of the window (popups included) that reads text.
+QQuickItem* buttonReading(QQuickItem* item, const QString& text) {
+    if (item->isVisible() && item->isEnabled() && item->inherits("QQuickAbstractButton") &&
+        item->property("text").toString().remove(QLatin1Char('&')) == text) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = buttonReading(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void buttonTexts(QQuickItem* item, QStringList& out) {
+    if (item->isVisible() && item->inherits("QQuickAbstractButton")) {
+        out.append(item->property("text").toString());
+    }
+    for (QQuickItem* child : item->childItems()) {
+        buttonTexts(child, out);
+    }
+}
+
+QQuickItem* waitForButton(QQuickWindow& window, const QString& text) {
+    for (int waited = 0; waited < 5000; waited += 20) {
+        if (QQuickItem* button = buttonReading(window.contentItem(), text)) {
+            return button;
+        }
+        QTest::qWait(20);
+    }
+    QStringList shown;
+    buttonTexts(window.contentItem(), shown);
+    ADD_FAILURE() << "no button " << text.toStdString() << " among: " << shown.join(", ").toStdString();
+    return nullptr;
+}
+
+void press(QQuickWindow& window, QQuickItem* button) {
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
+                      button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+}
+
 }  // namespace
 
 TEST(LinuxFileDialogsTest, AnswersWithTheChosenFilesOrNothing) {
@@ -72,5 +116,46 @@ TEST(LinuxFileDialogsTest, AnswersWithTheChosenFilesOrNothing) {
     QTRY_COMPARE(saved.count, 1);
     EXPECT_EQ(saved.status, 0);
     EXPECT_EQ(saved.paths, QStringList{target});
+    table.release(table.context);
+}
+
+TEST(LinuxFileDialogsTest, ASaveOntoAnExistingFileAsksFirstAndSaysSave) {
+    QQuickWindow window;
+    window.resize(900, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("HOME", home.path().toUtf8());
+    const QString target = QDir(home.path()).filePath("rapor.pdf");
+    QFile existing(target);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const PelvoranFileDialogs table = LinuxFileDialogs::table(static_cast<uintptr_t>(window.winId()));
+
+    Answers saved;
+    table.saveFile(table.context, "Save File", "rapor.pdf", "All Files (*.*)", &record, &saved);
+    QObject* dialog = openDialog(table.context);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("acceptLabel").toString(), QStringLiteral("Kaydet"));
+    QMetaObject::invokeMethod(dialog, "accept");
+    // "Hayır" (Qt's Turkish "No") to the question: nothing is answered yet and the save dialog
+    // shows again.
+    QQuickItem* no = waitForButton(window, QStringLiteral("Hayır"));
+    ASSERT_NE(no, nullptr);
+    EXPECT_EQ(saved.count, 0);
+    press(window, no);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    EXPECT_EQ(saved.count, 0);
+    // Accepted again, and "Evet": the existing file's path.
+    QMetaObject::invokeMethod(dialog, "accept");
+    QQuickItem* yes = waitForButton(window, QStringLiteral("Evet"));
+    ASSERT_NE(yes, nullptr);
+    press(window, yes);
+    QTRY_COMPARE(saved.count, 1);
+    EXPECT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.paths, QStringList{target});
+    QTest::qWait(50);
+    EXPECT_EQ(saved.count, 1);
     table.release(table.context);
 }
