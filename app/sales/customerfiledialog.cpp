@@ -111,6 +111,10 @@ bool CustomerFileDialogModel::granted(const QString& permission) const {
 }
 
 void CustomerFileDialogModel::raiseReload() {
+    // A deleted file is not there to load again: the dialog only closes.
+    if (m_deleted) {
+        return;
+    }
     ++m_reloadCounter;
     Q_EMIT reloadCounterChanged();
 }
@@ -250,6 +254,7 @@ QCoro::Task<void> CustomerFileDialogModel::deleteThenClose() {
     auto deleting = deleteCustomerFile(*m_session, m_customerFileId);
     co_await std::move(deleting);
     if (self) {
+        m_deleted = true;
         Q_EMIT closeRequested();
     }
 }

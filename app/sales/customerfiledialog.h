@@ -122,6 +122,7 @@ private:
     AsyncLoader* m_loader;
     int m_reloadCounter = 0;
     bool m_busy = false;
+    bool m_deleted = false;  // after a successful deletion
     QString m_error;
     CustomerFile m_file;
     QVariantMap m_content;

@@ -264,6 +264,9 @@ TEST(CustomerFileDialogTest, DeletionReusesTheJournalledIdentifierAndCloses) {
     ASSERT_EQ(posts.size(), 1U);
     EXPECT_EQ(posts[0].body, compactJson(earlier).toStdString());
     EXPECT_EQ(f.signedIn.session->apiClient().thumbnailCacheSize(), 0);
+    // The deleted file is not asked for again on the way out (the dialog is gone by now).
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.server.count("GET", "customer-files/f-1"), 1u);
 }
 
 TEST(CustomerFileDialogTest, UploadsCarryTheirKindReceiptAndMasking) {
