@@ -1,5 +1,6 @@
 #include "core/net/apiclient.h"
 #include "core/net/systemrandom.h"
+#include "core/shell/buildsettings.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -29,6 +30,16 @@ const QString kSessionChanged = QStringLiteral("Oturum değişti. İşlemi yenid
 const QString kUnreachable =
     QStringLiteral("Yerel sunucuya ulaşılamıyor. Sunucunun ve dükkân ağının açık olduğunu kontrol edin.");
 const QString& kFormat = kBadAnswerText;
+
+// A configuration that trusts only roots; none (the system's roots) when there are none.
+std::unique_ptr<QSslConfiguration> trusting(const QList<QSslCertificate>& roots) {
+    if (roots.isEmpty()) {
+        return nullptr;
+    }
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(roots);
+    return std::make_unique<QSslConfiguration>(std::move(ssl));
+}
 
 // Cookies are never kept: the session is the bearer token alone.
 class NoCookies final : public QNetworkCookieJar {
@@ -331,11 +342,7 @@ ApiClient::ApiClient(const AppServices& services, QObject* parent)
     m_http->setCookieJar(new NoCookies(m_http));
     m_http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_http->setTransferTimeout(0);
-    if (!m_options.caCertificates.isEmpty()) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setCaCertificates(m_options.caCertificates);
-        m_ssl = std::make_unique<QSslConfiguration>(std::move(ssl));
-    }
+    m_ssl = trusting(m_options.caCertificates);
 }
 
 ApiClient::~ApiClient() {
@@ -423,6 +430,11 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QString method, QString origin,
     // Plain HTTP/1.1 keep-alive, whose request and connection signals the phase timer follows.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(0);
+    // The build's own roots for its server, read at the first request: that loads the TLS backend,
+    // which the first frame does not wait for.
+    if (!m_ssl && *build::serverAuthorities) {
+        m_ssl = trusting(QSslCertificate::fromData(QByteArray(build::serverAuthorities), QSsl::Pem));
+    }
     if (m_ssl) {
         request.setSslConfiguration(*m_ssl);
     }
