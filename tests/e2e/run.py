@@ -90,7 +90,7 @@ def shop_today():
 def sign_in(app, server):
     app.wait("Giriş yap", "push button", timeout=90)
     app.type_into(app.wait("Kullanıcı adı", "text"), "ayse")
-    app.type_into(app.wait(role="password text"), "sifre")
+    app.type_into(app.wait("Parola", "password text"), "sifre")
     app.press(app.wait("Giriş yap", "push button"))
     app.wait("Stok ve Mal Kabul", "push button")
     login = json.loads(server.wait_request("POST", "/api/auth/login")["body"])
@@ -190,11 +190,8 @@ FLOWS = [
     ("the project's style in effect", style_in_effect),
     ("sale from a catalogue row", sale_from_catalogue_row),
     ("shipment receipt keeps its labels", shipment_receipt_keeps_labels),
-    ("rack view", rack_view),
-]
-# Not yet passing: the date picker's weeks lie on top of each other. Run with --all.
-LATER = [
     ("date picked in the daily list", date_picked_in_daily_list),
+    ("rack view", rack_view),
 ]
 
 
@@ -206,7 +203,6 @@ def main():
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
-    parser.add_argument("--all", action="store_true", help="also the flows that do not pass yet")
     args = parser.parse_args()
 
     # The port is built into the program: one run at a time on this machine.
@@ -222,8 +218,7 @@ def main():
         world.start_session_bus()
         server = driver.FakeServer(world, args.server, args.authority, args.port, ROUTES)
         app = driver.Program(world, args.launcher, args.shots)
-        flows = FLOWS + (LATER if args.all else [])
-        for name, flow in flows:
+        for name, flow in FLOWS:
             began = time.monotonic()
             try:
                 flow(app, server)
@@ -240,7 +235,7 @@ def main():
                     print("requests to unknown routes: " + ", ".join(unknown))
                 return 1
             print("ok: %s (%.1fs)" % (name, time.monotonic() - began))
-        print("e2e: %d flows in %.1fs; screenshots in %s" % (len(flows), time.monotonic() - started, args.shots))
+        print("e2e: %d flows in %.1fs; screenshots in %s" % (len(FLOWS), time.monotonic() - started, args.shots))
         return 0
     except Failure as failure:
         print("FAILED: %s" % failure)
