@@ -169,6 +169,9 @@ void ViewController::start() {
     auto detached = restoreOnceStorageWorks(m_services.get(), m_session.get());
     // The window alone: the page colour and the start-up progress. The rest waits for its first frame.
     m_component->completeCreate();
+    if (m_hostWindow) {
+        m_window->setVisible(true);  // completing it applied the hidden start over the embedding
+    }
 }
 
 void ViewController::framePresented() {
