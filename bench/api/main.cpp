@@ -2,7 +2,8 @@
 // beside a bare QNetworkAccessManager loop that decodes the same way; and what the journal adds to a
 // POST when it already holds 10, 200 and 2,000 entries on the real protected storage (the Linux
 // plugin on a private D-Bus session and keyring started here): in all, and the part before the request
-// leaves. Prints "name: value" lines.
+// leaves. The journal's figures are the keyring's, to compare runs by; they carry no goal, as the
+// store that ships is DPAPI. Prints "name: value" lines.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>

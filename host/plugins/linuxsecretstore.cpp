@@ -135,37 +135,20 @@ bool LinuxSecretStore::replaceSecret(const QByteArray& key, std::string_view val
         return false;
     }
     SecretItem* item = kept->second;
-    bool replaced = false;
-    switch (m_transfer.setSecret(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), value)) {
-        case SecretTransfer::Outcome::Replaced:
-            replaced = true;
-            break;
-        case SecretTransfer::Outcome::Refused:
-            break;
-        case SecretTransfer::Outcome::NoSession:
-            replaced = replaceThroughLibsecret(item, value);
-            break;
-    }
-    // The item's change signals, queued on the store's context.
-    drain();
-    if (!replaced) {
-        // Deleted or locked meanwhile, or the service restarted: the full way finds out which.
-        forget(key);
-    }
-    return replaced;
-}
-
-bool LinuxSecretStore::replaceThroughLibsecret(SecretItem* item, std::string_view value) {
     SecretValue* secret = secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain");
     GAsyncResult* result = awaitCall([&](GAsyncReadyCallback finished, gpointer user) {
         secret_item_set_secret(item, secret, nullptr, finished, user);
     });
     secret_value_unref(secret);
     GError* error = nullptr;
-    const gboolean replaced = secret_item_set_secret_finish(item, result, &error);
+    const bool replaced = secret_item_set_secret_finish(item, result, &error) != FALSE;
     g_object_unref(result);
     if (error) {
         g_error_free(error);
+    }
+    if (!replaced) {
+        // Deleted or locked meanwhile, or the service restarted: the full way finds out which.
+        forget(key);
     }
     return replaced;
 }

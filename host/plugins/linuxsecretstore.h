@@ -7,8 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "secrettransfer.h"
-
 using SecretItem = struct _SecretItem;
 using GAsyncResult = struct _GAsyncResult;
 using GMainContext = struct _GMainContext;
@@ -25,9 +23,9 @@ namespace pelvoran::host {
 // default collection with libsecret's default options; failures throw StateError. The calls wait for the
 // service: the app makes them from its storage worker thread, one at a time.
 //
-// A key's item, once found, is kept: its next write replaces only the secret (one call, on the store's
-// own encrypted transfer where the service agrees to one; no search for the collection and the item),
-// and a write the kept item refuses is made again the full way.
+// A key's item, once found, is kept: its next write replaces only the secret (one call through
+// libsecret, no search for the collection and the item), and a write the kept item refuses is made
+// again the full way.
 class LinuxSecretStore final {
 public:
     static constexpr const char* schemaName = "norvik.shop.SecureStore";
@@ -49,8 +47,6 @@ public:
 
 private:
     [[nodiscard]] bool replaceSecret(const QByteArray& key, std::string_view value);
-    // libsecret's own replacement, for a service this store agrees no session with.
-    [[nodiscard]] bool replaceThroughLibsecret(SecretItem* item, std::string_view value);
     void keepItemOf(const QByteArray& key);
     void keep(const QByteArray& key, SecretItem* item);
     void forget(const QByteArray& key);
@@ -63,7 +59,6 @@ private:
 
     GMainContext* m_context;
     std::map<QByteArray, SecretItem*> m_items;
-    SecretTransfer m_transfer;
 };
 
 }  // namespace pelvoran::host

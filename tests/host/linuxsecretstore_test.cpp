@@ -89,8 +89,9 @@ TEST_F(LinuxSecretStoreTest, AKeptItemThatChangedElsewhereIsWrittenTheFullWay) {
     other.remove("norvik.session");
 }
 
-// A kept item's secret goes over the store's own encrypted transfer, padded to whole cipher blocks:
-// every length around a block's edge, and a journal-sized one, must read back exactly.
+// A kept item's secret is replaced in one call, over libsecret's encrypted transfer with the service,
+// which pads to whole cipher blocks: every length around a block's edge, and a journal-sized one, must
+// read back exactly.
 TEST_F(LinuxSecretStoreTest, AReplacedSecretReadsBackWhateverItsLength) {
     LinuxSecretStore store;
     LinuxSecretStore other;
