@@ -8,6 +8,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
@@ -21,6 +22,7 @@
 #include "core/shell/appservices.h"
 #include "core/shell/appsetup.h"
 #include "core/shell/hostplugins.h"
+#include "core/shell/singleinstance.h"
 #include "inventory/inventorypages.h"
 #include "sales/salespages.h"
 
@@ -97,6 +99,12 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
     if (!QGuiApplication::instance()) {
         m_ownApp = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
     }
+    // Another run of this user's app is asked to the front and this one makes no view: the host ends.
+    m_instance = std::make_unique<SingleInstance>(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    if (!m_instance->acquire()) {
+        return;
+    }
     setUpFirstFrame();
     static QPointer<QCoreApplication> prepared;
     if (prepared != QCoreApplication::instance()) {
@@ -129,6 +137,7 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
         delete root;
         return;
     }
+    connect(m_instance.get(), &SingleInstance::activationRequested, this, [this] { bringToFront(m_window); });
     m_component->setInitialProperties(root, {{QStringLiteral("visible"), false}});
     const qreal ratio = m_window->devicePixelRatio();
     m_window->resize(qRound(width / ratio), qRound(height / ratio));

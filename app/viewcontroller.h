@@ -19,6 +19,7 @@ namespace pelvoran {
 
 class AppServices;
 class SessionController;
+class SingleInstance;
 
 // The engine behind the host interface: the app's QML engine and its root window, the view. The
 // window exists (hidden) from construction so the host can embed it; once the host has put it into its
@@ -56,6 +57,7 @@ private:
     void drawHiddenFrame();
 
     std::unique_ptr<QGuiApplication> m_ownApp;
+    std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<SessionController> m_session;
     std::unique_ptr<QQmlApplicationEngine> m_engine;

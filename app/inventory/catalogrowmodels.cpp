@@ -1,5 +1,6 @@
 #include "inventory/catalogrowmodels.h"
 
+#include "core/forms/showntext.h"
 #include "inventory/productgroup.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ QVariant CatalogSheetModel::data(const QModelIndex& index, int role) const {
     }
     const ProductGroup group(*record);
     if (role == TextRole) {
-        return group.cellText(key);
+        return shownText(group.cellText(key));
     }
     return kind == Price && group.cellVariant(key) ? Link : kind;
 }
@@ -165,7 +166,7 @@ QVariantMap CatalogSheetModel::recordAt(int row, int column) const {
 QString CatalogSheetModel::tipText(int row, int column) const {
     const Json* record = m_cache->rowAt(row);
     return record && column >= 0 && column < m_columns.size()
-               ? ProductGroup(*record).cellText(m_columns.at(column))
+               ? shownText(ProductGroup(*record).cellText(m_columns.at(column)))
                : QString();
 }
 

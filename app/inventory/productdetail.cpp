@@ -1,6 +1,7 @@
 #include "inventory/productdetail.h"
 
 #include "core/forms/formatters.h"
+#include "core/forms/showntext.h"
 #include "core/net/errors.h"
 
 namespace pelvoran::inventory {
@@ -63,7 +64,7 @@ ProductDetail::ProductDetail(SessionController* session, Json product, QObject* 
 }
 
 QVariantMap ProductDetail::record() const {
-    return toVariant(m_product).toMap();
+    return toShownVariant(m_product).toMap();
 }
 
 void ProductDetail::rebuild() {

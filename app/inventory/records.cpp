@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/forms/formatters.h"
+#include "core/forms/showntext.h"
 
 namespace pelvoran::inventory {
 
@@ -227,7 +228,7 @@ std::optional<qint64> ProductVariant::totalStock() const {
 }
 
 QVariantMap ProductVariant::toVariantMap() const {
-    return toVariant(raw).toMap();
+    return toShownVariant(raw).toMap();
 }
 
 }  // namespace pelvoran::inventory

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "core/forms/formatters.h"
+#include "core/forms/showntext.h"
 #include "core/session/sessioncontroller.h"
 
 namespace pelvoran::sales {
@@ -268,13 +269,15 @@ QVariantMap dailyFileRow(const SessionController& session, const CustomerFile& f
         {QStringLiteral("pendingDocuments"), pendingDocuments},
         {QStringLiteral("cancelled"), cancelled},
         {QStringLiteral("plainBackground"), cancelled || (hasSale && remaining < 1 && !pendingDocuments)},
-        {QStringLiteral("customerName"), file.customerName},
+        {QStringLiteral("customerName"), shownText(file.customerName)},
         {QStringLiteral("hasParty"), file.counterparty.has_value()},
-        {QStringLiteral("partyName"), partyName != file.customerName ? partyName : QString()},
+        {QStringLiteral("partyName"), partyName != file.customerName ? shownText(partyName) : QString()},
         {QStringLiteral("vehicle"),
-         counter ? QStringLiteral("Araçsız") : textOr(file.vehicleName, QStringLiteral("Araç bilgisi yok"))},
-        {QStringLiteral("plate"), counter ? QStringLiteral("Cam teslimi")
-                                          : textOr(file.vehiclePlate, QStringLiteral("Plaka girilmedi"))},
+         counter ? QStringLiteral("Araçsız")
+                 : shownText(textOr(file.vehicleName, QStringLiteral("Araç bilgisi yok")))},
+        {QStringLiteral("plate"),
+         counter ? QStringLiteral("Cam teslimi")
+                 : shownText(textOr(file.vehiclePlate, QStringLiteral("Plaka girilmedi")))},
         {QStringLiteral("lines"), lines},
         {QStringLiteral("lineCount"), static_cast<int>(lines.size())},
         {QStringLiteral("total"), showsMoney ? money(file.sale->totalKurus) : dash},

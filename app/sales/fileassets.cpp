@@ -10,6 +10,7 @@
 #include "core/forms/dialogs.h"
 #include "core/forms/filedialogs.h"
 #include "core/net/errors.h"
+#include "core/net/privatefolder.h"
 
 namespace pelvoran::sales {
 
@@ -66,7 +67,8 @@ Json assetUploadRequest(const QString& operationId, const QString& kind,
 }
 
 bool isAssetId(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^[a-fA-F0-9-]{36}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-fA-F0-9-]{36}")));
     return pattern.match(text).hasMatch();
 }
 
@@ -84,9 +86,22 @@ QString documentExtension(const QString& mime) {
     return QStringLiteral(".pdf");
 }
 
+namespace {
+
+const QString kDocumentsFolderName = QStringLiteral("norvik-private-documents");
+
+QString tempOf(const AppServices& services) {
+    return services.tempDir().isEmpty() ? QDir::tempPath() : services.tempDir();
+}
+
+}  // namespace
+
 QString privateDocumentsDir(const AppServices& services) {
-    const QString temp = services.tempDir().isEmpty() ? QDir::tempPath() : services.tempDir();
-    return QDir(temp).filePath(QStringLiteral("norvik-private-documents"));
+    return QDir(tempOf(services)).filePath(kDocumentsFolderName);
+}
+
+QString privateDocumentsFolder(const AppServices& services) {
+    return privateTempFolder(tempOf(services), kDocumentsFolderName);
 }
 
 QCoro::Task<void> openCustomerFileAsset(QObject* context, SessionController* session, QString customerFileId,
@@ -118,11 +133,10 @@ QCoro::Task<void> openCustomerFileAsset(QObject* context, SessionController* ses
     if (!guard) {
         throw StateError(kSessionClosedText);
     }
-    const QString folder = privateDocumentsDir(*guard->services());
-    if (!QDir().mkpath(folder)) {
+    const QString folder = privateDocumentsFolder(*guard->services());
+    if (folder.isEmpty()) {
         throw ApiError(QStringLiteral("Belge klasörü oluşturulamadı."));
     }
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString target = QDir(folder).filePath(assetId + documentExtension(record.mime));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {

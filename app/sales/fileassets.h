@@ -29,8 +29,11 @@ QCoro::Task<std::optional<FilePayload>> pickPhotoFile(const AppServices& service
 [[nodiscard]] bool isAssetId(const QString& text);
 // The extension a document of mime is written with, from a fixed list; ".pdf" for any other type.
 [[nodiscard]] QString documentExtension(const QString& mime);
-// The private folder documents are written to before they are opened.
+// The folder documents are written to before they are opened, by its name in the temporary folder.
 [[nodiscard]] QString privateDocumentsDir(const AppServices& services);
+// That folder when it is this user's alone, else a fresh private one (privateTempFolder); empty when
+// none can be made.
+[[nodiscard]] QString privateDocumentsFolder(const AppServices& services);
 
 // Shows the photo (an "image/jpeg" asset) in the viewer and completes when it has closed, or fetches
 // the document, writes it under the private folder and opens it with the system's viewer. ApiError on

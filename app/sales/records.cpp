@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/forms/formatters.h"
+#include "core/forms/showntext.h"
 #include "core/session/sessioncontroller.h"
 
 namespace pelvoran::sales {
@@ -148,7 +149,7 @@ std::vector<Party> Party::listFromJson(const Json& value) {
 }
 
 QVariantMap Party::toVariantMap() const {
-    return toVariant(raw).toMap();
+    return toShownVariant(raw).toMap();
 }
 
 CustomerFile CustomerFile::fromJson(const Json& value) {
@@ -199,7 +200,7 @@ QString CustomerFile::dueDateText() const {
 }
 
 QVariantMap CustomerFile::toVariantMap() const {
-    return toVariant(raw).toMap();
+    return toShownVariant(raw).toMap();
 }
 
 std::vector<PaymentReceipt> fileReceipts(const CustomerFile& file) {

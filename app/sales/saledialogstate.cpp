@@ -5,6 +5,7 @@
 #include "core/forms/formatters.h"
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
+#include "core/net/notsent.h"
 #include "sales/saleprice.h"
 
 namespace pelvoran::sales {
@@ -43,6 +44,19 @@ QVariantList choices(std::initializer_list<std::pair<QString, QString>> items) {
         list.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("text"), text}});
     }
     return list;
+}
+
+// attempt, telling a write the journal could not record (so never sent) from the others.
+QCoro::Task<Outcome<Json>> attemptWrite(QCoro::Task<Json> task, bool& notSent) {
+    try {
+        Json value = co_await std::move(task);
+        co_return Outcome<Json>(std::move(value));
+    } catch (const NotSentError& e) {
+        notSent = true;
+        co_return Outcome<Json>(Failure::fromException(e));
+    } catch (const std::exception& e) {
+        co_return Outcome<Json>(Failure::fromException(e));
+    }
 }
 
 }  // namespace
@@ -608,6 +622,8 @@ QCoro::Task<void> SaleDialogState::submitSale() {
         setError(QStringLiteral("Satış kaydetme yetkiniz bulunmuyor."));
         co_return;
     }
+    // A body sent before may have reached the server; one built now has not.
+    const bool firstTry = !m_cachedRequest;
     if (!m_cachedRequest) {
         try {
             m_cachedRequest = buildSaleRequest(m_inputs, m_form, m_saleOperationId);
@@ -625,19 +641,20 @@ QCoro::Task<void> SaleDialogState::submitSale() {
         const Json fileBody = buildCustomerFileRequest(m_fileOperationId, *m_cachedRequest, m_inputs.photo);
         const QString path = QStringLiteral("customer-files");
         auto task = m_session->apiClient().apiRequest(method, path, fileBody);
-        Outcome<Json> created = co_await attempt(std::move(task));
+        bool notSent = false;
+        Outcome<Json> created = co_await attemptWrite(std::move(task), notSent);
         if (!self || m_released) {
             co_return;
         }
         if (!created.ok()) {
-            handleFailure(created.failure(), true);
+            handleFailure(created.failure(), true, notSent && firstTry);
             co_return;
         }
         // Without its id the new file cannot carry the sale: the outcome is unknown, never a sale
         // without its file.
         const std::optional<QString> id = textOrNone(created.value(), "id");
         if (!id || id->isEmpty()) {
-            handleFailure(Failure{kBadAnswerText, std::nullopt, Failure::Kind::Format}, true);
+            handleFailure(Failure{kBadAnswerText, std::nullopt, Failure::Kind::Format}, true, false);
             co_return;
         }
         m_createdFileId = id;
@@ -648,7 +665,8 @@ QCoro::Task<void> SaleDialogState::submitSale() {
     const QString path = QStringLiteral("sales");
     const Json body = *m_cachedRequest;
     auto task = m_session->apiClient().apiRequest(method, path, body);
-    Outcome<Json> sold = co_await attempt(std::move(task));
+    bool notSent = false;
+    Outcome<Json> sold = co_await attemptWrite(std::move(task), notSent);
     if (!self || m_released) {
         co_return;
     }
@@ -658,10 +676,10 @@ QCoro::Task<void> SaleDialogState::submitSale() {
         Q_EMIT saved(answered ? toVariant(sold.value()) : QVariant());
         co_return;
     }
-    handleFailure(sold.failure(), false);
+    handleFailure(sold.failure(), false, notSent && firstTry);
 }
 
-void SaleDialogState::handleFailure(const Failure& failure, bool fileStep) {
+void SaleDialogState::handleFailure(const Failure& failure, bool fileStep, bool neverSent) {
     m_busy = false;
     if (failure.refused()) {
         m_cachedRequest.reset();
@@ -670,6 +688,11 @@ void SaleDialogState::handleFailure(const Failure& failure, bool fileStep) {
             m_fileOperationId = ApiClient::newOperationId();
         }
         setError(failure.text);
+    } else if (neverSent) {
+        // This body has not left the device and nothing is recorded: the inputs unlock, the
+        // identifiers stay.
+        m_cachedRequest.reset();
+        setError(kNotSentPrefix + failure.text);
     } else {
         setError(kUnknownOutcomePrefix + failure.text);
     }

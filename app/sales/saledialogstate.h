@@ -60,6 +60,8 @@ inline const QString kNewFileCheckText =
 inline const QString kNewCustomerName = QStringLiteral("Yeni müşteri");
 inline const QString kUnknownOutcomePrefix =
     QStringLiteral("Yanıt alınamadı. Aynı satış kimliğiyle tekrar deneyin; ikinci kez stok düşmez. ");
+// Before the journal's own text ("Bekleyen işlemler okunamadı."): the write never left.
+inline const QString kNotSentPrefix = QStringLiteral("Satış gönderilmedi: ");
 
 // The racks the glass can leave from: a copy of each balance's rack, with stock above 0, named by the
 // balance's rack id, in the server's order.
@@ -256,7 +258,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> loadParties();
-    void handleFailure(const Failure& failure, bool fileStep);
+    // neverSent: the journal could not record the write and no earlier attempt of its body was sent.
+    void handleFailure(const Failure& failure, bool fileStep, bool neverSent);
     void rewriteUnitPrice();
     void setError(const QString& error);
     [[nodiscard]] std::optional<QString> partyName(const std::optional<QString>& id) const;

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <unistd.h>
 
 #include "core/net/errors.h"
 #include "sales/fileassets.h"
@@ -86,7 +91,8 @@ TEST(FileAssetsTest, DocumentTypesAndIds) {
     EXPECT_TRUE(isAssetId(kAssetId.toUpper()));
     for (const char* bad :
          {"", "../../evil", "0f8fad5b-d9cb-469f-a165-70867728950", "0f8fad5b-d9cb-469f-a165-70867728950e0",
-          "0f8fad5b-d9cb-469f-a165-70867728950g", "0f8fad5b/d9cb-469f-a165-70867728950e"}) {
+          "0f8fad5b-d9cb-469f-a165-70867728950g", "0f8fad5b/d9cb-469f-a165-70867728950e",
+          "0f8fad5b-d9cb-469f-a165-70867728950e\n"}) {
         EXPECT_FALSE(isAssetId(QString::fromLatin1(bad))) << bad;
     }
 }
@@ -117,7 +123,8 @@ TEST(OpenCustomerFileAssetTest, WritesTheDocumentWithItsTypeAndOpensIt) {
     OpenFixture f;
     const std::string path = "customer-files/f-1/assets/" + kAssetId.toStdString();
     f.server.on("GET", path, FakeResponse::text("%PDF-1.4 new", 200, "application/pdf"));
-    QDir().mkpath(f.folder());
+    // As an earlier run made it: this user's alone.
+    QDir().mkdir(f.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile old(QDir(f.folder()).filePath(kAssetId + ".pdf"));
     old.open(QIODevice::WriteOnly);
     old.write("an earlier, longer copy of the document");
@@ -137,6 +144,70 @@ TEST(OpenCustomerFileAssetTest, WritesTheDocumentWithItsTypeAndOpensIt) {
     // A picture that is not a JPEG opens as the picture it is.
     f.open({{"id", toStd(kAssetId)}, {"kind", "SLIP"}, {"mime", "image/png"}});
     EXPECT_EQ(f.opened.last(), QDir(f.folder()).filePath(kAssetId + ".png"));
+}
+
+TEST(OpenCustomerFileAssetTest, AFolderOfTheNameThatIsNotThisUsersAloneIsNotUsed) {
+    QTemporaryDir elsewhere;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> premake;
+    };
+    const Case cases[] = {
+        {"a link to another folder",
+         [&](const QString& folder) {
+             ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+         }},
+        {"a link to nothing",
+         [&](const QString& folder) {
+             ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("made-through-the-link")), folder));
+         }},
+        {"a folder others may write to",
+         [](const QString& folder) {
+             ASSERT_TRUE(QDir().mkdir(folder));
+             ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ExeOwner | QFile::ReadOther |
+                                                           QFile::WriteOther | QFile::ExeOther));
+         }},
+        // Another user's directory: made here and given away, which needs root; otherwise a file of the name.
+        {"another owner's folder",
+         [](const QString& folder) {
+             if (::geteuid() == 0) {
+                 ASSERT_TRUE(QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+                 ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+             } else {
+                 QFile file(folder);
+                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenFixture f;
+        f.server.on("GET", "customer-files/f-1/assets/" + kAssetId.toStdString(),
+                    FakeResponse::text("%PDF-1.4 private", 200, "application/pdf"));
+        c.premake(f.folder());
+        const QFileInfo before(f.folder());
+        f.open({{"id", toStd(kAssetId)}, {"kind", "INVOICE"}, {"mime", "application/pdf"}});
+
+        ASSERT_EQ(f.opened.size(), 1);
+        const QFileInfo written(f.opened[0]);
+        EXPECT_FALSE(written.absolutePath() == before.absoluteFilePath())
+            << written.absolutePath().toStdString();
+        EXPECT_TRUE(written.absolutePath().startsWith(f.folder() + QStringLiteral("-")));
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("/") + kAssetId + QStringLiteral(".pdf")));
+        const QFileInfo fresh(written.absolutePath());
+        EXPECT_FALSE(fresh.isSymLink());
+        EXPECT_EQ(fresh.ownerId(), ::geteuid());
+        EXPECT_EQ(QFile::permissions(fresh.filePath()) &
+                      (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  0);
+        QFile document(f.opened[0]);
+        ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+        EXPECT_EQ(document.readAll(), "%PDF-1.4 private");
+        // What was there stays as it was.
+        EXPECT_EQ(QFileInfo(f.folder()).isSymLink(), before.isSymLink());
+    }
 }
 
 TEST(OpenCustomerFileAssetTest, ABadIdIsRefusedBeforeAnythingIsFetchedOrWritten) {

@@ -553,6 +553,38 @@ TEST(UnknownOutcomeTest, ATimeoutKeepsTheBodyAndTheRetrySendsItUnchanged) {
     EXPECT_EQ(c.signedIn.session->pendingOperations().size(), 0u);
 }
 
+TEST(UnknownOutcomeTest, AnUnreadableJournalSendsNothingAndSaysSo) {
+    Counter c;
+    c.server.on("POST", "sales", FakeResponse::json({{"id", "s-1"}}));
+    auto state = c.open(fromCatalogue());
+    state->setCustomerText(QStringLiteral("Ayşe"));
+    const QString operationId = state->saleOperationId();
+    // The journal as a damaged store holds it, read afresh by the next write.
+    const QString key = c.signedIn.session->journalStorageKey();
+    c.signedIn.services.store->values[key] = QStringLiteral("[{\"method\":");
+    EXPECT_THROW(c.signedIn.session->journal().adopt(key, c.signedIn.services.store->values[key]),
+                 StateError);
+    awaitTask(state->submitSale());
+
+    EXPECT_EQ(c.server.count("POST", "sales"), 0u);
+    EXPECT_EQ(state->error(), QStringLiteral("Satış gönderilmedi: Bekleyen işlemler okunamadı."));
+    EXPECT_FALSE(state->outcomeUnknown());
+    EXPECT_TRUE(state->editing());
+    EXPECT_EQ(state->saveLabel(), QStringLiteral("Müşteri onayladı · Satışı kaydet"));
+    state->setQuantityText(QStringLiteral("2"));
+    EXPECT_EQ(state->quantityText(), QStringLiteral("2"));
+
+    // Once the journal reads again, the same identifier goes out with the body as it is now.
+    c.signedIn.services.store->values.remove(key);
+    c.signedIn.session->journal().adopt(key, std::nullopt);
+    QSignalSpy saved(state.get(), &SaleDialogState::saved);
+    awaitTask(state->submitSale());
+    EXPECT_EQ(saved.size(), 1);
+    ASSERT_EQ(c.server.count("POST", "sales"), 1u);
+    EXPECT_EQ(c.lastBody("sales")["operationId"], toStd(operationId));
+    EXPECT_EQ(c.lastBody("sales")["lines"][0]["quantity"], 2);
+}
+
 TEST(UnknownOutcomeTest, AnAnswerThatCannotBeReadStillCountsAsSaved) {
     Counter c;
     c.server.on("POST", "sales", FakeResponse::text("not json", 200, "application/json"));

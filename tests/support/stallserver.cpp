@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,38 @@ struct StallServer::Impl {
     std::thread thread;
     std::vector<int> sockets;
     std::vector<SSL*> sessions;
+    std::string body;
+    int pauseMs = 0;
+    std::vector<std::thread> tricklers;
+
+    void trickle(SSL* ssl) {
+        std::string request;
+        char buffer[4096];
+        while (!stopping && request.find("\r\n\r\n") == std::string::npos) {
+            const int n = SSL_read(ssl, buffer, sizeof buffer);
+            if (n <= 0) {
+                return;
+            }
+            request.append(buffer, static_cast<size_t>(n));
+        }
+        const std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n";
+        if (SSL_write(ssl, head.data(), static_cast<int>(head.size())) <= 0) {
+            return;
+        }
+        for (char c : body) {
+            for (int waited = 0; waited < pauseMs; waited += 5) {
+                if (stopping) {
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (SSL_write(ssl, &c, 1) <= 0) {
+                return;
+            }
+        }
+    }
 
     void run() {
         while (!stopping) {
@@ -51,14 +85,27 @@ struct StallServer::Impl {
                 SSL_set_fd(ssl, fd);
                 SSL_accept(ssl);  // then nothing more is read from it
                 sessions.push_back(ssl);
+            } else if (mode == Mode::Trickle) {
+                timeval limit{5, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+                SSL* ssl = SSL_new(context);
+                SSL_set_fd(ssl, fd);
+                sessions.push_back(ssl);
+                tricklers.emplace_back([this, ssl] {
+                    if (SSL_accept(ssl) == 1) {
+                        trickle(ssl);
+                    }
+                });
             }
         }
     }
 };
 
-StallServer::StallServer(Mode mode) : m_impl(std::make_unique<Impl>()) {
+StallServer::StallServer(Mode mode, std::string body, int pauseMs) : m_impl(std::make_unique<Impl>()) {
     auto& impl = *m_impl;
     impl.mode = mode;
+    impl.body = std::move(body);
+    impl.pauseMs = pauseMs;
     impl.context = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate(impl.context, impl.authority.leafCert);
     SSL_CTX_use_PrivateKey(impl.context, impl.authority.leafKey);
@@ -83,6 +130,9 @@ StallServer::~StallServer() {
     auto& impl = *m_impl;
     impl.stopping = true;
     impl.thread.join();
+    for (std::thread& trickler : impl.tricklers) {
+        trickler.join();
+    }
     for (SSL* ssl : impl.sessions) {
         SSL_free(ssl);
     }

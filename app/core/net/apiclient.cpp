@@ -1,4 +1,6 @@
 #include "core/net/apiclient.h"
+#include "core/forms/showntext.h"
+#include "core/net/notsent.h"
 #include "core/net/systemrandom.h"
 #include "core/shell/buildsettings.h"
 
@@ -490,7 +492,13 @@ QCoro::Task<Json> ApiClient::apiRequest(QString method, QString path, std::optio
     if (operationId && startToken && onJournalAdd) {
         // Calls are made before co_await: g++ 12 mishandles non-trivial temporaries inside it.
         QCoro::Task<void> recording = onJournalAdd(path, *data, method);
-        co_await std::move(recording);
+        try {
+            co_await std::move(recording);
+        } catch (const ApiError&) {
+            throw;  // a refusal of the journal's own, with its text
+        } catch (const std::exception& e) {
+            throw NotSentError(errorText(e));
+        }
     }
     std::optional<QByteArray> body;
     if (data) {
@@ -563,7 +571,7 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, QString pa
     }
     // An empty message says nothing: the table's own text for the status stands instead.
     if (auto message = textOrNone(*decoded, "message"); message && !message->trimmed().isEmpty()) {
-        throw ApiError(*message, status);
+        throw ApiError(shownText(*message), status);
     }
     if (status == 429) {
         throw ApiError(QStringLiteral("Çok fazla deneme. Lütfen daha sonra tekrar deneyin."), 429);

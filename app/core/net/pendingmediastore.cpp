@@ -10,6 +10,7 @@
 #include "core/net/errors.h"
 #include "core/net/libcrypto.h"
 #include "core/net/onpool.h"
+#include "core/net/privatefolder.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -186,7 +187,7 @@ QCoro::Task<QByteArray> PendingMediaStore::readOrMakeKey() {
 
 QString PendingMediaStore::mediaFileFor(const QString& journalKey, const QString& operationId) {
     const QString dir = folder();
-    if (!QDir().mkpath(dir)) {
+    if (!makePrivateFolder(dir)) {
         throw StateError(kUnwritable);
     }
     const QByteArray digest =

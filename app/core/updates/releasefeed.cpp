@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/forms/formatters.h"
@@ -22,6 +24,9 @@ const QString kEnvelopeSizeText = QStringLiteral("Yayın zarfı boyutu geçersiz
 const QString kEnvelopeEncodingText = QStringLiteral("Yayın zarfı kodlaması geçersiz.");
 const QString kContractText = QStringLiteral("Yayın sözleşmesi geçersiz.");
 const QString kPackageDigestText = QStringLiteral("Paket özeti veya boyutu geçersiz.");
+
+// Characters, not UTF-16 units.
+constexpr qsizetype kMaxNotes = 10'000;
 
 // The feed is three levels deep; anything far deeper is no feed and would only cost stack.
 constexpr int kMaxFeedDepth = 32;
@@ -91,6 +96,24 @@ QStringList installerNames(const std::string& platform) {
     return {QStringLiteral("Pelvoran.apk"), QStringLiteral("NorvikShop.apk")};
 }
 
+// Every pattern matches the whole text: "$" alone would also match before a final "\n".
+bool isDottedVersion(const QString& text) {
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+\\.[0-9]+\\.[0-9]+")));
+    return pattern.match(text).hasMatch();
+}
+
+// A pair of UTF-16 surrogates is one character.
+qsizetype codePoints(const QString& text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 QVariantMap UpdateInfo::toVariant() const {
@@ -128,8 +151,7 @@ QUrl requireHttpsUrl(const QString& text) {
 }
 
 bool isSemanticVersion(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"));
-    if (!pattern.match(text).hasMatch()) {
+    if (!isDottedVersion(text)) {
         return false;
     }
     const QStringList parts = text.split(u'.');
@@ -176,7 +198,7 @@ UpdatePackage parseUpdatePackage(const Json& package) {
     if (!package.is_object()) {
         reject(QStringLiteral("Platform paketi geçersiz."));
     }
-    static const QRegularExpression hex(QStringLiteral("^[a-f0-9]{64}$"));
+    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("[a-f0-9]{64}")));
     const std::optional<QString> sha256 = textOrNone(package, "sha256");
     const std::optional<qint64> size = jsonInteger(memberOf(package, "size"));
     if (!sha256 || !hex.match(*sha256).hasMatch() || !size || *size < 1 || *size > kMaxPackageSize) {
@@ -189,6 +211,8 @@ UpdatePackage parseUpdatePackage(const Json& package) {
     return UpdatePackage{requireHttpsUrl(*url), *sha256, *size};
 }
 
+// Besides malformed UTF-8, a NUL (where the parser would stop reading) and a key given twice in one
+// object (the parser would keep one of them) are refused.
 std::optional<Json> parseStrictJson(const QByteArray& bytes) {
     // A byte-order mark is not JSON, though the parser would skip it.
     if (bytes.startsWith("\xEF\xBB\xBF") || nestsDeeperThan(bytes, kMaxFeedDepth)) {
@@ -196,10 +220,28 @@ std::optional<Json> parseStrictJson(const QByteArray& bytes) {
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     static_cast<void>(utf8.decode(bytes));
-    if (utf8.hasError()) {
+    if (utf8.hasError() || bytes.contains('\0')) {
         return std::nullopt;
     }
-    return parseJson(bytes);
+    // A key given twice would leave it to the parser which value counts.
+    std::vector<std::set<std::string>> keys;
+    bool duplicate = false;
+    Json::parser_callback_t track = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) {
+            keys.emplace_back();
+        } else if (event == Json::parse_event_t::object_end && !keys.empty()) {
+            keys.pop_back();
+        } else if (event == Json::parse_event_t::key && !keys.empty() &&
+                   !keys.back().insert(parsed.get<std::string>()).second) {
+            duplicate = true;
+        }
+        return true;
+    };
+    Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), track, false);
+    if (duplicate || parsed.is_discarded()) {
+        return std::nullopt;
+    }
+    return parsed;
 }
 
 std::optional<UpdateInfo> verifyReleaseManifest(const Json& envelope, qint64 installedBuild,
@@ -230,13 +272,14 @@ std::optional<UpdateInfo> verifyReleaseManifest(const Json& envelope, qint64 ins
     const Json& mandatory = memberOf(payload, "mandatory");
     const std::optional<QString> notes = textOrNone(payload, "notes");
     const std::optional<QString> publishedAt = textOrNone(payload, "publishedAt");
-    static const QRegularExpression moment(
-        QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{3})?Z$"));
+    static const QRegularExpression moment(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{3})?Z")));
     if (jsonInteger(memberOf(payload, "schemaVersion")) != 1 ||
         textOrNone(payload, "appId") != kReleaseAppId || !version || !isSemanticVersion(*version) ||
         !minimum || !isSemanticVersion(*minimum) || !buildNumber || *buildNumber < 1 ||
-        *buildNumber > kMaxBuildNumber || !mandatory.is_boolean() || !notes || notes->size() > 10'000 ||
-        compareVersions(*minimum, *version) > 0 || !publishedAt || !moment.match(*publishedAt).hasMatch()) {
+        *buildNumber > kMaxBuildNumber || !mandatory.is_boolean() || !notes ||
+        codePoints(*notes) > kMaxNotes || compareVersions(*minimum, *version) > 0 || !publishedAt ||
+        !moment.match(*publishedAt).hasMatch()) {
         reject(kContractText);
     }
     if (!isRealMoment(*publishedAt)) {

@@ -1,5 +1,6 @@
 #include "core/updates/updateservice.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,11 +16,13 @@
 
 #include <QCoro/QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <coroutine>
 
 #include "core/net/errors.h"
 #include "core/net/libcrypto.h"
+#include "core/net/privatefolder.h"
 #include "core/session/devicefacts.h"
 #include "core/shell/appservices.h"
 #include "core/shell/clock.h"
@@ -33,12 +36,22 @@ const QString kFeedMissingText = QStringLiteral("Güncelleme manifesti alınamad
 const QString kFeedTooLargeText = QStringLiteral("Güncelleme manifesti boyut sınırını aşıyor.");
 const QString kFeedInvalidText = QStringLiteral("Güncelleme manifesti geçersiz.");
 const QString kPackageTooLargeText = QStringLiteral("Paket boyutu aşıldı.");
+const QString kTooSlowText = QStringLiteral("Güncelleme sunucusu zamanında tamamlamadı.");
 
 // Pieces small enough that neither Qt's buffer nor ours holds more than a few hundred kilobytes.
 constexpr qint64 kPieceBytes = 64 * 1024;
 constexpr qint64 kHashPieceBytes = 1024 * 1024;
 // The event loop runs between this many bytes of hashing.
 constexpr qint64 kHashSliceBytes = 16 * 1024 * 1024;
+
+// The longest single wait of a QTimer; a longer deadline is reached in steps.
+constexpr qint64 kLongestTimerMs = 24 * 60 * 60 * 1000;
+
+// Something is at path, though it may be a link to nothing.
+bool isPresent(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
 
 QUrl withQueryItem(QUrl url, const QString& key, const QString& value) {
     QUrlQuery query(url);
@@ -54,9 +67,23 @@ QUrl withQueryItem(QUrl url, const QString& key, const QString& value) {
 // Connecting lasts until TLS is up (or, on a reused connection, until the request is out); sending
 // until the request is out; receiving until the answer starts and then between its pieces.
 struct UpdateService::Transfer : public QObject {
-    Transfer(QNetworkReply* reply, int sendMs, int receiveMs, Sink sink)
+    Transfer(QNetworkReply* reply, int sendMs, int receiveMs, qint64 deadlineMs, Sink sink)
         : m_reply(reply), m_sendMs(sendMs), m_receiveMs(receiveMs), m_sink(std::move(sink)) {
         m_timer.setSingleShot(true);
+        // The silence limits alone let a server that sends a byte now and then hold the transfer.
+        m_deadline.setSingleShot(true);
+        m_deadline.setTimerType(Qt::CoarseTimer);
+        connect(&m_deadline, &QTimer::timeout, this, [this] {
+            const qint64 left = m_deadlineAt.remainingTime();
+            if (left > 0) {
+                m_deadline.start(static_cast<int>(std::min<qint64>(left, kLongestTimerMs)));
+            } else if (m_reply && !m_finished) {
+                m_expired = true;
+                m_reply->abort();
+            }
+        });
+        m_deadlineAt.setRemainingTime(deadlineMs);
+        m_deadline.start(static_cast<int>(std::min<qint64>(deadlineMs, kLongestTimerMs)));
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 left = m_limitMs - m_since.elapsed();
             if (left > 0) {
@@ -148,6 +175,7 @@ struct UpdateService::Transfer : public QObject {
         }
         m_finished = true;
         m_timer.stop();
+        m_deadline.stop();
         // Resumed from the event loop, never inside the reply's own signal (the coroutine frees this).
         if (m_waiter) {
             QMetaObject::invokeMethod(
@@ -171,6 +199,9 @@ struct UpdateService::Transfer : public QObject {
     Sink m_sink;
     QTimer m_timer;
     QElapsedTimer m_since;
+    QTimer m_deadline;
+    QDeadlineTimer m_deadlineAt;
+    bool m_expired = false;
     int m_limitMs = 0;
     bool m_sent = false;
     bool m_finished = false;
@@ -200,7 +231,8 @@ UpdateService::UpdateService(const AppServices& services, QObject* parent)
 UpdateService::~UpdateService() = default;
 
 QCoro::Task<int> UpdateService::streamGet(QUrl url, QList<std::pair<QByteArray, QByteArray>> headers,
-                                          int sendTimeoutMs, int receiveTimeoutMs, Sink sink) {
+                                          int sendTimeoutMs, int receiveTimeoutMs, qint64 deadlineMs,
+                                          Sink sink) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -217,12 +249,15 @@ QCoro::Task<int> UpdateService::streamGet(QUrl url, QList<std::pair<QByteArray, 
     }
     QNetworkReply* reply = m_http->get(request);
     reply->setReadBufferSize(4 * kPieceBytes);
-    Transfer transfer(reply, sendTimeoutMs, receiveTimeoutMs, std::move(sink));
+    Transfer transfer(reply, sendTimeoutMs, receiveTimeoutMs, deadlineMs, std::move(sink));
     co_await transfer;
     if (!transfer.m_reply) {
         throw StateError(kUnreachableText);
     }
     reply->deleteLater();
+    if (transfer.m_expired) {
+        throw ApiError(kTooSlowText);
+    }
     if (transfer.m_cancelled) {
         throw FormatError(*transfer.m_cancelled);
     }
@@ -250,8 +285,8 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::fetchReleaseManifest() {
         return std::nullopt;
     };
     QPointer<UpdateService> self = this;
-    QCoro::Task<int> fetching =
-        streamGet(feed, {{"Cache-Control", "no-cache"}}, kFeedSendTimeoutMs, kFeedReceiveTimeoutMs, collect);
+    QCoro::Task<int> fetching = streamGet(feed, {{"Cache-Control", "no-cache"}}, kFeedSendTimeoutMs,
+                                          kFeedReceiveTimeoutMs, m_feedDeadlineMs, collect);
     const int status = co_await std::move(fetching);
     if (status != 200) {
         throw FormatError(kFeedMissingText);
@@ -318,6 +353,15 @@ QCoro::Task<QString> UpdateService::fileSha256(QString path) {
     co_return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), length).toHex());
 }
 
+void UpdateService::setDeadlines(qint64 feedMs, qint64 downloadMs) {
+    m_feedDeadlineMs = feedMs;
+    m_downloadDeadlineMs = downloadMs;
+}
+
+qint64 UpdateService::downloadDeadlineMs(qint64 size) const {
+    return m_downloadDeadlineMs + size * 1000 / kSlowestDownloadBytesPerSecond;
+}
+
 void UpdateService::launchInstaller(const QString& file) {
     if (!m_launcher || !m_launcher->startDetached(file, kInstallerArguments)) {
         throw StateError(QStringLiteral("Kurulum başlatılamadı."));
@@ -328,7 +372,9 @@ QCoro::Task<void> UpdateService::downloadAndInstallUpdate(UpdateInfo update, Pro
     if (m_downloading) {
         throw StateError(QStringLiteral("Başka bir güncelleme indiriliyor."));
     }
-    static const QRegularExpression versionPattern(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"));
+    // The whole text: "$" alone would let a final "\n" into the file name.
+    static const QRegularExpression versionPattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+\\.[0-9]+\\.[0-9]+")));
     if (!versionPattern.match(update.version).hasMatch() || update.buildNumber <= 0) {
         throw FormatError(QStringLiteral("Sürüm geçersiz."));
     }
@@ -351,14 +397,16 @@ QCoro::Task<void> UpdateService::downloadAndInstallUpdate(UpdateInfo update, Pro
         }
     } cleanup{this, partial};
 
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+    if (!makePrivateFolder(QFileInfo(target).absolutePath())) {
         throw StateError(QStringLiteral("Güncelleme klasörü oluşturulamadı."));
     }
-    if (QFile::exists(partial) && !QFile::remove(partial)) {
+    // Whatever is there goes, a link included (never followed), and the file is made anew: opening
+    // an existing name could write through a link planted under it.
+    if (isPresent(partial) && !QFile::remove(partial)) {
         throw StateError(QStringLiteral("Yarım kalan indirme silinemedi."));
     }
     QFile file(partial);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         throw StateError(file.errorString());
     }
     qint64 received = 0;
@@ -381,7 +429,8 @@ QCoro::Task<void> UpdateService::downloadAndInstallUpdate(UpdateInfo update, Pro
     const QUrl address =
         withQueryItem(package.url, QStringLiteral("build"), QString::number(update.buildNumber));
     QPointer<UpdateService> self = this;
-    QCoro::Task<int> downloading = streamGet(address, {}, kSendTimeoutMs, kDownloadReceiveTimeoutMs, write);
+    QCoro::Task<int> downloading = streamGet(address, {}, kSendTimeoutMs, kDownloadReceiveTimeoutMs,
+                                             downloadDeadlineMs(package.size), write);
     const int status = co_await std::move(downloading);
     if (status != 200) {
         throw ApiError(QStringLiteral("Güncelleme paketi indirilemedi (HTTP %1).").arg(status), status);
@@ -401,7 +450,7 @@ QCoro::Task<void> UpdateService::downloadAndInstallUpdate(UpdateInfo update, Pro
     if (!self) {
         throw StateError(kUnreachableText);
     }
-    if (QFile::exists(target) && !QFile::remove(target)) {
+    if (isPresent(target) && !QFile::remove(target)) {
         throw StateError(QStringLiteral("Önceki kurulum dosyası silinemedi."));
     }
     if (!QFile::rename(partial, target)) {

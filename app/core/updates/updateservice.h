@@ -38,6 +38,11 @@ public:
     static constexpr int kFeedSendTimeoutMs = 10'000;
     static constexpr int kFeedReceiveTimeoutMs = 15'000;
     static constexpr int kDownloadReceiveTimeoutMs = 600'000;
+    // Overall limits besides the silence limits above: the feed check, and a download, which gets a
+    // base and the time its size takes at the slowest rate still worth waiting for.
+    static constexpr qint64 kFeedDeadlineMs = 60'000;
+    static constexpr qint64 kDownloadDeadlineMs = 15 * 60'000;
+    static constexpr qint64 kSlowestDownloadBytesPerSecond = 64 * 1024;
     // The switches of a silent install that closes and does not restart anything.
     static inline const QStringList kInstallerArguments = {QStringLiteral("/SP-"), QStringLiteral("/SILENT"),
                                                            QStringLiteral("/CLOSEAPPLICATIONS"),
@@ -57,6 +62,9 @@ public:
     // starts it. Completes once it has been started.
     QCoro::Task<void> downloadAndInstallUpdate(UpdateInfo update, Progress progress);
     void launchInstaller(const QString& file);
+    // The feed check's limit and the download's base (tests shorten them).
+    void setDeadlines(qint64 feedMs, qint64 downloadMs);
+    [[nodiscard]] qint64 downloadDeadlineMs(qint64 size) const;
 
     // "Pelvoran-<version>+<build>.exe" in the "updates" folder of supportFolder.
     [[nodiscard]] static QString installerPath(const QString& supportFolder, const UpdateInfo& update);
@@ -67,10 +75,11 @@ private:
     struct Transfer;
     // GETs url and hands the body of a 200 to sink piece by piece (first an empty piece when the
     // headers are in), with the length the server announced (-1: none). A text from sink cancels the
-    // transfer: FormatError with it. The status; ApiError when no whole answer came.
+    // transfer: FormatError with it. The status; ApiError when no whole answer came, within deadlineMs
+    // at the latest.
     using Sink = std::function<std::optional<QString>(const QByteArray& piece, qint64 announced)>;
     QCoro::Task<int> streamGet(QUrl url, QList<std::pair<QByteArray, QByteArray>> headers, int sendTimeoutMs,
-                               int receiveTimeoutMs, Sink sink);
+                               int receiveTimeoutMs, qint64 deadlineMs, Sink sink);
 
     ReleaseSettings m_settings;
     QString m_supportFolder;
@@ -80,6 +89,8 @@ private:
     QNetworkAccessManager* m_http = nullptr;
     Clock* m_clock = nullptr;
     bool m_downloading = false;
+    qint64 m_feedDeadlineMs = kFeedDeadlineMs;
+    qint64 m_downloadDeadlineMs = kDownloadDeadlineMs;
 };
 
 }  // namespace pelvoran

@@ -10,7 +10,10 @@
 #include <atomic>
 #include <set>
 
+#include "core/forms/showntext.h"
 #include "core/net/apiclient.h"
+#include "core/net/notsent.h"
+#include "core/net/outcome.h"
 #include "support/awaittask.h"
 #include "support/fakeserver.h"
 #include "support/journalfixture.h"
@@ -461,6 +464,35 @@ TEST(ApiClientTest, AJournalThatCannotBeWrittenStopsTheWriteUnsent) {
     f.services.store->failWrites.insert(f.key());
     EXPECT_THROW(awaitTask(f.api->apiRequest("POST", "sales", write("op-1"))), StateError);
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(ApiClientTest, AJournalThatCannotBeReadOrWrittenFailsAsNotSent) {
+    FakeServer server;
+    JournalFixture f(server);
+    f.services.store->failWrites.insert(f.key());
+    EXPECT_THROW(awaitTask(f.api->apiRequest("POST", "sales", write("op-1"))), NotSentError);
+    f.services.store->failWrites.clear();
+    f.storeJournalText(QStringLiteral("{not json"));
+    f.makeClient();
+    try {
+        awaitTask(f.api->apiRequest("POST", "sales", write("op-2")));
+        ADD_FAILURE() << "sent";
+    } catch (const NotSentError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Bekleyen işlemler okunamadı."));
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(ApiClientTest, AServerMessageIsCutToWhatAControlShows) {
+    FakeServer server;
+    JournalFixture f(server);
+    const std::string huge(2'000'000, 'x');
+    server.on("GET", "products", FakeResponse::json({{"message", huge}}, 500));
+    QCoro::Task<Json> getting = f.api->getJson("products");
+    const Outcome<Json> outcome = awaitTask(attempt(std::move(getting)));
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.errorText().size(), kShownTextLimit);
+    EXPECT_EQ(outcome.errorText(), QString(kShownTextLimit - 1, u'x') + u'…');
 }
 
 TEST(ApiClientTest, ADroppedWriteOnAReusedConnectionIsNotResent) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -298,6 +299,22 @@ TEST(JournalTest, AnAttachmentThatCannotBeStoredStopsTheWriteUnsent) {
                  StateError);
     EXPECT_TRUE(server.requests().empty());
     EXPECT_TRUE(f.stored().empty());
+}
+
+TEST(JournalTest, AnAttachmentFolderThatIsALinkIsReplacedNotFollowed) {
+    FakeServer server;
+    JournalFixture f(server);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), f.dir.path() + "/pending-media"));
+    const QString id = ApiClient::newOperationId();
+    awaitTask(f.journal->add("customer-files/f-7/assets", photoWrite(id)));
+
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    const QFileInfo folder(f.dir.path() + "/pending-media");
+    EXPECT_FALSE(folder.isSymLink());
+    EXPECT_TRUE(folder.isDir());
+    EXPECT_EQ(QFile::permissions(folder.filePath()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_TRUE(QFileInfo::exists(expectedFile(f.dir.path(), f.key(), id)));
 }
 
 TEST(JournalTest, AnUnreadableJournalIsAFailureNotAnEmptyList) {

@@ -12,6 +12,7 @@
 #include "support/awaittask.h"
 #include "support/releasesigner.h"
 #include "support/sessionfixture.h"
+#include "support/stallserver.h"
 
 using namespace pelvoran;
 using namespace pelvoran::test;
@@ -50,6 +51,14 @@ std::string withStrayBits(std::string text) {
     const size_t last = text.find_last_not_of('=');
     text[last] = alphabet[alphabet.find(text[last]) ^ 1];
     return text;
+}
+
+std::string repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
 }
 
 std::string base64Of(const QByteArray& bytes) {
@@ -222,6 +231,41 @@ TEST(ReleaseFeedTest, EveryMutationOfTheFeedIsRefusedWithItsText) {
          [&](Json& p) { windows(p)["url"] = kOrigin + "/downloads/58/Setup.exe"; },
          {},
          buildPath},
+        // Every pattern matches the whole text: a final line break is no longer let through by "$".
+        {"version with a final line break", [](Json& p) { p["version"] = "1.5.0\n"; }, {}, contract},
+        {"minimum with a final line break",
+         [](Json& p) { p["minimumSupportedVersion"] = "1.0.0\n"; },
+         {},
+         contract},
+        {"publishedAt with a final line break",
+         [](Json& p) { p["publishedAt"] = "2026-12-01T08:30:00Z\n"; },
+         {},
+         contract},
+        {"digest with a final line break",
+         [&](Json& p) { windows(p)["sha256"] = kSha + "\n"; },
+         {},
+         packageDigest},
+        {"url with a final line break",
+         [&](Json& p) { windows(p)["url"] = kOrigin + "/downloads/58/Pelvoran-Setup.exe\n"; },
+         {},
+         https},
+        {"appId with a final line break",
+         [](Json& p) { p["appId"] = "com.kalvora.norvik_shop\n"; },
+         {},
+         contract},
+        {"key id with a final line break",
+         {},
+         [](Json& e) { e["keyId"] = "test-release-key\n"; },
+         QStringLiteral("Yayın anahtarı tanınmıyor.")},
+        // Notes count characters, not UTF-16 units: each of these takes two.
+        {"notes of 10,000 characters beyond the BMP",
+         [](Json& p) { p["notes"] = repeat("\U0001F697", 10'000); },
+         {},
+         {}},
+        {"notes of 10,001 characters beyond the BMP",
+         [](Json& p) { p["notes"] = repeat("\U0001F697", 10'001); },
+         {},
+         contract},
         {"android package with a windows installer",
          [](Json& p) { p["platforms"]["android"] = p["platforms"]["windows"]; },
          {},
@@ -245,9 +289,17 @@ TEST(ReleaseFeedTest, EveryMutationOfTheFeedIsRefusedWithItsText) {
 
 TEST(ReleaseFeedTest, APayloadThatIsNoObjectOrNoUtf8IsRefused) {
     FeedFixture f;
+    const QByteArray valid = QByteArray::fromStdString(f.payload().dump());
+    ASSERT_EQ(f.verify(f.signer.envelope(valid)).error, QString());
+    QByteArray versionTwice = valid;
+    versionTwice.insert(1, "\"version\":\"0.0.1\",");
+    QByteArray sizeTwice = valid;
+    sizeTwice.replace("\"size\":", "\"size\":1,\"size\":");
     for (const QByteArray& raw :
          {QByteArray("[1,2]"), QByteArray("{\"notes\":\"\xC3\x28\"}"), QByteArray("\xEF\xBB\xBF{}"),
-          QByteArray("{\"a\":") + QByteArray(40, '[')}) {
+          QByteArray("{\"a\":") + QByteArray(40, '['),
+          // Signed as they are, and still no contract: a key given twice, a NUL after the object.
+          versionTwice, sizeTwice, valid + QByteArray(1, '\0'), valid + QByteArray("\0{}", 3)}) {
         SCOPED_TRACE(raw.toStdString());
         EXPECT_EQ(f.verify(f.signer.envelope(raw)).error, QStringLiteral("Yayın sözleşmesi geçersiz."));
     }
@@ -393,6 +445,8 @@ TEST(ReleaseFeedTest, TheFeedIsLimitedTo98304BytesAndMustBeUtf8Json) {
         {"not UTF-8", "{\"keyId\":\"\xFF\"}", false, QStringLiteral("Güncelleme manifesti geçersiz.")},
         {"not JSON", "<html></html>", false, QStringLiteral("Güncelleme manifesti geçersiz.")},
         {"a list", "[]", false, QStringLiteral("Güncelleme manifesti geçersiz.")},
+        {"a key given twice", "{\"keyId\":\"a\",\"keyId\":\"test-release-key\"}", false,
+         QStringLiteral("Güncelleme manifesti geçersiz.")},
         {"empty", "", false, QStringLiteral("Güncelleme manifesti geçersiz.")},
     };
     for (const Case& c : cases) {
@@ -406,6 +460,27 @@ TEST(ReleaseFeedTest, TheFeedIsLimitedTo98304BytesAndMustBeUtf8Json) {
             EXPECT_EQ(outcome.errorText(), c.expected);
         }
     }
+}
+
+TEST(ReleaseFeedTest, ATricklingFeedIsEndedByItsDeadline) {
+    FeedServer s;
+    // A byte every 20 ms: far inside the 15 s silence limit, and the whole feed would take half a minute.
+    StallServer trickler(StallServer::Mode::Trickle, s.feedOf(0), 20);
+    NetworkOptions options = s.services.services.networkOptions();
+    options.caCertificates = trickler.caCertificates();
+    s.services.services.setNetworkOptions(options);
+    s.services.services.setReleaseSettings({trickler.origin() + QStringLiteral("/releases/latest.json"),
+                                            s.feed.signer.publicKeyBase64(),
+                                            QStringLiteral("test-release-key")});
+    UpdateService service(s.services.services);
+    service.setDeadlines(500, UpdateService::kDownloadDeadlineMs);
+    // Each check ends, so a later one runs (and ends) as well.
+    for (int check = 0; check < 2; ++check) {
+        QCoro::Task<std::optional<UpdateInfo>> fetching = service.fetchReleaseManifest();
+        const auto outcome = awaitTask(attempt(std::move(fetching)));
+        EXPECT_EQ(outcome.errorText(), QStringLiteral("Güncelleme sunucusu zamanında tamamlamadı."));
+    }
+    EXPECT_EQ(trickler.connections(), 2);
 }
 
 TEST(ReleaseFeedTest, AnUnconfiguredServiceChecksNothing) {

@@ -4,12 +4,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/net/outcome.h"
 #include "core/updates/updateservice.h"
 #include "support/awaittask.h"
 #include "support/releasesigner.h"
+#include "support/stallserver.h"
 #include "support/testservices.h"
 
 using namespace pelvoran;
@@ -191,6 +193,7 @@ TEST(UpdateDownloadTest, OneDownloadAtATimeAndOnlyVersionsThatNameAFile) {
         {"two parts", QStringLiteral("1.5"), 58, QStringLiteral("Sürüm geçersiz.")},
         {"a path in the version", QStringLiteral("1.5.0/../x"), 58, QStringLiteral("Sürüm geçersiz.")},
         {"build 0", QStringLiteral("1.5.0"), 0, QStringLiteral("Sürüm geçersiz.")},
+        {"a final line break", QStringLiteral("1.5.0\n"), 58, QStringLiteral("Sürüm geçersiz.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,10 +202,86 @@ TEST(UpdateDownloadTest, OneDownloadAtATimeAndOnlyVersionsThatNameAFile) {
         update.buildNumber = c.build;
         EXPECT_EQ(d.run(service, update).errorText(), c.expected);
     }
+    UpdateInfo digestWithBreak = d.info(body);
+    digestWithBreak.package.sha256 += u'\n';
+    EXPECT_EQ(d.run(service, digestWithBreak).errorText(),
+              QStringLiteral("Paket özeti veya boyutu geçersiz."));
     UpdateInfo plain = d.info(body);
     plain.package.url = QUrl(QStringLiteral("http://127.0.0.1/downloads/58/Pelvoran-Setup.exe"));
     EXPECT_EQ(d.run(service, plain).errorText(), QStringLiteral("Yayın adresi HTTPS olmalıdır."));
     EXPECT_EQ(d.server.count("GET", kInstallerPath), 1u);
+}
+
+TEST(UpdateDownloadTest, APartialThatIsALinkIsRemovedNotFollowed) {
+    DownloadFixture d;
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own file");
+    }
+    const QString dangling = elsewhere.filePath(QStringLiteral("made-through-the-link"));
+    const QByteArray body = installerBytes(2000);
+    d.server.on("GET", kInstallerPath,
+                FakeResponse::text(body.toStdString(), 200, "application/octet-stream"));
+    for (const QString& pointsAt : {victim, dangling}) {
+        SCOPED_TRACE(pointsAt.toStdString());
+        ASSERT_TRUE(QDir().mkpath(d.dir.filePath(QStringLiteral("updates"))));
+        const QString partial = d.target() + QStringLiteral(".partial");
+        ASSERT_TRUE(QFile::link(pointsAt, partial));
+        ASSERT_TRUE(d.run(d.info(body)).ok());
+        QFile kept(victim);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "the user's own file");
+        EXPECT_FALSE(QFileInfo::exists(dangling));
+        EXPECT_FALSE(QFileInfo(partial).isSymLink());
+        QFile written(d.target());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), body);
+    }
+}
+
+TEST(UpdateDownloadTest, AnUpdatesFolderThatIsALinkIsReplacedByAPrivateOne) {
+    DownloadFixture d;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), d.dir.filePath(QStringLiteral("updates"))));
+    const QByteArray body = installerBytes(500);
+    d.server.on("GET", kInstallerPath,
+                FakeResponse::text(body.toStdString(), 200, "application/octet-stream"));
+    ASSERT_TRUE(d.run(d.info(body)).ok());
+    const QFileInfo folder(d.dir.filePath(QStringLiteral("updates")));
+    EXPECT_FALSE(folder.isSymLink());
+    EXPECT_TRUE(folder.isDir());
+    EXPECT_EQ(QFile::permissions(folder.filePath()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    ASSERT_EQ(d.launcher->calls.size(), 1u);
+    EXPECT_EQ(d.launcher->calls[0].program, d.target());
+}
+
+TEST(UpdateDownloadTest, ATricklingDownloadIsEndedByItsDeadline) {
+    DownloadFixture d;
+    const QByteArray body = installerBytes(400);
+    // A byte every 20 ms: far inside the silence limit, 8 s for the whole body.
+    StallServer trickler(StallServer::Mode::Trickle, body.toStdString(), 20);
+    NetworkOptions options = d.services.services.networkOptions();
+    options.caCertificates = trickler.caCertificates();
+    d.services.services.setNetworkOptions(options);
+    UpdateInfo update = d.info(body);
+    update.package.url = QUrl(trickler.origin() + QString::fromStdString(kInstallerPath));
+    UpdateService service(d.services.services);
+    service.setDeadlines(UpdateService::kFeedDeadlineMs, 600);
+    EXPECT_EQ(service.downloadDeadlineMs(400),
+              600 + 400 * 1000 / UpdateService::kSlowestDownloadBytesPerSecond);
+    const Outcome<void> outcome = d.run(service, update);
+    EXPECT_EQ(outcome.errorText(), QStringLiteral("Güncelleme sunucusu zamanında tamamlamadı."));
+    EXPECT_EQ(trickler.connections(), 1);
+    EXPECT_FALSE(service.downloading());
+    EXPECT_TRUE(d.launcher->calls.empty());
+    EXPECT_TRUE(d.updatesFolder().isEmpty());
+    // At the real figures a gigabyte has 15 minutes and the time it takes at 64 KiB/s.
+    UpdateService standard(d.services.services);
+    EXPECT_EQ(standard.downloadDeadlineMs(1'073'741'824), 15 * 60'000 + 16'384'000);
 }
 
 TEST(UpdateDownloadTest, ARedirectOrAFailedStartIsAFailure) {

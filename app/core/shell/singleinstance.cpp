@@ -1,0 +1,157 @@
+#include "core/shell/singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QWindow>
+
+#include <cstdio>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace pelvoran {
+namespace {
+
+constexpr int kAskMs = 3000;
+const QByteArray kFrontRequest = QByteArrayLiteral("front\n");
+
+void sayAlreadyOpen() {
+#ifdef Q_OS_WIN
+    const std::wstring text = SingleInstance::kAlreadyOpenText.toStdWString();
+    MessageBoxW(nullptr, text.c_str(), L"Pelvoran", MB_OK | MB_ICONINFORMATION);
+#else
+    std::fprintf(stderr, "%s\n", SingleInstance::kAlreadyOpenText.toUtf8().constData());
+#endif
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString folder, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::held() const {
+    return m_lock && m_lock->isLocked();
+}
+
+QString SingleInstance::serverName() const {
+#ifndef Q_OS_WIN
+    // Beside the lock, where only this user reaches, unless the path is too long for a socket.
+    const QString beside = QDir(m_folder).filePath(QStringLiteral("instance.socket"));
+    if (QFile::encodeName(beside).size() < 100) {
+        return beside;
+    }
+#endif
+    // A pipe (Windows) or a socket in the temporary folder named after this user's folder.
+    const QByteArray digest =
+        QCryptographicHash::hash(QDir(m_folder).absolutePath().toUtf8(), QCryptographicHash::Sha256);
+    return QStringLiteral("pelvoran-") + QString::fromLatin1(digest.toHex().left(32));
+}
+
+bool SingleInstance::acquire() {
+    if (held()) {
+        return true;
+    }
+    if (!QDir().mkpath(m_folder)) {
+        qWarning("No instance lock: the application support folder cannot be made.");
+        return true;
+    }
+    m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(QString::fromLatin1(lockName)));
+    // Only a holder that is gone makes a lock stale, never its age: a run lasts for days.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        listen();
+        return true;
+    }
+    if (m_lock->error() != QLockFile::LockFailedError) {
+        qWarning("No instance lock: %s cannot be written.", qPrintable(m_lock->fileName()));
+        m_lock.reset();
+        return true;
+    }
+    qint64 holder = 0;
+    QString host;
+    QString application;
+    if (!m_lock->getLockInfo(&holder, &host, &application)) {
+        holder = 0;
+    }
+    m_lock.reset();
+    if (!askToFront(holder)) {
+        sayAlreadyOpen();
+    }
+    return false;
+}
+
+void SingleInstance::listen() {
+    const QString name = serverName();
+    // What is left of a socket is stale now that this process holds the lock.
+    QLocalServer::removeServer(name);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                if (socket->bytesAvailable() > kFrontRequest.size()) {
+                    socket->abort();
+                    return;
+                }
+                if (socket->canReadLine() && socket->readLine() == kFrontRequest) {
+                    Q_EMIT activationRequested();
+                }
+            });
+        }
+    });
+    if (!m_server->listen(name)) {
+        qWarning("Later starts cannot reach this one: %s", qPrintable(m_server->errorString()));
+    }
+}
+
+bool SingleInstance::askToFront(qint64 holder) const {
+#ifdef Q_OS_WIN
+    // The process the user just started may hand the foreground on; the running one may not take it.
+    if (holder > 0) {
+        AllowSetForegroundWindow(static_cast<DWORD>(holder));
+    }
+#else
+    (void)holder;
+#endif
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    if (!socket.waitForConnected(kAskMs)) {
+        return false;
+    }
+    socket.write(kFrontRequest);
+    const bool sent = socket.waitForBytesWritten(kAskMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) {
+        socket.waitForDisconnected(kAskMs);
+    }
+    return sent;
+}
+
+void bringToFront(QWindow* window) {
+    if (!window || !window->isVisible()) {
+        return;
+    }
+#ifdef Q_OS_WIN
+    // The view is embedded in the host's frame: the frame is what comes to the front.
+    HWND top = GetAncestor(reinterpret_cast<HWND>(window->winId()), GA_ROOT);
+    if (IsIconic(top)) {
+        ShowWindow(top, SW_RESTORE);
+    }
+    SetForegroundWindow(top);
+#else
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->raise();
+    window->requestActivate();
+#endif
+}
+
+}  // namespace pelvoran

@@ -1,0 +1,48 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+class QWindow;
+
+namespace pelvoran {
+
+// One running app per user. Two would each keep their own copy of the journal and of the protected
+// storage's file and write over each other's entries. The first start holds a lock in the application
+// support folder and listens beside it; a later one asks it to the front and goes.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(QString folder, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    static constexpr const char* lockName = "instance.lock";
+    static inline const QString kAlreadyOpenText = QStringLiteral("Pelvoran zaten açık.");
+
+    // Takes the lock, a stale one (its holder is gone) included, and listens for later starts. False
+    // when another instance holds it: that one has been asked to the front, or, when it could not be
+    // reached, the user is told it is already open. A folder where no lock can be made does not keep
+    // the app from running.
+    [[nodiscard]] bool acquire();
+    [[nodiscard]] bool held() const;
+
+Q_SIGNALS:
+    // Another start of the app for this user wants this one in front.
+    void activationRequested();
+
+private:
+    void listen();
+    [[nodiscard]] bool askToFront(qint64 holder) const;
+    [[nodiscard]] QString serverName() const;
+
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+};
+
+// Brings window's top-level window to the front, restored when minimised.
+void bringToFront(QWindow* window);
+
+}  // namespace pelvoran
