@@ -29,6 +29,7 @@
 #include "support/awaittask.h"
 
 using namespace pelvoran;
+using namespace pelvoran::test;
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "core/forms/showntext.h"
 #include "core/net/apiclient.h"
 #include "core/net/notsent.h"
-#include "core/net/outcome.h"
 #include "support/awaittask.h"
 #include "support/fakeserver.h"
 #include "support/journalfixture.h"
@@ -488,11 +487,14 @@ TEST(ApiClientTest, AServerMessageIsCutToWhatAControlShows) {
     JournalFixture f(server);
     const std::string huge(2'000'000, 'x');
     server.on("GET", "products", FakeResponse::json({{"message", huge}}, 500));
-    QCoro::Task<Json> getting = f.api->getJson("products");
-    const Outcome<Json> outcome = awaitTask(attempt(std::move(getting)));
-    ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.errorText().size(), kShownTextLimit);
-    EXPECT_EQ(outcome.errorText(), QString(kShownTextLimit - 1, u'x') + u'…');
+    try {
+        (void)awaitTask(f.api->getJson("products"));
+        ADD_FAILURE() << "no failure";
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.message().size(), kShownTextLimit);
+        EXPECT_EQ(e.message(), QString(kShownTextLimit - 1, u'x') + u'…');
+        EXPECT_EQ(e.statusCode(), 500);
+    }
 }
 
 TEST(ApiClientTest, ADroppedWriteOnAReusedConnectionIsNotResent) {
