@@ -5,6 +5,7 @@
 #include "core/forms/formatters.h"
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
+#include "core/session/pendingwrites.h"
 #include "sales/saleprice.h"
 
 namespace pelvoran::sales {
@@ -624,13 +625,15 @@ QCoro::Task<void> SaleDialogState::submitSale() {
     if (m_inputs.createsFile && !m_createdFileId) {
         const Json fileBody = buildCustomerFileRequest(m_fileOperationId, *m_cachedRequest, m_inputs.photo);
         const QString path = QStringLiteral("customer-files");
-        auto task = m_session->apiClient().apiRequest(method, path, fileBody);
-        Outcome<Json> created = co_await attempt(std::move(task));
+        auto task = sendJournalledWrite(this, m_session, method, path, fileBody);
+        Outcome<Json> created = co_await std::move(task);
         if (!self || m_released) {
             co_return;
         }
         if (!created.ok()) {
             handleFailure(created.failure(), true);
+            auto reloading = reloadProductAfter(created.failure());
+            co_await std::move(reloading);
             co_return;
         }
         // Without its id the new file cannot carry the sale: the outcome is unknown, never a sale
@@ -647,8 +650,8 @@ QCoro::Task<void> SaleDialogState::submitSale() {
     }
     const QString path = QStringLiteral("sales");
     const Json body = *m_cachedRequest;
-    auto task = m_session->apiClient().apiRequest(method, path, body);
-    Outcome<Json> sold = co_await attempt(std::move(task));
+    auto task = sendJournalledWrite(this, m_session, method, path, body);
+    Outcome<Json> sold = co_await std::move(task);
     if (!self || m_released) {
         co_return;
     }
@@ -659,11 +662,33 @@ QCoro::Task<void> SaleDialogState::submitSale() {
         co_return;
     }
     handleFailure(sold.failure(), false);
+    auto reloading = reloadProductAfter(sold.failure());
+    co_await std::move(reloading);
+}
+
+QCoro::Task<void> SaleDialogState::reloadProductAfter(Failure failure) {
+    const std::optional<QString> id = textOrNone(m_inputs.product, "id");
+    if (!(failure.refused() || failure.olderSettled) || !id || !m_session) {
+        co_return;
+    }
+    QPointer<SaleDialogState> self(this);
+    auto loading = m_session->apiClient().getJson(QStringLiteral("products/") + ApiClient::pathSegment(*id));
+    Outcome<Json> loaded = co_await attempt(std::move(loading));
+    if (!self || m_released || !loaded.ok()) {
+        co_return;
+    }
+    m_inputs.product = std::move(loaded.value());
+    Q_EMIT inputsChanged();
+    Q_EMIT changed();
 }
 
 void SaleDialogState::handleFailure(const Failure& failure, bool fileStep) {
     m_busy = false;
-    if (failure.refused()) {
+    if (failure.blockedBy) {
+        // Not sent: an older file or sale was settled (or not) first; nothing stands under this body.
+        m_cachedRequest.reset();
+        setError(failure.text);
+    } else if (failure.refused()) {
         m_cachedRequest.reset();
         m_saleOperationId = ApiClient::newOperationId();
         if (fileStep) {
@@ -671,7 +696,10 @@ void SaleDialogState::handleFailure(const Failure& failure, bool fileStep) {
         }
         setError(failure.text);
     } else {
-        setError(kUnknownOutcomePrefix + failure.text);
+        // The dialog's own text says the outcome is unknown; only what the client adds to it follows.
+        const QString detail =
+            failure.uncertain ? failure.text.mid(kOutcomeUnknownText.size()).trimmed() : failure.text;
+        setError((kUnknownOutcomePrefix + detail).trimmed());
     }
 }
 

@@ -257,6 +257,9 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> loadParties();
     void handleFailure(const Failure& failure, bool fileStep);
+    // After a refusal or a settled older write the stock may have changed: the product is loaded again,
+    // so the racks and their quantities are the server's.
+    QCoro::Task<void> reloadProductAfter(Failure failure);
     void rewriteUnitPrice();
     void setError(const QString& error);
     [[nodiscard]] std::optional<QString> partyName(const std::optional<QString>& id) const;

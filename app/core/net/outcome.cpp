@@ -7,6 +7,10 @@ Failure Failure::fromException(const std::exception& error) {
     if (auto* api = dynamic_cast<const ApiError*>(&error)) {
         failure.kind = Kind::Api;
         failure.status = api->statusCode();
+        failure.uncertain = dynamic_cast<const UncertainOutcomeError*>(&error) != nullptr;
+        if (auto* pending = dynamic_cast<const PendingWriteError*>(&error)) {
+            failure.blockedBy = pending->olderOperationId();
+        }
     } else if (dynamic_cast<const AnswerUnreadableError*>(&error)) {
         failure.kind = Kind::Applied;
     } else if (dynamic_cast<const FormatError*>(&error)) {

@@ -58,7 +58,7 @@ Dialog {
                 racks: dialog.operation.racks
                 warehouses: dialog.operation.warehouses
                 selectedRack: dialog.operation.sourceRack
-                enabled: !dialog.operation.saving
+                enabled: dialog.operation.inputsEnabled
                 keyPrefix: "stock-source"
                 warehouseLabel: "Ambar"
                 rackLabel: "Raf"
@@ -78,7 +78,7 @@ Dialog {
                     id: kindField
                     objectName: "stock-operation-kind"
                     Layout.fillWidth: true
-                    enabled: !dialog.operation.saving
+                    enabled: dialog.operation.inputsEnabled
                     model: dialog.operation.kinds
                     textRole: "text"
                     valueRole: "value"
@@ -114,7 +114,7 @@ Dialog {
                     id: variantField
                     objectName: "stock-operation-target-variant"
                     Layout.fillWidth: true
-                    enabled: !dialog.operation.saving
+                    enabled: dialog.operation.inputsEnabled
                     model: dialog.operation.siblings
                     textRole: "text"
                     valueRole: "value"
@@ -143,7 +143,7 @@ Dialog {
                 racks: dialog.operation.racks
                 warehouses: dialog.operation.warehouses
                 selectedRack: dialog.operation.targetRack
-                enabled: !dialog.operation.saving
+                enabled: dialog.operation.inputsEnabled
                 keyPrefix: "stock-target"
                 warehouseLabel: "Hedef ambar"
                 rackLabel: "Hedef raf"
@@ -153,7 +153,7 @@ Dialog {
             TextField {
                 objectName: "stock-operation-quantity"
                 Layout.fillWidth: true
-                enabled: !dialog.operation.saving
+                enabled: dialog.operation.inputsEnabled
                 placeholderText: dialog.operation.quantityLabel
                 inputMethodHints: Qt.ImhDigitsOnly
                 text: dialog.operation.quantityText
@@ -164,7 +164,7 @@ Dialog {
             TextField {
                 objectName: "stock-operation-reason"
                 Layout.fillWidth: true
-                enabled: !dialog.operation.saving
+                enabled: dialog.operation.inputsEnabled
                 placeholderText: "Gerekçe / belge notu"
                 text: dialog.operation.reasonText
                 Accessible.name: "Gerekçe / belge notu"
