@@ -14,9 +14,8 @@ inline const QString kUnexpectedErrorText = QStringLiteral("Beklenmeyen bir hata
 inline const QString kSavedAnswerUnreadableText =
     QStringLiteral("İşlem kaydedildi, ancak sunucu yanıtı okunamadı.");
 // A journalled write that may have reached the server without a definitive answer: it stays recorded.
-inline const QString kOutcomeUnknownText = QStringLiteral(
-    "Yanıt alınamadı; işlem sunucuda kaydedilmiş olabilir. Aynı işlemi yeniden deneyin veya sonucunu "
-    "sorgulayın.");
+inline const QString kOutcomeUnknownText = QStringLiteral(  // clang-format off
+    "Yanıt alınamadı; işlem sunucuda kaydedilmiş olabilir. Aynı işlemi yeniden deneyin veya sonucunu sorgulayın.");  // clang-format on
 // An older write of the same kind whose outcome is still unknown, where it cannot be settled here.
 inline const QString kPendingOperationText =
     QStringLiteral("Sonucu belirsiz bir işlem var. Profilim ve Sistem’den sonucunu sorgulayın.");
