@@ -25,13 +25,6 @@ QString confirmText(const QString& action) {
                      "oluşur. Gerçek para iadesini ayrıca yapın.");
 }
 
-// A write's failure for runFileAction, which shows it; a 2xx whose answer could not be read stands.
-void throwIfFailed(const Outcome<Json>& outcome) {
-    if (!outcome.ok() && !outcome.failure().applied()) {
-        throw ApiError(outcome.errorText(), outcome.failure().status);
-    }
-}
-
 QCoro::Task<Json> loadFile(QPointer<SessionController> session, QString customerFileId) {
     if (!session) {
         throw StateError(kSessionClosedText);
@@ -161,6 +154,7 @@ QCoro::Task<void> CustomerFileDialogModel::runFileAction(std::function<QCoro::Ta
     QPointer<CustomerFileDialogModel> self(this);
     setBusy(true);
     setError(QString());
+    m_writeAnswered = false;
     auto running = action();
     const Outcome<void> outcome = co_await attempt(std::move(running));
     if (!self) {
@@ -172,10 +166,19 @@ QCoro::Task<void> CustomerFileDialogModel::runFileAction(std::function<QCoro::Ta
     if (!outcome.ok()) {
         setError(outcome.errorText());
     }
-    if (outcome.ok() || outcome.failure().kind == Failure::Kind::Api) {
+    if (outcome.ok() || m_writeAnswered) {
         raiseReload();
     }
+    m_writeAnswered = false;
     setBusy(false);
+}
+
+void CustomerFileDialogModel::throwIfFailed(const Outcome<Json>& outcome) {
+    m_writeAnswered = true;
+    // A 2xx whose answer could not be read stands as applied.
+    if (!outcome.ok() && !outcome.failure().applied()) {
+        throw ApiError(outcome.errorText(), outcome.failure().status);
+    }
 }
 
 QCoro::Task<void> CustomerFileDialogModel::runSaleAction(QString action) {
@@ -208,7 +211,9 @@ QCoro::Task<void> CustomerFileDialogModel::runSaleAction(QString action) {
     auto posting =
         sendJournalledWrite(context(), m_session, QStringLiteral("POST"), request.path, request.body);
     const Outcome<Json> posted = co_await std::move(posting);
-    throwIfFailed(posted);
+    if (self) {
+        throwIfFailed(posted);
+    }
 }
 
 QCoro::Task<void> CustomerFileDialogModel::uploadFileAsset(QString kind, std::optional<QString> receiptId) {
@@ -239,7 +244,9 @@ QCoro::Task<void> CustomerFileDialogModel::uploadFileAsset(QString kind, std::op
                          QStringLiteral("/assets");
     auto posting = sendJournalledWrite(context(), session, QStringLiteral("POST"), path, body);
     const Outcome<Json> posted = co_await std::move(posting);
-    throwIfFailed(posted);
+    if (self) {
+        throwIfFailed(posted);
+    }
 }
 
 QCoro::Task<void> CustomerFileDialogModel::confirmDeleteFileInDialog() {

@@ -502,8 +502,10 @@ TEST(StockOperationDialogTest, AnEmptyServerMessageKeepsTheDialogOpen) {
         fillReceipt(page);
         page.view.click(QStringLiteral("stock-operation-save"));
         ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-operation-error")));
+        // A 5xx is no definitive answer: the outcome is unknown, and the status's text follows.
         EXPECT_EQ(page.view.text(QStringLiteral("stock-operation-error")),
-                  QStringLiteral("İşlem tamamlanamadı (HTTP %1).").arg(status));
+                  (status >= 500 ? kOutcomeUnknownText + u' ' : QString()) +
+                      QStringLiteral("İşlem tamamlanamadı (HTTP %1).").arg(status));
         EXPECT_TRUE(page.view.find(QStringLiteral("stock-operation-dialog"), true));
         EXPECT_FALSE(page.operation()->saving());
         EXPECT_EQ(page.reloads(), 0);
