@@ -6,6 +6,7 @@
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 #include "core/shell/pageregistry.h"
 #include "inventory/stockoperation.h"
 
@@ -28,8 +29,8 @@ QCoro::Task<void> saveListPrice(QPointer<SessionController> session, QString pro
     co_await std::move(request);
 }
 
-QCoro::Task<void> saveSubVariant(QPointer<SessionController> session, QString operationId, QString productId,
-                                 Json values) {
+QCoro::Task<void> saveSubVariant(QPointer<QObject> context, QPointer<SessionController> session,
+                                 QString operationId, QString productId, Json values) {
     if (!session) {
         throw StateError(kSessionClosedText);
     }
@@ -39,7 +40,7 @@ QCoro::Task<void> saveSubVariant(QPointer<SessionController> session, QString op
     body["label"] = values.value("label", std::string());
     const QString method = QStringLiteral("POST");
     const QString path = QStringLiteral("catalog/variants");
-    auto request = session->apiClient().apiRequest(method, path, body);
+    auto request = journalledWrite(context, session, method, path, body);
     co_await std::move(request);
 }
 
@@ -238,8 +239,9 @@ QCoro::Task<void> ProductActions::createSubVariant(QPointer<ProductDetail> detai
     options.title = QStringLiteral("Fiziksel alt varyant oluştur");
     options.labels = {
         {QStringLiteral("label"), QStringLiteral("Doğrulanmış ayrım (sağ/sol, delik, sensör...)")}};
-    options.onSave = [session = m_session, operationId, id = detail->productId()](Json values) {
-        return saveSubVariant(session, operationId, id, std::move(values));
+    options.onSave = [context = QPointer<QObject>(this), session = m_session, operationId,
+                      id = detail->productId()](Json values) {
+        return saveSubVariant(context, session, operationId, id, std::move(values));
     };
     auto form = runFormThenReload(std::move(options));
     co_await std::move(form);

@@ -9,6 +9,7 @@
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 
 namespace pelvoran::inventory {
 namespace {
@@ -230,21 +231,21 @@ QVariant ShipmentDialogState::rackVariant() const {
 }
 
 void ShipmentDialogState::setQuantityText(const QString& text) {
-    if (!m_saving && text != m_input.quantityText) {
+    if (inputsEnabled() && text != m_input.quantityText) {
         m_input.quantityText = text;
         Q_EMIT changed();
     }
 }
 
 void ShipmentDialogState::setDamagedText(const QString& text) {
-    if (!m_saving && text != m_input.damagedText) {
+    if (inputsEnabled() && text != m_input.damagedText) {
         m_input.damagedText = text;
         Q_EMIT changed();
     }
 }
 
 void ShipmentDialogState::setNoteText(const QString& text) {
-    if (!m_saving && text != m_input.noteText) {
+    if (inputsEnabled() && text != m_input.noteText) {
         m_input.noteText = text.left(1000);
         Q_EMIT changed();
     }
@@ -258,11 +259,14 @@ QString ShipmentDialogState::saveLabel() const {
     if (m_saving) {
         return QStringLiteral("Kaydediliyor…");
     }
+    if (m_keptRequest) {
+        return QStringLiteral("Aynı işlemi yeniden dene");
+    }
     return receiving() ? QStringLiteral("Teslimi kaydet") : QStringLiteral("Sevk çıkışı yap");
 }
 
 void ShipmentDialogState::setSource(const QVariant& rackId, const QString& warehouseKey) {
-    if (m_saving) {
+    if (!inputsEnabled()) {
         return;
     }
     m_input.rack = idFrom(rackId);
@@ -274,14 +278,14 @@ void ShipmentDialogState::setSource(const QVariant& rackId, const QString& wareh
 }
 
 void ShipmentDialogState::chooseRack(const QString& rackId) {
-    if (!m_saving) {
+    if (inputsEnabled()) {
         m_input.rack = idFrom(rackId);
         Q_EMIT changed();
     }
 }
 
 void ShipmentDialogState::chooseTarget(const QString& warehouseId) {
-    if (!m_saving && indexOf(targetItems(), warehouseId) >= 0) {
+    if (inputsEnabled() && indexOf(targetItems(), warehouseId) >= 0) {
         m_input.targetWarehouse = warehouseId;
         Q_EMIT changed();
     }
@@ -299,20 +303,24 @@ QCoro::Task<void> ShipmentDialogState::submitShipment() {
     }
     QPointer<ShipmentDialogState> self(this);
     ShipmentRequest request;
-    try {
-        request =
-            buildShipmentRequest(m_variant.value_or(Json::object()), m_shipment, m_operationId, m_input);
-    } catch (const std::exception& e) {
-        m_error = errorText(e);
-        Q_EMIT changed();
-        co_return;
+    if (m_keptRequest) {
+        request = *m_keptRequest;
+    } else {
+        try {
+            request =
+                buildShipmentRequest(m_variant.value_or(Json::object()), m_shipment, m_operationId, m_input);
+        } catch (const std::exception& e) {
+            m_error = errorText(e);
+            Q_EMIT changed();
+            co_return;
+        }
     }
     m_saving = true;
     m_error.clear();
     Q_EMIT changed();
     const QString method = QStringLiteral("POST");
-    auto sending = m_session->apiClient().apiRequest(method, request.path, request.body);
-    const Outcome<Json> outcome = co_await attempt(std::move(sending));
+    auto sending = sendJournalledWrite(this, m_session, method, request.path, request.body);
+    const Outcome<Json> outcome = co_await std::move(sending);
     if (!self) {
         co_return;
     }
@@ -322,6 +330,12 @@ QCoro::Task<void> ShipmentDialogState::submitShipment() {
         Q_EMIT changed();
         Q_EMIT closeRequested();
         co_return;
+    }
+    // Refused for good, or never sent: the inputs are free again; otherwise only this body may go again.
+    if (keepsSentBody(outcome.failure())) {
+        m_keptRequest = request;
+    } else {
+        m_keptRequest.reset();
     }
     m_saving = false;
     m_error = outcome.errorText();

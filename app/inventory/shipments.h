@@ -78,6 +78,8 @@ class ShipmentDialogState : public QObject {
     Q_PROPERTY(QString noteText READ noteText WRITE setNoteText NOTIFY changed)
     Q_PROPERTY(QString quantityLabel READ quantityLabel CONSTANT)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
+    // False while saving and while a sent body's outcome is unknown: that body is what goes again.
+    Q_PROPERTY(bool inputsEnabled READ inputsEnabled NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
     Q_PROPERTY(bool saved READ saved NOTIFY changed)
@@ -104,6 +106,7 @@ public:
     void setNoteText(const QString& text);
     [[nodiscard]] QString quantityLabel() const;
     [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool inputsEnabled() const { return !m_saving && !m_keptRequest; }
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] QString saveLabel() const;
     [[nodiscard]] bool saved() const { return m_saved; }
@@ -134,6 +137,8 @@ private:
     ShipmentInput m_input;
     bool m_saving = false;
     bool m_saved = false;
+    // The request last sent while its outcome is unknown: the journal holds it under the identifier.
+    std::optional<ShipmentRequest> m_keptRequest;
     QString m_error;
 };
 

@@ -5,6 +5,7 @@
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 
 namespace pelvoran::inventory {
 namespace {
@@ -154,7 +155,8 @@ QVariantList StockOperation::siblings() const {
 }
 
 void StockOperation::setKind(const QString& kind) {
-    if (m_saving || kind == m_input.kind || !kindOf(kind) || (kind == kReclassify && m_siblings.empty())) {
+    if (!inputsEnabled() || kind == m_input.kind || !kindOf(kind) ||
+        (kind == kReclassify && m_siblings.empty())) {
         return;
     }
     m_input.kind = kind;
@@ -172,7 +174,7 @@ int StockOperation::kindIndex() const {
 }
 
 void StockOperation::setTargetVariant(const QString& id) {
-    if (m_saving || id == m_input.targetVariant) {
+    if (!inputsEnabled() || id == m_input.targetVariant) {
         return;
     }
     m_input.targetVariant = id;
@@ -197,7 +199,7 @@ QVariant StockOperation::targetRack() const {
 }
 
 void StockOperation::setQuantityText(const QString& text) {
-    if (m_saving || text == m_input.quantityText) {
+    if (!inputsEnabled() || text == m_input.quantityText) {
         return;
     }
     m_input.quantityText = text;
@@ -205,7 +207,7 @@ void StockOperation::setQuantityText(const QString& text) {
 }
 
 void StockOperation::setReasonText(const QString& text) {
-    if (m_saving || text == m_input.reasonText) {
+    if (!inputsEnabled() || text == m_input.reasonText) {
         return;
     }
     m_input.reasonText = text;
@@ -225,11 +227,14 @@ bool StockOperation::showsTarget() const {
 }
 
 QString StockOperation::saveLabel() const {
-    return m_saving ? QStringLiteral("Kaydediliyor…") : QStringLiteral("Kaydet");
+    if (m_saving) {
+        return QStringLiteral("Kaydediliyor…");
+    }
+    return m_keptRequest ? QStringLiteral("Aynı işlemi yeniden dene") : QStringLiteral("Kaydet");
 }
 
 void StockOperation::setSource(const QVariant& rackId, const QString& warehouseKey) {
-    if (m_saving) {
+    if (!inputsEnabled()) {
         return;
     }
     m_input.sourceRack = rackFrom(rackId);
@@ -238,7 +243,7 @@ void StockOperation::setSource(const QVariant& rackId, const QString& warehouseK
 }
 
 void StockOperation::setTarget(const QVariant& rackId, const QString& warehouseKey) {
-    if (m_saving) {
+    if (!inputsEnabled()) {
         return;
     }
     m_input.targetRack = rackFrom(rackId);
@@ -264,19 +269,23 @@ QCoro::Task<void> StockOperation::submitStockOperation() {
     }
     QPointer<StockOperation> self(this);
     StockRequest request;
-    try {
-        request = buildStockRequest(m_product, m_operationId, m_input);
-    } catch (const std::exception& e) {
-        setError(errorText(e));
-        co_return;
+    if (m_keptRequest) {
+        request = *m_keptRequest;
+    } else {
+        try {
+            request = buildStockRequest(m_product, m_operationId, m_input);
+        } catch (const std::exception& e) {
+            setError(errorText(e));
+            co_return;
+        }
     }
     m_saving = true;
     m_error.clear();
     Q_EMIT changed();
     Q_EMIT errorChanged();
     const QString method = QStringLiteral("POST");
-    auto task = m_session->apiClient().apiRequest(method, request.path, request.body);
-    const Outcome<Json> outcome = co_await attempt(std::move(task));
+    auto task = sendJournalledWrite(this, m_session, method, request.path, request.body);
+    const Outcome<Json> outcome = co_await std::move(task);
     if (!self) {
         co_return;
     }
@@ -285,6 +294,12 @@ QCoro::Task<void> StockOperation::submitStockOperation() {
         // Stays locked while the dialog closes.
         Q_EMIT closeRequested();
         co_return;
+    }
+    // Refused for good, or never sent: the inputs are free again; otherwise only this body may go again.
+    if (keepsSentBody(outcome.failure())) {
+        m_keptRequest = request;
+    } else {
+        m_keptRequest.reset();
     }
     m_saving = false;
     setError(outcome.errorText());

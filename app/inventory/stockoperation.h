@@ -72,6 +72,8 @@ class StockOperation : public QObject {
     Q_PROPERTY(bool showsTargetVariant READ showsTargetVariant NOTIFY changed)
     Q_PROPERTY(bool showsTarget READ showsTarget NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
+    // False while saving and while a sent body's outcome is unknown: that body is what goes again.
+    Q_PROPERTY(bool inputsEnabled READ inputsEnabled NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
 public:
@@ -100,6 +102,7 @@ public:
     [[nodiscard]] bool showsTargetVariant() const;
     [[nodiscard]] bool showsTarget() const;
     [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool inputsEnabled() const { return !m_saving && !m_keptRequest; }
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] QString saveLabel() const;
     [[nodiscard]] const StockOperationInput& input() const { return m_input; }
@@ -129,6 +132,8 @@ private:
     QString m_operationId;
     StockOperationInput m_input;
     bool m_saving = false;
+    // The request last sent while its outcome is unknown: the journal holds it under the identifier.
+    std::optional<StockRequest> m_keptRequest;
     QString m_error;
 };
 

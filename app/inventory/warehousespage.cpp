@@ -7,6 +7,7 @@
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 
 namespace pelvoran::inventory {
 
@@ -100,8 +101,8 @@ QCoro::Task<void> WarehouseDeletion::confirmDeletion() {
         QStringLiteral("warehouses/") + ApiClient::pathSegment(m_warehouse.id) + QStringLiteral("/delete");
     Json body = Json::object();
     body["operationId"] = toStd(m_operationId);
-    auto request = m_session->apiClient().apiRequest(method, path, body);
-    const Outcome<Json> outcome = co_await attempt(std::move(request));
+    auto request = sendJournalledWrite(this, m_session, method, path, body);
+    const Outcome<Json> outcome = co_await std::move(request);
     if (!self) {
         co_return;
     }
@@ -321,8 +322,8 @@ void WarehousesPageModel::reload() {
 
 namespace {
 
-QCoro::Task<void> saveWarehouse(QPointer<SessionController> session, QString operationId,
-                                std::optional<QString> renamedId, Json values) {
+QCoro::Task<void> saveWarehouse(QPointer<QObject> context, QPointer<SessionController> session,
+                                QString operationId, std::optional<QString> renamedId, Json values) {
     if (!session) {
         throw StateError(kSessionClosedText);
     }
@@ -334,12 +335,12 @@ QCoro::Task<void> saveWarehouse(QPointer<SessionController> session, QString ope
     const QString method = renamedId ? QStringLiteral("PATCH") : QStringLiteral("POST");
     const QString path = renamedId ? QStringLiteral("warehouses/") + ApiClient::pathSegment(*renamedId)
                                    : QStringLiteral("warehouses");
-    auto request = session->apiClient().apiRequest(method, path, body);
+    auto request = journalledWrite(context, session, method, path, body);
     co_await std::move(request);
 }
 
-QCoro::Task<void> saveRack(QPointer<SessionController> session, QString operationId, QString warehouseId,
-                           Json values) {
+QCoro::Task<void> saveRack(QPointer<QObject> context, QPointer<SessionController> session,
+                           QString operationId, QString warehouseId, Json values) {
     if (!session) {
         throw StateError(kSessionClosedText);
     }
@@ -349,7 +350,7 @@ QCoro::Task<void> saveRack(QPointer<SessionController> session, QString operatio
     body["code"] = values.value("code", std::string());
     const QString method = QStringLiteral("POST");
     const QString path = QStringLiteral("racks");
-    auto request = session->apiClient().apiRequest(method, path, body);
+    auto request = journalledWrite(context, session, method, path, body);
     co_await std::move(request);
 }
 
@@ -373,8 +374,9 @@ QCoro::Task<void> WarehousesPageModel::editWarehouse(bool rename) {
         options.title = QStringLiteral("Depo oluştur");
         options.labels = {{QStringLiteral("name"), QStringLiteral("Depo adı (ör. Büyük Ambar)")}};
     }
-    options.onSave = [session = m_session, operationId, renamedId](Json values) {
-        return saveWarehouse(session, operationId, renamedId, std::move(values));
+    options.onSave = [context = QPointer<QObject>(this), session = m_session, operationId,
+                      renamedId](Json values) {
+        return saveWarehouse(context, session, operationId, renamedId, std::move(values));
     };
     auto shown = showRecordFormDialog(this, std::move(options));
     (void)co_await attempt(std::move(shown));
@@ -393,8 +395,9 @@ QCoro::Task<void> WarehousesPageModel::createRack() {
     RecordFormOptions options;
     options.title = open->name + QStringLiteral(" · Raf oluştur");
     options.labels = {{QStringLiteral("code"), QStringLiteral("Raf kodu (ör. AYZ2)")}};
-    options.onSave = [session = m_session, operationId, id = open->id](Json values) {
-        return saveRack(session, operationId, id, std::move(values));
+    options.onSave = [context = QPointer<QObject>(this), session = m_session, operationId,
+                      id = open->id](Json values) {
+        return saveRack(context, session, operationId, id, std::move(values));
     };
     auto shown = showRecordFormDialog(this, std::move(options));
     (void)co_await attempt(std::move(shown));

@@ -1,10 +1,13 @@
 #include "sales/collection.h"
 
+#include <algorithm>
+
 #include "core/forms/dialogs.h"
 #include "core/forms/formatters.h"
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 #include "core/shell/pageregistry.h"
 #include "sales/accountsmodel.h"
 #include "sales/records.h"
@@ -252,8 +255,8 @@ QCoro::Task<void> CollectionModel::submitCollection() {
                          ApiClient::pathSegment(jsonText(memberOf(m_file, "id"))) +
                          QStringLiteral("/payments");
     const Json body = *m_cachedRequest;
-    auto task = m_session->apiClient().apiRequest(method, path, body);
-    const Outcome<Json> outcome = co_await attempt(std::move(task));
+    auto task = sendJournalledWrite(this, m_session, method, path, body);
+    const Outcome<Json> outcome = co_await std::move(task);
     if (!self) {
         co_return;
     }
@@ -262,12 +265,35 @@ QCoro::Task<void> CollectionModel::submitCollection() {
         Q_EMIT closeRequested();
         co_return;
     }
-    if (outcome.failure().refused()) {
+    const Failure& failure = outcome.failure();
+    // Refused, or never sent (an older payment settled first): nothing stands under this body.
+    if (failure.refused() || failure.blockedBy) {
         m_cachedRequest.reset();
     }
     m_error = outcome.errorText();
+    if (failure.refused() || failure.olderSettled) {
+        // The file as the server now holds it: what is still owed after that answer.
+        auto reloading = reloadFile();
+        co_await std::move(reloading);
+        if (!self) {
+            co_return;
+        }
+    }
     m_busy = false;
     Q_EMIT changed();
+}
+
+QCoro::Task<void> CollectionModel::reloadFile() {
+    QPointer<CollectionModel> self(this);
+    const QString path =
+        QStringLiteral("customer-files/") + ApiClient::pathSegment(jsonText(memberOf(m_file, "id")));
+    auto loading = m_session->apiClient().getJson(path);
+    Outcome<Json> loaded = co_await attempt(std::move(loading));
+    if (!self || m_closed || !loaded.ok()) {
+        co_return;
+    }
+    setCustomerFile(std::move(loaded.value()));
+    m_input.amountText = formatKurus(std::max<qint64>(m_remaining, 0));
 }
 
 void CollectionModel::defineDestinations() {

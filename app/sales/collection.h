@@ -131,6 +131,9 @@ private:
     [[nodiscard]] const PaymentDestination* chosen() const;
     [[nodiscard]] std::vector<const PaymentDestination*> fitting() const;
 
+    // Loads the file again after an answer that changed or may have changed it.
+    QCoro::Task<void> reloadFile();
+
     QPointer<SessionController> m_session;
     Json m_file = Json::object();
     qint64 m_remaining = 0;

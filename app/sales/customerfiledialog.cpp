@@ -4,6 +4,7 @@
 #include "core/net/errors.h"
 #include "core/net/operationjournal.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 #include "core/shell/pageregistry.h"
 #include "sales/customerfileinfo.h"
 #include "sales/customerfileview.h"
@@ -157,17 +158,31 @@ QCoro::Task<void> CustomerFileDialogModel::runFileAction(std::function<QCoro::Ta
     QPointer<CustomerFileDialogModel> self(this);
     setBusy(true);
     setError(QString());
+    m_writeAnswered = false;
     auto running = action();
     const Outcome<void> outcome = co_await attempt(std::move(running));
     if (!self) {
         co_return;
     }
-    if (outcome.ok()) {
-        raiseReload();
-    } else {
+    // After any answer of the server (or none, when a write may have reached it) the file is loaded
+    // again, so no action is offered on a state it no longer holds: a sale cancelled meanwhile, a write
+    // applied though its answer was lost. A failure of the app's own checks sent nothing.
+    if (!outcome.ok()) {
         setError(outcome.errorText());
     }
+    if (outcome.ok() || m_writeAnswered) {
+        raiseReload();
+    }
+    m_writeAnswered = false;
     setBusy(false);
+}
+
+void CustomerFileDialogModel::throwIfFailed(const Outcome<Json>& outcome) {
+    m_writeAnswered = true;
+    // A 2xx whose answer could not be read stands as applied.
+    if (!outcome.ok() && !outcome.failure().applied()) {
+        throw ApiError(outcome.errorText(), outcome.failure().status);
+    }
 }
 
 QCoro::Task<void> CustomerFileDialogModel::runSaleAction(QString action) {
@@ -197,8 +212,12 @@ QCoro::Task<void> CustomerFileDialogModel::runSaleAction(QString action) {
         throw StateError(kSessionClosedText);
     }
     const SaleActionRequest request = saleActionRequest(file, action, usable, ApiClient::newOperationId());
-    auto posting = m_session->apiClient().apiRequest(QStringLiteral("POST"), request.path, request.body);
-    (void)co_await std::move(posting);
+    auto posting =
+        sendJournalledWrite(context(), m_session, QStringLiteral("POST"), request.path, request.body);
+    const Outcome<Json> posted = co_await std::move(posting);
+    if (self) {
+        throwIfFailed(posted);
+    }
 }
 
 QCoro::Task<void> CustomerFileDialogModel::uploadFileAsset(QString kind, std::optional<QString> receiptId) {
@@ -227,8 +246,11 @@ QCoro::Task<void> CustomerFileDialogModel::uploadFileAsset(QString kind, std::op
     const Json body = assetUploadRequest(ApiClient::newOperationId(), kind, receiptId, masked, *payload);
     const QString path = QStringLiteral("customer-files/") + ApiClient::pathSegment(m_customerFileId) +
                          QStringLiteral("/assets");
-    auto posting = session->apiClient().apiRequest(QStringLiteral("POST"), path, body);
-    (void)co_await std::move(posting);
+    auto posting = sendJournalledWrite(context(), session, QStringLiteral("POST"), path, body);
+    const Outcome<Json> posted = co_await std::move(posting);
+    if (self) {
+        throwIfFailed(posted);
+    }
 }
 
 QCoro::Task<void> CustomerFileDialogModel::confirmDeleteFileInDialog() {

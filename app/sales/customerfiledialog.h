@@ -13,6 +13,7 @@
 
 #include "core/forms/asyncloader.h"
 #include "core/net/json.h"
+#include "core/net/outcome.h"
 #include "core/session/sessioncontroller.h"
 #include "sales/records.h"
 
@@ -109,6 +110,9 @@ private:
     QCoro::Task<bool> showedFileInfo();
     QCoro::Task<bool> showedInvoiceDocuments(QString receiptId);
     void raiseReload();
+    // A write's failure for runFileAction, which shows it and, since the server answered or may have,
+    // loads the file again.
+    void throwIfFailed(const Outcome<Json>& outcome);
     void setBusy(bool busy);
     void setError(const QString& error);
     [[nodiscard]] bool granted(const QString& permission) const;
@@ -118,6 +122,7 @@ private:
 
     QPointer<SessionController> m_session;
     QString m_customerFileId;
+    bool m_writeAnswered = false;  // the running action's write got an answer, or may have
     QPointer<QObject> m_context;
     AsyncLoader* m_loader;
     int m_reloadCounter = 0;

@@ -5,6 +5,7 @@
 #include "core/forms/dialogs.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 
 namespace pelvoran::sales {
 
@@ -251,8 +252,8 @@ QCoro::Task<void> CustomerFileInfoForm::saveNow() {
     m_error.clear();
     Q_EMIT changed();
     const QString path = QStringLiteral("customer-files/") + ApiClient::pathSegment(textOf(m_file, "id"));
-    auto patching = m_session->apiClient().apiRequest(QStringLiteral("PATCH"), path, *m_cached);
-    Outcome<Json> outcome = co_await attempt(std::move(patching));
+    auto patching = sendJournalledWrite(this, m_session, QStringLiteral("PATCH"), path, *m_cached);
+    Outcome<Json> outcome = co_await std::move(patching);
     if (!self) {
         co_return;
     }
@@ -265,7 +266,8 @@ QCoro::Task<void> CustomerFileInfoForm::saveNow() {
         Q_EMIT closeRequested();
         co_return;
     }
-    if (outcome.failure().refused()) {
+    // Refused, or never sent (an older change settled first): nothing stands under this body.
+    if (outcome.failure().refused() || outcome.failure().blockedBy) {
         m_cached.reset();
     }
     m_error = outcome.errorText();

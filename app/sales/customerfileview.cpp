@@ -29,7 +29,7 @@ QString basisPointsText(qint64 basisPoints) {
 }  // namespace
 
 QString fileStatusLabel(const CustomerFile& file) {
-    if (file.isVoided()) {
+    if (file.isClosed()) {
         return QStringLiteral("İptal / iade");
     }
     if (!file.sale) {
@@ -165,11 +165,12 @@ CustomerFileContent customerFileContent(const CustomerFile& file, const Permissi
     }
     const bool mayCreate = hasPermission(QStringLiteral("sale.create"));
     for (const PaymentReceipt& receipt : fileReceipts(file)) {
-        c.receipts.push_back(receiptCard(receipt, mayCreate));
+        // An undone sale's receipts are history: their documents are only read.
+        c.receipts.push_back(receiptCard(receipt, mayCreate && !file.saleUndone()));
     }
 
     c.canDelete = fileHasNoSale(file) && hasPermission(QStringLiteral("sale.cancel"));
-    c.canEdit = mayCreate && !file.isVoided();
+    c.canEdit = mayCreate && !file.isClosed();
     c.photoButtonLabel = c.photo ? QStringLiteral("Fotoğrafı değiştir") : QStringLiteral("Fotoğraf ekle");
     c.canSell = c.canEdit && !file.sale;
     c.canCollect =

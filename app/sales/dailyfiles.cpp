@@ -127,7 +127,7 @@ DailyFilesResult DailyFilesResult::fromJson(const Json& value) {
 }
 
 bool isFileCancelled(const CustomerFile& file) {
-    return file.isVoided() || (file.sale && (file.sale->cancelledAt || file.sale->returnedAt));
+    return file.isClosed();
 }
 
 QColor fileStatusColor(const CustomerFile& file) {

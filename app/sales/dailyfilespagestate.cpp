@@ -10,6 +10,7 @@
 #include "core/net/errors.h"
 #include "core/net/operationjournal.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 #include "core/shell/pageregistry.h"
 #include "sales/customerfiledialog.h"
 #include "sales/fileassets.h"
@@ -19,8 +20,7 @@ namespace pelvoran::sales {
 const QStringList DailyFilesPageState::kViews = {QStringLiteral("DAILY"),  QStringLiteral("OPEN"),
                                                  QStringLiteral("UNPAID"), QStringLiteral("DOCUMENTS"),
                                                  QStringLiteral("DONE"),   QStringLiteral("ALL")};
-const QString DailyFilesPageState::kUncertainOperationText =
-    QStringLiteral("Sonucu belirsiz bir işlem var. Profilim ve Sistem’den sonucunu sorgulayın.");
+const QString DailyFilesPageState::kUncertainOperationText = kPendingOperationText;
 const QString DailyFilesPageState::kFileOpenedText = QStringLiteral("Dosya açıldı ve listeye eklendi.");
 const QString DailyFilesPageState::kCheckPaymentText =
     QStringLiteral("Dosyanın güncel ödeme durumunu kontrol edin.");
@@ -372,14 +372,26 @@ void DailyFilesPageState::openNewFile(bool withPhoto) {
     if (m_busy || !canCreateFiles()) {
         return;
     }
-    for (const Json& entry : m_session->pendingOperations()) {
-        const QString path = JournalEntry::path(entry);
-        if (path == QLatin1String("customer-files") || path == QLatin1String("sales")) {
-            showMessage(kUncertainOperationText);
-            return;
-        }
+    if (const auto older = blockingWrite(*m_session, QStringLiteral("POST"), QStringLiteral("sales"))) {
+        settleOlderFile(*older);
+        return;
     }
     runNewFile(withPhoto);
+}
+
+QCoro::Task<void> DailyFilesPageState::settleOlderFile(QString olderOperationId) {
+    QPointer<DailyFilesPageState> self(this);
+    setBusy(true);
+    QCoro::Task<Failure> settling = settleOlderWrite(m_context, m_session, std::move(olderOperationId));
+    const Failure settled = co_await std::move(settling);
+    if (!self) {
+        co_return;
+    }
+    setBusy(false);
+    showMessage(settled.text);
+    if (settled.olderSettled) {
+        reload();
+    }
 }
 
 QCoro::Task<void> DailyFilesPageState::runNewFile(bool withPhoto) {

@@ -143,6 +143,8 @@ private:
     QCoro::Task<QVariant> loadDailyFiles();
     QCoro::Task<void> runPickListDate();
     QCoro::Task<void> runNewFile(bool withPhoto);
+    // A file creation or sale whose outcome is unknown blocks a new file: settled here first.
+    QCoro::Task<void> settleOlderFile(QString olderOperationId);
     QCoro::Task<void> runOpenFile(QString fileId);
     QCoro::Task<void> runCollection(QString fileId);
     QCoro::Task<void> runDelete(QString fileId);

@@ -3,6 +3,7 @@
 #include "core/forms/dialogs.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 
 namespace pelvoran::sales {
 
@@ -78,8 +79,8 @@ QCoro::Task<void> InvoiceDocumentsForm::saveNow() {
                          QStringLiteral("/receipts/") +
                          ApiClient::pathSegment(textOrNone(m_receipt, "id").value_or(QString())) +
                          QStringLiteral("/documents");
-    auto posting = m_session->apiClient().apiRequest(QStringLiteral("POST"), path, *m_cached);
-    const Outcome<Json> outcome = co_await attempt(std::move(posting));
+    auto posting = sendJournalledWrite(this, m_session, QStringLiteral("POST"), path, *m_cached);
+    const Outcome<Json> outcome = co_await std::move(posting);
     if (!self) {
         co_return;
     }
@@ -90,7 +91,8 @@ QCoro::Task<void> InvoiceDocumentsForm::saveNow() {
         Q_EMIT closeRequested();
         co_return;
     }
-    if (outcome.failure().refused()) {
+    // Refused, or never sent (an older save settled first): nothing stands under this body.
+    if (outcome.failure().refused() || outcome.failure().blockedBy) {
         m_cached.reset();
     }
     m_error = outcome.errorText();

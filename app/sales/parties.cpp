@@ -5,6 +5,7 @@
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 
 namespace pelvoran::sales {
 namespace {
@@ -183,7 +184,7 @@ QVariantList PartyMovement::paymentMethods() const {
 }
 
 void PartyMovement::setKind(const QString& kind) {
-    if (!m_saving && kind != m_input.kind && offers(ledgerMovementKinds(), kind)) {
+    if (inputsEnabled() && kind != m_input.kind && offers(ledgerMovementKinds(), kind)) {
         m_input.kind = kind;
         Q_EMIT changed();
     }
@@ -194,7 +195,7 @@ int PartyMovement::kindIndex() const {
 }
 
 void PartyMovement::setPaymentMethod(const QString& method) {
-    if (!m_saving && method != m_input.paymentMethod && offers(ledgerPaymentMethods(), method)) {
+    if (inputsEnabled() && method != m_input.paymentMethod && offers(ledgerPaymentMethods(), method)) {
         m_input.paymentMethod = method;
         Q_EMIT changed();
     }
@@ -205,19 +206,22 @@ int PartyMovement::paymentMethodIndex() const {
 }
 
 void PartyMovement::setAmountText(const QString& text) {
-    if (editInput(!m_saving, m_input.amountText, text)) {
+    if (editInput(inputsEnabled(), m_input.amountText, text)) {
         Q_EMIT changed();
     }
 }
 
 void PartyMovement::setNoteText(const QString& text) {
-    if (editInput(!m_saving, m_input.noteText, text)) {
+    if (editInput(inputsEnabled(), m_input.noteText, text)) {
         Q_EMIT changed();
     }
 }
 
 QString PartyMovement::saveLabel() const {
-    return m_saving ? QStringLiteral("Kaydediliyor…") : QStringLiteral("Hareketi kaydet");
+    if (m_saving) {
+        return QStringLiteral("Kaydediliyor…");
+    }
+    return m_keptBody ? QStringLiteral("Aynı işlemi yeniden dene") : QStringLiteral("Hareketi kaydet");
 }
 
 void PartyMovement::submit() {
@@ -232,20 +236,24 @@ QCoro::Task<void> PartyMovement::saveLedgerMovement() {
     }
     QPointer<PartyMovement> self(this);
     Json body;
-    try {
-        body = buildLedgerEntryRequest(m_operationId, m_party.id, m_input);
-    } catch (const std::exception& e) {
-        m_error = errorText(e);
-        Q_EMIT changed();
-        co_return;
+    if (m_keptBody) {
+        body = *m_keptBody;
+    } else {
+        try {
+            body = buildLedgerEntryRequest(m_operationId, m_party.id, m_input);
+        } catch (const std::exception& e) {
+            m_error = errorText(e);
+            Q_EMIT changed();
+            co_return;
+        }
     }
     m_saving = true;
     m_error.clear();
     Q_EMIT changed();
     const QString method = QStringLiteral("POST");
     const QString path = QStringLiteral("ledger");
-    auto task = m_session->apiClient().apiRequest(method, path, body);
-    const Outcome<Json> outcome = co_await attempt(std::move(task));
+    auto task = sendJournalledWrite(this, m_session, method, path, body);
+    const Outcome<Json> outcome = co_await std::move(task);
     if (!self) {
         co_return;
     }
@@ -253,6 +261,13 @@ QCoro::Task<void> PartyMovement::saveLedgerMovement() {
         // Stays locked while the dialog closes.
         Q_EMIT closeRequested();
         co_return;
+    }
+    // Refused for good, or never sent: the inputs are free again. Otherwise the journal keeps this body
+    // under the identifier, and only it may be sent again.
+    if (keepsSentBody(outcome.failure())) {
+        m_keptBody = body;
+    } else {
+        m_keptBody.reset();
     }
     m_saving = false;
     m_error = outcome.errorText();
@@ -301,7 +316,8 @@ QCoro::Task<QVariant> loadParties(QPointer<SessionController> session) {
     co_return QVariant(cards);
 }
 
-QCoro::Task<void> postParty(QPointer<SessionController> session, QString operationId, Json values) {
+QCoro::Task<void> postParty(QPointer<QObject> context, QPointer<SessionController> session,
+                            QString operationId, Json values) {
     if (!session) {
         throw StateError(kSessionClosedText);
     }
@@ -312,12 +328,9 @@ QCoro::Task<void> postParty(QPointer<SessionController> session, QString operati
     }
     const QString method = QStringLiteral("POST");
     const QString path = QStringLiteral("parties");
-    auto task = session->apiClient().apiRequest(method, path, body);
-    const Outcome<Json> outcome = co_await attempt(std::move(task));
     // A 2xx whose answer could not be read was applied all the same: the form closes as saved.
-    if (!outcome.ok() && !outcome.failure().applied()) {
-        throw ApiError(outcome.errorText(), outcome.failure().status);
-    }
+    auto task = journalledWrite(context, session, method, path, body);
+    co_await std::move(task);
 }
 
 }  // namespace
@@ -355,8 +368,8 @@ QCoro::Task<void> PartiesModel::createParty() {
                       {QStringLiteral("phone"), QStringLiteral("Telefon (isteğe bağlı)")},
                       {QStringLiteral("note"), QStringLiteral("Not (isteğe bağlı)")}};
     options.phoneKeys = {QStringLiteral("phone")};
-    options.onSave = [session = m_session, operationId](Json values) {
-        return postParty(session, operationId, std::move(values));
+    options.onSave = [context = QPointer<QObject>(this), session = m_session, operationId](Json values) {
+        return postParty(context, session, operationId, std::move(values));
     };
     auto shown = showRecordFormDialog(this, std::move(options));
     auto outcome = co_await attempt(std::move(shown));

@@ -78,6 +78,8 @@ class PartyMovement : public QObject {
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(QString noteText READ noteText WRITE setNoteText NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
+    // False while saving and while a sent body's outcome is unknown: that body is what goes again.
+    Q_PROPERTY(bool inputsEnabled READ inputsEnabled NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
 public:
@@ -98,6 +100,7 @@ public:
     [[nodiscard]] QString noteText() const { return m_input.noteText; }
     void setNoteText(const QString& text);
     [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool inputsEnabled() const { return !m_saving && !m_keptBody; }
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] QString saveLabel() const;
 
@@ -117,6 +120,9 @@ private:
     LedgerMovementInput m_input;
     bool m_saving = false;
     QString m_error;
+    // The body last sent while its outcome is unknown: the journal holds it under m_operationId, so only
+    // it may go again.
+    std::optional<Json> m_keptBody;
 };
 
 // A party's last movements, as its ledger dialog shows them.

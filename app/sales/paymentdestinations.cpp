@@ -3,6 +3,7 @@
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 #include "sales/records.h"
 
 namespace pelvoran::sales {
@@ -213,8 +214,8 @@ QCoro::Task<void> PaymentDestinationForm::savePaymentDestination() {
         editing() ? QStringLiteral("payment-destinations/") + ApiClient::pathSegment(m_destination->id)
                   : QStringLiteral("payment-destinations");
     const Json body = *m_cachedRequest;
-    auto task = m_session->apiClient().apiRequest(method, path, body);
-    const Outcome<Json> outcome = co_await attempt(std::move(task));
+    auto task = sendJournalledWrite(this, m_session, method, path, body);
+    const Outcome<Json> outcome = co_await std::move(task);
     if (!self) {
         co_return;
     }
@@ -223,7 +224,8 @@ QCoro::Task<void> PaymentDestinationForm::savePaymentDestination() {
         Q_EMIT closeRequested();
         co_return;
     }
-    if (outcome.failure().refused()) {
+    // Refused, or never sent (an older save settled first): nothing stands under this body.
+    if (outcome.failure().refused() || outcome.failure().blockedBy) {
         m_cachedRequest.reset();
     }
     m_saving = false;

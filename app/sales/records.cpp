@@ -208,7 +208,7 @@ std::vector<PaymentReceipt> fileReceipts(const CustomerFile& file) {
 }
 
 qint64 fileRemainingKurus(const CustomerFile& file) {
-    if (file.isVoided() || !file.sale) {
+    if (file.isClosed() || !file.sale) {
         return 0;
     }
     return file.sale->totalKurus - file.sale->paidKurus;

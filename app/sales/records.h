@@ -131,6 +131,10 @@ struct CustomerFile {
     [[nodiscard]] static CustomerFile fromJson(const Json& value);
     [[nodiscard]] static std::vector<CustomerFile> listFromJson(const Json& value);
     [[nodiscard]] bool isVoided() const { return voidedAt.has_value(); }
+    // Its sale was cancelled or returned ("cancelledAt", "returnedAt").
+    [[nodiscard]] bool saleUndone() const { return sale && (sale->cancelledAt || sale->returnedAt); }
+    // Voided, or its sale undone: nothing is owed and no action is offered on it.
+    [[nodiscard]] bool isClosed() const { return isVoided() || saleUndone(); }
     // The first asset of kind "PHOTO".
     [[nodiscard]] std::optional<FileAsset> photo() const;
     // "dueDate" up to its first "T" (the dialog's form), "" when absent.
@@ -140,8 +144,8 @@ struct CustomerFile {
 
 // The sale's receipts; empty when the file has no sale or the sale has none.
 [[nodiscard]] std::vector<PaymentReceipt> fileReceipts(const CustomerFile& file);
-// Still to be paid: 0 for a voided file or one without a sale object, else total minus paid (may be
-// negative).
+// Still to be paid: 0 for a closed file (voided, or its sale cancelled or returned) or one without a sale
+// object, else total minus paid (may be negative).
 [[nodiscard]] qint64 fileRemainingKurus(const CustomerFile& file);
 [[nodiscard]] qint64 fileRemainingKurus(const Json& file);
 // Any receipt whose invoice documents are still awaited.

@@ -5,7 +5,7 @@
 #include "core/forms/formatters.h"
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
-#include "core/net/notsent.h"
+#include "core/session/pendingwrites.h"
 #include "sales/saleprice.h"
 
 namespace pelvoran::sales {
@@ -44,19 +44,6 @@ QVariantList choices(std::initializer_list<std::pair<QString, QString>> items) {
         list.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("text"), text}});
     }
     return list;
-}
-
-// attempt, telling a write the journal could not record (so never sent) from the others.
-QCoro::Task<Outcome<Json>> attemptWrite(QCoro::Task<Json> task, bool& notSent) {
-    try {
-        Json value = co_await std::move(task);
-        co_return Outcome<Json>(std::move(value));
-    } catch (const NotSentError& e) {
-        notSent = true;
-        co_return Outcome<Json>(Failure::fromException(e));
-    } catch (const std::exception& e) {
-        co_return Outcome<Json>(Failure::fromException(e));
-    }
 }
 
 }  // namespace
@@ -640,14 +627,15 @@ QCoro::Task<void> SaleDialogState::submitSale() {
     if (m_inputs.createsFile && !m_createdFileId) {
         const Json fileBody = buildCustomerFileRequest(m_fileOperationId, *m_cachedRequest, m_inputs.photo);
         const QString path = QStringLiteral("customer-files");
-        auto task = m_session->apiClient().apiRequest(method, path, fileBody);
-        bool notSent = false;
-        Outcome<Json> created = co_await attemptWrite(std::move(task), notSent);
+        auto task = sendJournalledWrite(this, m_session, method, path, fileBody);
+        Outcome<Json> created = co_await std::move(task);
         if (!self || m_released) {
             co_return;
         }
         if (!created.ok()) {
-            handleFailure(created.failure(), true, notSent && firstTry);
+            handleFailure(created.failure(), true, created.failure().notSent && firstTry);
+            auto reloading = reloadProductAfter(created.failure());
+            co_await std::move(reloading);
             co_return;
         }
         // Without its id the new file cannot carry the sale: the outcome is unknown, never a sale
@@ -664,9 +652,8 @@ QCoro::Task<void> SaleDialogState::submitSale() {
     }
     const QString path = QStringLiteral("sales");
     const Json body = *m_cachedRequest;
-    auto task = m_session->apiClient().apiRequest(method, path, body);
-    bool notSent = false;
-    Outcome<Json> sold = co_await attemptWrite(std::move(task), notSent);
+    auto task = sendJournalledWrite(this, m_session, method, path, body);
+    Outcome<Json> sold = co_await std::move(task);
     if (!self || m_released) {
         co_return;
     }
@@ -676,12 +663,34 @@ QCoro::Task<void> SaleDialogState::submitSale() {
         Q_EMIT saved(answered ? toVariant(sold.value()) : QVariant());
         co_return;
     }
-    handleFailure(sold.failure(), false, notSent && firstTry);
+    handleFailure(sold.failure(), false, sold.failure().notSent && firstTry);
+    auto reloading = reloadProductAfter(sold.failure());
+    co_await std::move(reloading);
+}
+
+QCoro::Task<void> SaleDialogState::reloadProductAfter(Failure failure) {
+    const std::optional<QString> id = textOrNone(m_inputs.product, "id");
+    if (!(failure.refused() || failure.olderSettled) || !id || !m_session) {
+        co_return;
+    }
+    QPointer<SaleDialogState> self(this);
+    auto loading = m_session->apiClient().getJson(QStringLiteral("products/") + ApiClient::pathSegment(*id));
+    Outcome<Json> loaded = co_await attempt(std::move(loading));
+    if (!self || m_released || !loaded.ok()) {
+        co_return;
+    }
+    m_inputs.product = std::move(loaded.value());
+    Q_EMIT inputsChanged();
+    Q_EMIT changed();
 }
 
 void SaleDialogState::handleFailure(const Failure& failure, bool fileStep, bool neverSent) {
     m_busy = false;
-    if (failure.refused()) {
+    if (failure.blockedBy) {
+        // Not sent: an older file or sale was settled (or not) first; nothing stands under this body.
+        m_cachedRequest.reset();
+        setError(failure.text);
+    } else if (failure.refused()) {
         m_cachedRequest.reset();
         m_saleOperationId = ApiClient::newOperationId();
         if (fileStep) {
@@ -694,7 +703,10 @@ void SaleDialogState::handleFailure(const Failure& failure, bool fileStep, bool 
         m_cachedRequest.reset();
         setError(kNotSentPrefix + failure.text);
     } else {
-        setError(kUnknownOutcomePrefix + failure.text);
+        // The dialog's own text says the outcome is unknown; only what the client adds to it follows.
+        const QString detail =
+            failure.uncertain ? failure.text.mid(kOutcomeUnknownText.size()).trimmed() : failure.text;
+        setError((kUnknownOutcomePrefix + detail).trimmed());
     }
 }
 

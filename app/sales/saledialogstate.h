@@ -260,6 +260,9 @@ private:
     QCoro::Task<void> loadParties();
     // neverSent: the journal could not record the write and no earlier attempt of its body was sent.
     void handleFailure(const Failure& failure, bool fileStep, bool neverSent);
+    // After a refusal or a settled older write the stock may have changed: the product is loaded again,
+    // so the racks and their quantities are the server's.
+    QCoro::Task<void> reloadProductAfter(Failure failure);
     void rewriteUnitPrice();
     void setError(const QString& error);
     [[nodiscard]] std::optional<QString> partyName(const std::optional<QString>& id) const;

@@ -295,9 +295,12 @@ TEST(ShipmentFlowTest, DispatchedFromTheProductDetailAndReceivedOnTheShipmentsPa
     host.view.typeInto(QStringLiteral("shipment-note"), QStringLiteral("Acil"));
     host.view.click(QStringLiteral("shipment-save"));
     ASSERT_TRUE(host.view.waitFor([&] {
-        return host.view.text(QStringLiteral("shipment-error")) == QStringLiteral("Sunucu meşgul.");
+        return host.view.text(QStringLiteral("shipment-error")) ==
+               kOutcomeUnknownText + QStringLiteral(" Sunucu meşgul.");
     }));
-    EXPECT_EQ(host.view.text(QStringLiteral("shipment-save")), QStringLiteral("Sevk çıkışı yap"));
+    // The outcome is unknown: the inputs stay on what was sent, which is what goes again.
+    EXPECT_EQ(host.view.text(QStringLiteral("shipment-save")), QStringLiteral("Aynı işlemi yeniden dene"));
+    EXPECT_FALSE(host.view.property(QStringLiteral("shipment-quantity"), "enabled").toBool());
     host.view.screenshot(QStringLiteral("shipment-dispatch"));
     host.view.click(QStringLiteral("shipment-save"));
     ASSERT_TRUE(host.view.waitForGone(QStringLiteral("shipment-dialog")));

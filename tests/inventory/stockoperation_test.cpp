@@ -292,22 +292,19 @@ TEST(StockOperationServerTest, AfterAnUncertainOutcomeOnlyTheSameBodyMayBeSentAg
     auto op = s.open();
 
     awaitTask(op->submitStockOperation());
-    EXPECT_EQ(op->error(), QStringLiteral("Sunucu hatası."));
+    EXPECT_EQ(op->error(), kOutcomeUnknownText + QStringLiteral(" Sunucu hatası."));
     ASSERT_EQ(s.signedIn.session->pendingOperations().size(), 1u);
     EXPECT_EQ(s.signedIn.session->pendingOperations()[0]["payload"]["operationId"],
               op->operationId().toStdString());
 
-    // A corrected body under the same identifier is refused before anything is sent.
+    // The inputs stay on what was sent: a correction does not take, so no changed body is ever tried.
+    EXPECT_FALSE(op->inputsEnabled());
+    EXPECT_EQ(op->saveLabel(), QStringLiteral("Aynı işlemi yeniden dene"));
     op->setQuantityText(QStringLiteral("6"));
-    awaitTask(op->submitStockOperation());
-    EXPECT_EQ(op->error(),
-              QStringLiteral("Aynı işlem kimliğiyle farklı veri gönderilemez. Önce bekleyen işlemi çözün."));
-    EXPECT_FALSE(op->saving());
-    EXPECT_EQ(s.server.count("POST", "stock/change"), 1u);
+    EXPECT_EQ(op->quantityText(), QStringLiteral("5"));
 
-    // The same inputs again are the same write: sent once more, and removed from the journal on success.
+    // The same write goes once more, and is removed from the journal on success.
     s.server.on("POST", "stock/change", FakeResponse::json(Json::object()));
-    op->setQuantityText(QStringLiteral("5"));
     QSignalSpy closing(op.get(), &StockOperation::closeRequested);
     awaitTask(op->submitStockOperation());
     const auto posts = s.server.requestsTo("POST", "stock/change");
@@ -505,8 +502,10 @@ TEST(StockOperationDialogTest, AnEmptyServerMessageKeepsTheDialogOpen) {
         fillReceipt(page);
         page.view.click(QStringLiteral("stock-operation-save"));
         ASSERT_TRUE(page.view.waitForItem(QStringLiteral("stock-operation-error")));
+        // A 5xx is no definitive answer: the outcome is unknown, and the status's text follows.
         EXPECT_EQ(page.view.text(QStringLiteral("stock-operation-error")),
-                  QStringLiteral("İşlem tamamlanamadı (HTTP %1).").arg(status));
+                  (status >= 500 ? kOutcomeUnknownText + u' ' : QString()) +
+                      QStringLiteral("İşlem tamamlanamadı (HTTP %1).").arg(status));
         EXPECT_TRUE(page.view.find(QStringLiteral("stock-operation-dialog"), true));
         EXPECT_FALSE(page.operation()->saving());
         EXPECT_EQ(page.reloads(), 0);

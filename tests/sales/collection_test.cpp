@@ -110,6 +110,8 @@ struct CollectionServer {
                                                                       "currentAccount.mutate"})
         : signedIn(server, "OWNER", permissions) {
         server.on("GET", "payment-destinations", FakeResponse::json(kDestinations));
+        // The file as the server holds it, loaded again after an answer that may have changed it.
+        server.on("GET", "customer-files/f-1", FakeResponse::json(kFile));
     }
 
     std::unique_ptr<CollectionModel> open(Json file = kFile) {
@@ -276,6 +278,7 @@ namespace {
 struct CollectionView : SignedInView {
     CollectionView() : SignedInView({"currentAccount.read", "currentAccount.mutate"}) {
         server.on("GET", "payment-destinations", FakeResponse::json(kDestinations));
+        server.on("GET", "customer-files/f-1", FakeResponse::json(kFile));
         loadHost();
     }
 

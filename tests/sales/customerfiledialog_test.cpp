@@ -40,6 +40,15 @@ const char* kVoided =
     R"({"id":"f-1","customerName":"Ayşe Kaya","voidedAt":"2024-02-01T10:00:00Z","saleId":"s-1",
     "sale":{"totalKurus":5000,"paidKurus":0,"lines":[],"receipts":[]}})";
 
+// Undone sales: the file is closed though not voided; the receipt is not reversed.
+const char* kCancelled = R"({"id":"f-1","customerName":"Ayşe Kaya","saleId":"s-1","sale":{"totalKurus":415625,
+    "paidKurus":100000,"cancelledAt":"2024-02-01T10:00:00Z","lines":[],
+    "receipts":[{"id":"r-1","method":"MAIL_ORDER","amountKurus":100000,"invoiceRecipient":"Kuzey Oto",
+    "assets":[]}]}})";
+const char* kReturned = R"({"id":"f-1","customerName":"Ayşe Kaya","saleId":"s-1","sale":{"totalKurus":5000,
+    "paidKurus":0,"deliveredAt":"2024-02-01T10:00:00Z","returnedAt":"2024-02-02T10:00:00Z","lines":[],
+    "receipts":[]}})";
+
 std::string jpegBytes() {
     QImage image(320, 200, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
@@ -134,6 +143,8 @@ TEST(CustomerFileDialogTest, ButtonsFollowStateAndPermission) {
          {"sale.cancel", "currentAccount.mutate"},
          {"customer-file-delete"}},
         {"voided", kVoided, kAll, {}},
+        {"cancelled", kCancelled, kAll, {}},
+        {"returned", kReturned, kAll, {}},
         {"unpaid",
          kUnpaid,
          kAll,
@@ -149,9 +160,17 @@ TEST(CustomerFileDialogTest, ButtonsFollowStateAndPermission) {
                 std::find(c.visible.begin(), c.visible.end(), std::string_view(name)) != c.visible.end();
             EXPECT_EQ(f.shown(name), expected) << name;
         }
-        if (QString::fromLatin1(c.what) == QLatin1String("voided")) {
+        const std::string_view what(c.what);
+        if (what == "voided" || what == "cancelled" || what == "returned") {
             EXPECT_EQ(f.view.text(QStringLiteral("customer-file-status")), QStringLiteral("İptal / iade"));
             EXPECT_EQ(f.view.text(QStringLiteral("customer-file-remaining")), QStringLiteral("Kalan 0,00 ₺"));
+        }
+        if (what == "cancelled") {
+            // Its receipt's documents are only read.
+            ASSERT_TRUE(f.shown("receipt-card-0-documents"));
+            EXPECT_FALSE(f.shown("receipt-card-0-upload-invoice"));
+            EXPECT_FALSE(f.shown("receipt-card-0-upload-slip"));
+            EXPECT_FALSE(f.shown("receipt-card-0-edit-invoice"));
         }
         if (QString::fromLatin1(c.what) == QLatin1String("unpaid")) {
             EXPECT_EQ(f.view.text(QStringLiteral("customer-file-line-amount-0")),
@@ -223,13 +242,103 @@ TEST(CustomerFileDialogTest, AFailedActionShowsItsTextAndKeepsTheFile) {
     EXPECT_EQ(f.view.text(QStringLiteral("customer-file-error")),
               QStringLiteral("Satış zaten teslim edildi."));
     EXPECT_TRUE(f.view.waitFor([&] { return !f.model()->busy(); }));
-    EXPECT_EQ(f.loads(), 1U);
+    // A refusal is an answer: the file is loaded again, so it shows what the server holds.
+    ASSERT_TRUE(f.idleAfterLoads(2));
     // The next action clears the line.
     f.view.click(QStringLiteral("customer-file-cancel"));
     EXPECT_FALSE(f.shown("customer-file-error"));
     f.confirm();
-    ASSERT_TRUE(f.idleAfterLoads(2));
+    ASSERT_TRUE(f.idleAfterLoads(3));
     EXPECT_EQ(f.server.count("POST", "/api/sales/s-1/cancel"), 1U);
+}
+
+TEST(CustomerFileDialogTest, ARefusedCancelReloadsAndShowsTheCancelledSale) {
+    FileDialogFixture f(kUnpaid);
+    // The sale was cancelled meanwhile (an earlier attempt whose answer was lost).
+    f.server.on("POST", "sales/s-1/cancel", [&f](const RecordedRequest&) {
+        f.setFile(kCancelled);
+        return FakeResponse::json({{"message", "Satış zaten iptal / iade edilmiş."}}, 409);
+    });
+    ASSERT_TRUE(f.open());
+    f.view.click(QStringLiteral("customer-file-cancel"));
+    f.confirm();
+    ASSERT_TRUE(f.idleAfterLoads(2));
+    ASSERT_TRUE(f.view.waitFor([&] {
+        return f.view.text(QStringLiteral("customer-file-status")) == QStringLiteral("İptal / iade");
+    }));
+    EXPECT_EQ(f.view.text(QStringLiteral("customer-file-error")),
+              QStringLiteral("Satış zaten iptal / iade edilmiş."));
+    EXPECT_EQ(f.view.text(QStringLiteral("customer-file-remaining")), QStringLiteral("Kalan 0,00 ₺"));
+    for (const char* action : {"customer-file-collect", "customer-file-deliver", "customer-file-cancel"}) {
+        EXPECT_FALSE(f.shown(action)) << action;
+    }
+}
+
+TEST(CustomerFileDialogTest, AnUnansweredCancelIsSettledBeforeANewOne) {
+    const Json earlier = {{"operationId", "11111111-2222-4333-8444-555555555555"},
+                          {"note", "Müşteri dosyasından cancel"}};
+    const std::string query = "operations/11111111-2222-4333-8444-555555555555";
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        QString text;
+        size_t posts;
+        size_t pendingAfter;
+    };
+    const Case cases[] = {
+        {"found", FakeResponse::json({{"found", true}}), kOperationFoundText, 0, 0},
+        {"not found, sent again", FakeResponse::json({{"found", false}}),
+         QStringLiteral("İşlem kesinleştirildi."), 1, 0},
+        {"query failed", FakeResponse::json({{"message", "Sunucu meşgul."}}, 503), kPendingOperationText, 0,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogFixture f(kUnpaid);
+        awaitTask(f.signedIn.session->journalAdd(QStringLiteral("sales/s-1/cancel"), earlier));
+        const bool found = std::string_view(c.name) == "found";
+        f.server.on("GET", query, [&f, &c, found](const RecordedRequest&) {
+            if (found) {
+                f.setFile(kCancelled);
+            }
+            return c.answer;
+        });
+        f.server.on("POST", "sales/s-1/cancel", [&f](const RecordedRequest&) {
+            f.setFile(kCancelled);
+            return FakeResponse::json({{"ok", true}});
+        });
+        ASSERT_TRUE(f.open());
+        f.view.click(QStringLiteral("customer-file-cancel"));
+        f.confirm();
+        if (c.posts > 0) {
+            const QString question = QStringLiteral(
+                "Bu işlem sunucuda henüz bulunamadı. Aynı kimlik ve verilerle yeniden gönderilsin mi?");
+            ASSERT_TRUE(f.view.waitFor([&] {
+                QObject* d = f.view.find(QStringLiteral("confirm-dialog"), true);
+                return d && d->property("opened").toBool() &&
+                       f.view.text(QStringLiteral("confirm-message")) == question;
+            }));
+            f.view.click(QStringLiteral("confirm-yes"));
+        }
+        ASSERT_TRUE(f.view.waitForItem(QStringLiteral("customer-file-error")));
+        ASSERT_TRUE(f.view.waitFor([&] {
+            return f.view.text(QStringLiteral("customer-file-error")) == c.text;
+        })) << f.view.text(QStringLiteral("customer-file-error")).toStdString();
+        ASSERT_TRUE(f.idleAfterLoads(2));
+        EXPECT_EQ(f.server.count("GET", "/api/" + query), 1U);
+        // Never a new identifier: only the earlier cancel, unchanged, ever goes.
+        const auto posts = f.server.requestsTo("POST", "/api/sales/s-1/cancel");
+        ASSERT_EQ(posts.size(), c.posts);
+        if (c.posts > 0) {
+            EXPECT_EQ(posts[0].json(), earlier);
+        }
+        EXPECT_EQ(f.signedIn.session->pendingOperations().size(), c.pendingAfter);
+        if (c.pendingAfter == 0) {
+            ASSERT_TRUE(f.view.waitFor([&] {
+                return f.view.text(QStringLiteral("customer-file-status")) == QStringLiteral("İptal / iade");
+            }));
+        }
+    }
 }
 
 TEST(CustomerFileDialogTest, WithoutASaleIdOnlyACancellationVoidsTheFile) {

@@ -463,6 +463,9 @@ TEST(NewFileTest, AnUncertainFileOrSaleBlocksNewFilesAndAPaymentDoesNot) {
     for (const char* path : {"sales", "customer-files"}) {
         awaitTask(
             session.journalAdd(QString::fromLatin1(path), {{"operationId", std::string("op-") + path}}));
+        // The page asks for the earlier write's outcome first; the server cannot tell it now.
+        page.server.on("GET", std::string("operations/op-") + path,
+                       FakeResponse::json({{"message", "Sunucu meşgul."}}, 503));
         page.server.clearRequests();
         for (const char* button : {"new-file", "new-photo-file"}) {
             page.messages.dismiss();
@@ -474,6 +477,7 @@ TEST(NewFileTest, AnUncertainFileOrSaleBlocksNewFilesAndAPaymentDoesNot) {
             EXPECT_FALSE(page.view.find(QStringLiteral("test-product-picker"), true));
             EXPECT_FALSE(page.state()->busy());
         }
+        EXPECT_EQ(page.server.count("GET", std::string("/api/operations/op-") + path), 2U) << path;
         EXPECT_EQ(page.server.count("GET", "/api/customer-files"), 0U) << path;
         EXPECT_EQ(page.server.count("POST", "/api/customer-files"), 0U) << path;
         EXPECT_EQ(page.server.count("POST", "/api/sales"), 0U) << path;

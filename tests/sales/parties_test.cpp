@@ -240,19 +240,26 @@ TEST(PartyMovementServerTest, TwoSavesAfterANetworkFailureSendTheSameIdentifier)
     EXPECT_TRUE(s.signedIn.session->pendingOperations().empty());
 }
 
-TEST(PartyMovementServerTest, ACorrectedBodyAfterAnUnknownOutcomeIsRefusedBeforeSending) {
+TEST(PartyMovementServerTest, AfterAnUnknownOutcomeTheInputsStayOnTheKeptBody) {
     PartyServer s;
     s.server.on("POST", "ledger", FakeResponse::json({{"message", "Sunucu hatası."}}, 500));
     auto m = s.open();
     awaitTask(m->saveLedgerMovement());
-    EXPECT_EQ(m->error(), QStringLiteral("Sunucu hatası."));
+    EXPECT_EQ(m->error(), kOutcomeUnknownText + QStringLiteral(" Sunucu hatası."));
     ASSERT_EQ(s.signedIn.session->pendingOperations().size(), 1u);
+    EXPECT_FALSE(m->inputsEnabled());
+    EXPECT_EQ(m->saveLabel(), QStringLiteral("Aynı işlemi yeniden dene"));
 
+    // A change would be a different body under the recorded identifier: it does not take.
     m->setNoteText(QStringLiteral("Fatura 13"));
+    EXPECT_EQ(m->noteText(), QStringLiteral("Fatura 12"));
+    s.server.on("POST", "ledger", FakeResponse::json(Json::object()));
     awaitTask(m->saveLedgerMovement());
-    EXPECT_EQ(m->error(), kJournalRefusal);
-    EXPECT_FALSE(m->saving());
-    EXPECT_EQ(s.server.count("POST", "ledger"), 1u);
+    const auto posts = s.server.requestsTo("POST", "ledger");
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[0].body, posts[1].body);
+    EXPECT_NE(m->error(), kJournalRefusal);
+    EXPECT_TRUE(s.signedIn.session->pendingOperations().empty());
 }
 
 TEST(PartyMovementServerTest, InvalidInputSendsNothing) {
@@ -366,24 +373,20 @@ TEST(PartiesPageTest, ANewPartyFromTheFormWithItsPhone) {
     v.view.screenshot(QStringLiteral("party-new"));
     v.view.click(QStringLiteral("record-form-save"));
     ASSERT_TRUE(v.view.waitForItem(QStringLiteral("record-form-error")));
-    EXPECT_EQ(v.view.text(QStringLiteral("record-form-error")), QStringLiteral("Sunucu hatası."));
+    EXPECT_EQ(v.view.text(QStringLiteral("record-form-error")),
+              kOutcomeUnknownText + QStringLiteral(" Sunucu hatası."));
     const auto posts = v.server.requestsTo("POST", "parties");
     ASSERT_EQ(posts.size(), 1u);
     const std::string id = posts[0].json()["operationId"];
     EXPECT_EQ(posts[0].body, R"({"operationId":")" + id +
                                  R"(","name":"Çağrı Oto","phone":"+905321234567","note":"Anlaşmalı"})");
 
-    // The same form is the same write: a changed name under its identifier is refused by the journal.
-    v.view.item(QStringLiteral("record-form-field-name"))
-        ->setProperty("text", QStringLiteral("Çağrı Oto Ltd"));
-    v.view.click(QStringLiteral("record-form-save"));
-    ASSERT_TRUE(
-        v.view.waitFor([&] { return v.view.text(QStringLiteral("record-form-error")) == kJournalRefusal; }));
-    EXPECT_EQ(v.server.count("POST", "parties"), 1u);
+    // The same form is the same write: its fields stay on what was sent, so no changed body is tried.
+    EXPECT_FALSE(v.view.property(QStringLiteral("record-form-field-name"), "enabled").toBool());
+    EXPECT_TRUE(v.view.property(QStringLiteral("record-form-save"), "enabled").toBool());
 
-    // Back to what was sent: the same body goes again and the form closes.
+    // The same body goes again and the form closes.
     v.server.on("POST", "parties", FakeResponse::json(Json::object()));
-    v.view.item(QStringLiteral("record-form-field-name"))->setProperty("text", QStringLiteral("Çağrı Oto"));
     v.view.click(QStringLiteral("record-form-save"));
     ASSERT_TRUE(v.view.waitForGone(QStringLiteral("record-form-dialog")));
     ASSERT_TRUE(v.view.waitFor([&] { return v.server.count("GET", "parties") == 2; }));

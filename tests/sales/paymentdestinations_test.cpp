@@ -218,7 +218,7 @@ TEST(PaymentDestinationServerTest, AnUnknownOutcomeKeepsTheBodyAndARefusalDropsI
     auto form = s.open();
 
     awaitTask(form->savePaymentDestination());
-    EXPECT_EQ(form->error(), QStringLiteral("Sunucu hatası."));
+    EXPECT_EQ(form->error(), kOutcomeUnknownText + QStringLiteral(" Sunucu hatası."));
     EXPECT_TRUE(form->pending());
     EXPECT_FALSE(form->inputsEnabled());
     EXPECT_EQ(form->saveLabel(), QStringLiteral("Kaydet"));

@@ -67,6 +67,8 @@ struct Counter {
     explicit Counter(std::vector<std::string> permissions = {"sale.read", "sale.create"})
         : signedIn(server, "OWNER", std::move(permissions)) {
         server.on("GET", "parties", FakeResponse::json(kParties));
+        // The product as the server holds it, loaded again after a refusal.
+        server.on("GET", "products/p-1", FakeResponse::json(product()));
     }
 
     // A showing with its party list loaded.

@@ -80,7 +80,7 @@ QString RecordForm::saveLabel() const {
 }
 
 void RecordForm::setValue(const QString& key, const QString& text) {
-    if (m_saving || m_finished) {
+    if (!inputsEnabled() || m_finished) {
         return;
     }
     m_values.insert(key, text);
@@ -136,6 +136,7 @@ QCoro::Task<void> RecordForm::runSave(Json values) {
     // A write the server applied stands even when its answer could not be read: the form has saved.
     if (!outcome.ok() && !outcome.failure().applied()) {
         m_saving = false;
+        m_sentKept = m_sentKept || outcome.failure().uncertain;
         m_error = outcome.errorText();
         Q_EMIT stateChanged();
         co_return;

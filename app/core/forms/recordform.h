@@ -32,6 +32,9 @@ class RecordForm : public QObject {
     // One {key, label, kind ("text", "money", "phone"), secret} per field, for the view.
     Q_PROPERTY(QVariantList fields READ fields NOTIFY fieldsChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
+    // False while saving and after a save whose outcome is unknown: the values sent then are what goes
+    // again, since the journal keeps that body under the form's identifier.
+    Q_PROPERTY(bool inputsEnabled READ inputsEnabled NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
     Q_PROPERTY(bool finished READ isFinished NOTIFY stateChanged)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY stateChanged)
@@ -56,6 +59,7 @@ public:
 
     [[nodiscard]] QVariantList fields() const;
     [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool inputsEnabled() const { return !m_saving && !m_sentKept; }
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] bool isFinished() const { return m_finished; }
     [[nodiscard]] QString saveLabel() const;
@@ -65,7 +69,7 @@ public:
     [[nodiscard]] static bool isSecretKey(const QString& key);
 
     Q_INVOKABLE [[nodiscard]] QString value(const QString& key) const { return m_values.value(key); }
-    // Ignored while saving: the inputs are locked then.
+    // Ignored while the inputs are locked (saving, or an outcome still unknown).
     Q_INVOKABLE void setValue(const QString& key, const QString& text);
     // A field with its own rules (phone rows) reports whether it passes; save() stops while one fails.
     Q_INVOKABLE void setFieldValid(const QString& key, bool valid);
@@ -102,6 +106,7 @@ private:
     QHash<QString, QString> m_values;
     QSet<QString> m_invalidKeys;
     bool m_saving = false;
+    bool m_sentKept = false;
     QString m_error;
     bool m_finished = false;
     bool m_closed = false;

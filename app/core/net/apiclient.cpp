@@ -143,6 +143,7 @@ public:
             }
         });
         connect(reply, &QNetworkReply::requestSent, this, [this, uploadSize] {
+            m_wentOut = true;
             if (!uploadSize && m_phase != Phase::Done) {
                 enter(Phase::Receive);
             } else if (m_phase == Phase::Connect) {
@@ -153,6 +154,7 @@ public:
             if (!uploadSize || m_phase == Phase::Done || m_phase == Phase::Receive) {
                 return;
             }
+            m_wentOut = m_wentOut || sent > 0;
             if (sent >= *uploadSize) {
                 enter(Phase::Receive);
             } else if (m_phase == Phase::Connect) {
@@ -179,6 +181,9 @@ public:
     }
 
     [[nodiscard]] bool expired() const { return m_expired; }
+    // Whether any of the request was written (or any answer came): before that nothing can have reached
+    // the server.
+    [[nodiscard]] bool wentOut() const { return m_wentOut; }
 
 private:
     void enter(Phase phase) {
@@ -192,6 +197,7 @@ private:
     }
 
     void received() {
+        m_wentOut = true;
         if (m_phase == Phase::Receive) {
             m_since.start();
         } else if (m_phase != Phase::Done) {
@@ -204,6 +210,7 @@ private:
     int m_limitMs = 0;
     Phase m_phase = Phase::Connect;
     bool m_expired = false;
+    bool m_wentOut = false;
     qint64 m_sent = 0;
     int m_connectMs;
     int m_sendMs;
@@ -308,6 +315,7 @@ struct ApiClient::SendQueue {
 
 struct ApiClient::RawReply {
     std::optional<int> status;  // none: no (whole) answer
+    bool sent = false;          // the request started going out, so the server may have it
     QByteArray body;
     bool json = false;
 };
@@ -464,6 +472,7 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QString method, QString origin,
     auto* phases = new PhaseTimer(reply, m_options, receiveTimeoutMs, uploadSize);
     co_await reply;
     RawReply raw;
+    raw.sent = phases->wentOut();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply->error();
     const bool whole = error == QNetworkReply::NoError || isStatusError(error) ||
@@ -569,20 +578,27 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, QString pa
         auto signingOut = onUnauthorized();
         co_await std::move(signingOut);
     }
+    // A journalled write that may have reached the server without a definitive answer: its outcome is
+    // unknown, which is what the user is told, never that the server was not reached.
+    const bool uncertain = operationId && startToken && ((!status && raw.sent) || (status && *status >= 500));
     // An empty message says nothing: the table's own text for the status stands instead.
+    QString text;
     if (auto message = textOrNone(*decoded, "message"); message && !message->trimmed().isEmpty()) {
-        throw ApiError(shownText(*message), status);
+        text = shownText(*message);
+    } else if (status == 429) {
+        text = QStringLiteral("Çok fazla deneme. Lütfen daha sonra tekrar deneyin.");
+    } else if (status == 403) {
+        text = QStringLiteral("Bu işlem için yetkiniz yok.");
+    } else if (status) {
+        text = QStringLiteral("İşlem tamamlanamadı (HTTP %1).").arg(*status);
+    } else if (!uncertain) {
+        text = kUnreachable;
     }
-    if (status == 429) {
-        throw ApiError(QStringLiteral("Çok fazla deneme. Lütfen daha sonra tekrar deneyin."), 429);
+    if (uncertain) {
+        throw UncertainOutcomeError(text.isEmpty() ? kOutcomeUnknownText : kOutcomeUnknownText + u' ' + text,
+                                    status);
     }
-    if (status == 403) {
-        throw ApiError(QStringLiteral("Bu işlem için yetkiniz yok."), 403);
-    }
-    if (!status) {
-        throw ApiError(kUnreachable);
-    }
-    throw ApiError(QStringLiteral("İşlem tamamlanamadı (HTTP %1).").arg(*status), status);
+    throw ApiError(text, status);
 }
 
 QCoro::Task<Json> ApiClient::getJson(QString path, Json query) {

@@ -13,6 +13,15 @@ inline const QString kUnexpectedErrorText = QStringLiteral("Beklenmeyen bir hata
 // A write the server answered 2xx but whose answer could not be read: it was applied all the same.
 inline const QString kSavedAnswerUnreadableText =
     QStringLiteral("İşlem kaydedildi, ancak sunucu yanıtı okunamadı.");
+// A journalled write that may have reached the server without a definitive answer: it stays recorded.
+inline const QString kOutcomeUnknownText = QStringLiteral(  // clang-format off
+    "Yanıt alınamadı; işlem sunucuda kaydedilmiş olabilir. Aynı işlemi yeniden deneyin veya sonucunu sorgulayın.");  // clang-format on
+// An older write of the same kind whose outcome is still unknown, where it cannot be settled here.
+inline const QString kPendingOperationText =
+    QStringLiteral("Sonucu belirsiz bir işlem var. Profilim ve Sistem’den sonucunu sorgulayın.");
+// The server reports an unresolved write as applied.
+inline const QString kOperationFoundText =
+    QStringLiteral("İşlem sunucuda kesinleşmiş. İlgili listede görebilirsiniz.");
 
 // Base of the app's own failures; what() is the UTF-8 of the Turkish text shown to the user.
 class AppError : public std::exception {
@@ -35,6 +44,25 @@ public:
 
 private:
     std::optional<int> m_statusCode;
+};
+
+// A journalled write whose request may have reached the server and got no definitive answer (no answer
+// after sending, or a 5xx): the server may have applied it, and its record stays.
+class UncertainOutcomeError : public ApiError {
+public:
+    using ApiError::ApiError;
+};
+
+// A new journalled write refused before it is sent: an older write of the same kind, recorded under
+// another identifier, is still unresolved and must be settled first.
+class PendingWriteError : public ApiError {
+public:
+    explicit PendingWriteError(QString olderOperationId)
+        : ApiError(kPendingOperationText), m_olderOperationId(std::move(olderOperationId)) {}
+    [[nodiscard]] const QString& olderOperationId() const noexcept { return m_olderOperationId; }
+
+private:
+    QString m_olderOperationId;
 };
 
 // A server answer of the wrong shape.

@@ -80,6 +80,17 @@ bool JournalEntry::payloadUnavailable(const Json& entry) {
     return it != entry.end() && it->is_boolean() && it->get<bool>();
 }
 
+bool JournalEntry::sameKind(const Json& entry, const QString& method, const QString& path) {
+    const auto opensFile = [](const QString& p) {
+        return p == QLatin1String("sales") || p == QLatin1String("customer-files");
+    };
+    const QString recorded = JournalEntry::path(entry);
+    if (opensFile(recorded) && opensFile(path)) {
+        return true;
+    }
+    return recorded == path && JournalEntry::method(entry) == method;
+}
+
 OperationJournal::OperationJournal(SecureStore& store, PendingMediaStore& media, SerialChain& chain,
                                    std::function<QString()> currentKey)
     : m_store(store), m_media(media), m_chain(chain), m_currentKey(std::move(currentKey)) {}
@@ -89,12 +100,12 @@ QString OperationJournal::storageKey(const QString& baseUrl, const Json& userId)
     return QString::fromLatin1(keyPrefix) + baseUrl + u'.' + id;
 }
 
-QCoro::Task<void> OperationJournal::add(QString path, Json payload, QString method) {
+QCoro::Task<void> OperationJournal::add(QString path, Json payload, QString method, SameKind sameKind) {
     // The key is the one of the session that queued the step, not of the one current when it runs.
     const QString key = m_currentKey();
     // Named, not a temporary of the co_await expression (g++ 12 destroys those twice).
-    std::function<QCoro::Task<void>()> step = [this, key, path, payload, method] {
-        return addStep(key, path, payload, method);
+    std::function<QCoro::Task<void>()> step = [this, key, path, payload, method, sameKind] {
+        return addStep(key, path, payload, method, sameKind);
     };
     QCoro::Task<void> running = m_chain.run<void>(std::move(step));
     co_await std::move(running);
@@ -172,7 +183,8 @@ QCoro::Task<OperationJournal::List*> OperationJournal::listOf(QString key) {
     co_return &m_lists.at(key);
 }
 
-QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payload, QString method) {
+QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payload, QString method,
+                                            SameKind sameKind) {
     QCoro::Task<List*> listing = listOf(key);
     List& list = *co_await std::move(listing);
     const auto operationId = textOrNone(payload, "operationId");
@@ -192,6 +204,11 @@ QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payl
         }
         throw ApiError(
             QStringLiteral("Aynı işlem kimliğiyle farklı veri gönderilemez. Önce bekleyen işlemi çözün."));
+    }
+    for (const auto& entry : list.entries) {
+        if (sameKind == SameKind::Refused && JournalEntry::sameKind(entry, method, path)) {
+            throw PendingWriteError(JournalEntry::operationId(entry).value_or(QString()));
+        }
     }
     const bool media = isMedia(payload);
     if (media) {

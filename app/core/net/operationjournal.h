@@ -27,6 +27,10 @@ struct JournalEntry {
     [[nodiscard]] static std::optional<QString> operationId(const Json& entry);
     [[nodiscard]] static bool hasMediaPayload(const Json& entry);
     [[nodiscard]] static bool payloadUnavailable(const Json& entry);
+    // Whether the recorded entry and a new write (method, path) are of one kind, so that the entry, while
+    // unresolved, blocks the new write under another identifier: the same method and path; a new
+    // customer file ("customer-files") and a sale ("sales") count as one kind, since a sale may open a file.
+    [[nodiscard]] static bool sameKind(const Json& entry, const QString& method, const QString& path);
 };
 
 // The record of writes whose outcome is not yet known: one compact JSON list per server and user in the
@@ -48,9 +52,16 @@ public:
     // Called after an add or remove whose key is still the current one, with the new display entries.
     std::function<void(Json entries)> onCurrentEntries;
 
+    // Whether add lets a new identifier in while an entry of the same kind is recorded.
+    enum class SameKind { Allowed, Refused };
+
     // Records a write before it is sent. A resend of the same method, path and body is accepted as it is;
-    // anything else under a recorded identifier fails with ApiError and stores nothing.
-    QCoro::Task<void> add(QString path, Json payload, QString method = QStringLiteral("POST"));
+    // anything else under a recorded identifier fails with ApiError and stores nothing. With
+    // SameKind::Refused (the session's writes), a new identifier while an entry of the same kind
+    // (JournalEntry::sameKind) is recorded fails with PendingWriteError naming that entry, and stores
+    // nothing; the check and the record are one step on the chain.
+    QCoro::Task<void> add(QString path, Json payload, QString method = QStringLiteral("POST"),
+                          SameKind sameKind = SameKind::Allowed);
     // Removes every entry with operationId and its attachment.
     QCoro::Task<void> remove(QString operationId);
     // Deletes the stored journal of key while it still holds exactly text and that text is not a list
@@ -74,7 +85,7 @@ public:
     [[nodiscard]] SerialChain& chain() const { return m_chain; }
 
 private:
-    QCoro::Task<void> addStep(QString key, QString path, Json payload, QString method);
+    QCoro::Task<void> addStep(QString key, QString path, Json payload, QString method, SameKind sameKind);
     QCoro::Task<void> removeStep(QString key, QString operationId);
     QCoro::Task<void> discardStep(QString key, QString text);
     // A journal's list as the steps build on it, with each entry's compact text, so a step serialises

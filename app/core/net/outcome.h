@@ -21,9 +21,22 @@ struct Failure {
         State,       // a broken local invariant
         Unexpected,  // anything else
     };
+    Failure(QString failureText = {}, std::optional<int> failureStatus = std::nullopt,
+            Kind failureKind = Kind::Unexpected)
+        : text(std::move(failureText)), status(failureStatus), kind(failureKind) {}
+
     QString text;
     std::optional<int> status;
     Kind kind = Kind::Unexpected;
+    // The write may have been applied: no definitive answer came after it was sent. It stays journalled.
+    bool uncertain = false;
+    // The write was not sent: this older write of its kind is unresolved (PendingWriteError).
+    std::optional<QString> blockedBy;
+    // Set once blockedBy was settled in place (found on the server, or sent again and answered): what the
+    // view shows is then to be loaded again.
+    bool olderSettled = false;
+    // The journal could not record the write, so it never left (NotSentError).
+    bool notSent = false;
 
     // The server refused the write for good; a new attempt needs a new identifier.
     [[nodiscard]] bool refused() const {

@@ -56,7 +56,7 @@ Dialog {
                         TextField {
                             objectName: "record-form-field-" + fieldBox.modelData.key
                             placeholderText: fieldBox.modelData.label
-                            enabled: !dialog.form.saving
+                            enabled: dialog.form.inputsEnabled
                             echoMode: fieldBox.modelData.secret ? TextInput.Password : TextInput.Normal
                             passwordCharacter: "•"
                             selectByMouse: true
@@ -69,7 +69,7 @@ Dialog {
                         MoneyField {
                             objectName: "record-form-field-" + fieldBox.modelData.key
                             placeholderText: fieldBox.modelData.label
-                            enabled: !dialog.form.saving
+                            enabled: dialog.form.inputsEnabled
                             onTextChanged: dialog.form.setValue(fieldBox.modelData.key, text)
                         }
                     }
@@ -80,7 +80,7 @@ Dialog {
                             objectName: "record-form-field-" + fieldBox.modelData.key
                             label: fieldBox.modelData.label
                             maxRows: 1
-                            enabled: !dialog.form.saving
+                            enabled: dialog.form.inputsEnabled
                             onTextChanged: dialog.form.setValue(fieldBox.modelData.key, text)
 
                             Connections {

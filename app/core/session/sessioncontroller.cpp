@@ -60,7 +60,9 @@ SessionController::SessionController(AppServices* services, QObject* parent)
 }
 
 QCoro::Task<void> SessionController::journalAdd(QString path, Json payload, QString method) {
-    return m_journal->add(std::move(path), std::move(payload), std::move(method));
+    // Never a new identifier while an older write of the same kind is unresolved.
+    return m_journal->add(std::move(path), std::move(payload), std::move(method),
+                          OperationJournal::SameKind::Refused);
 }
 
 QCoro::Task<void> SessionController::journalRemove(QString operationId) {

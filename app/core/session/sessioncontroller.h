@@ -88,7 +88,8 @@ public:
 
     [[nodiscard]] OperationJournal& journal() { return *m_journal; }
     [[nodiscard]] PendingMediaStore& mediaStore() { return *m_mediaStore; }
-    // Records a write before it is sent (the server client's hook); see OperationJournal::add.
+    // Records a write before it is sent (the server client's hook); see OperationJournal::add. A new
+    // identifier while an entry of the same kind is recorded fails with PendingWriteError.
     QCoro::Task<void> journalAdd(QString path, Json payload, QString method = QStringLiteral("POST"));
     // Removes every entry of operationId and its attachment (the hook; also the profile page).
     QCoro::Task<void> journalRemove(QString operationId);

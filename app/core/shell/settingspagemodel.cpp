@@ -1,6 +1,5 @@
 #include "core/shell/settingspagemodel.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 #include "core/forms/dialogs.h"
@@ -9,6 +8,7 @@
 #include "core/net/errors.h"
 #include "core/net/operationjournal.h"
 #include "core/net/outcome.h"
+#include "core/session/pendingwrites.h"
 #include "core/shell/pageregistry.h"
 
 namespace pelvoran {
@@ -148,20 +148,7 @@ QStringList SettingsPageModel::backupLines() const {
 }
 
 bool SettingsPageModel::resendable(const Json& entry) {
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression relativePath(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.~%/-]*$"));
-    const std::optional<QString> id = JournalEntry::operationId(entry);
-    const QString method = JournalEntry::method(entry);
-    const QString path = JournalEntry::path(entry);
-    const QStringList segments = path.split(u'/');
-    return id && uuid.match(*id).hasMatch() &&
-           (method == QLatin1String("POST") || method == QLatin1String("PATCH")) &&
-           relativePath.match(path).hasMatch() &&
-           std::none_of(segments.begin(), segments.end(), [](const QString& s) {
-               return s.isEmpty() || s == QLatin1String(".") || s == QLatin1String("..") || s.contains(u'%');
-           });
+    return resendableEntry(entry);
 }
 
 void SettingsPageModel::showMessage(const QString& text) {
@@ -286,43 +273,13 @@ QCoro::Task<void> SettingsPageModel::exportEarlierJournalsNow() {
 QCoro::Task<void> SettingsPageModel::resolveUncertainOperation(Json entry) {
     QPointer<SettingsPageModel> self = this;
     QPointer<SessionController> session = m_session;
-    const std::optional<QString> operationId = JournalEntry::operationId(entry);
-    if (!session || !operationId || m_busy) {
+    if (!session || !JournalEntry::operationId(entry) || m_busy) {
         co_return;
     }
     std::function<QCoro::Task<std::optional<QString>>()> step = [&]() -> QCoro::Task<std::optional<QString>> {
-        QCoro::Task<Json> asking = session->apiClient().getJson(QStringLiteral("operations/") +
-                                                                ApiClient::pathSegment(*operationId));
-        const Json answer = co_await std::move(asking);
-        if (!session) {
-            throw StateError(kSessionClosedText);
-        }
-        if (const Json& found = memberOf(answer, "found"); found.is_boolean() && found.get<bool>()) {
-            QCoro::Task<void> removing = session->journalRemove(*operationId);
-            co_await std::move(removing);
-            co_return QStringLiteral("İşlem sunucuda kesinleşmiş. İlgili listede görebilirsiniz.");
-        }
-        if (JournalEntry::payloadUnavailable(entry)) {
-            co_return QStringLiteral(
-                "Yerel dosya yüklemesi okunamıyor. Bu kaydı yeniden göndermeden önce "
-                "dosyayı ve işlem kimliğini kontrol edin.");
-        }
-        if (!resendable(entry)) {
-            co_return QStringLiteral(
-                "Bu kayıt güvenli biçimde yeniden gönderilemez. İşlem kimliğini kontrol edin.");
-        }
-        QCoro::Task<bool> asked = confirmAction(
-            self,
-            QStringLiteral(
-                "Bu işlem sunucuda henüz bulunamadı. Aynı kimlik ve verilerle yeniden gönderilsin mi?"));
-        const bool confirmed = co_await std::move(asked);
-        if (!confirmed || !session) {
-            co_return std::nullopt;
-        }
-        QCoro::Task<Json> sending = session->apiClient().apiRequest(
-            JournalEntry::method(entry), JournalEntry::path(entry), entry["payload"]);
-        co_await std::move(sending);
-        co_return QStringLiteral("İşlem kesinleştirildi.");
+        QCoro::Task<PendingResolution> resolving = resolvePendingWrite(self, session, entry);
+        const PendingResolution resolved = co_await std::move(resolving);
+        co_return resolved.text;
     };
     QCoro::Task<void> running = runAction(std::move(step));
     co_await std::move(running);

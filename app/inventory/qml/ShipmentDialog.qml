@@ -75,7 +75,7 @@ Dialog {
                     id: rackField
                     objectName: "shipment-target-rack"
                     Layout.fillWidth: true
-                    enabled: !dialog.form.saving
+                    enabled: dialog.form.inputsEnabled
                     model: dialog.form.rackItems
                     textRole: "text"
                     valueRole: "value"
@@ -112,7 +112,7 @@ Dialog {
                 racks: dialog.form.receiving ? [] : dialog.form.racks
                 warehouses: null
                 selectedRack: dialog.form.rack
-                enabled: !dialog.form.saving
+                enabled: dialog.form.inputsEnabled
                 keyPrefix: "source"
                 warehouseLabel: "Ambar"
                 rackLabel: "Raf"
@@ -133,7 +133,7 @@ Dialog {
                     id: targetField
                     objectName: dialog.form.targetKey
                     Layout.fillWidth: true
-                    enabled: !dialog.form.saving
+                    enabled: dialog.form.inputsEnabled
                     model: dialog.form.targetItems
                     textRole: "text"
                     valueRole: "value"
@@ -166,7 +166,7 @@ Dialog {
             TextField {
                 objectName: "shipment-quantity"
                 Layout.fillWidth: true
-                enabled: !dialog.form.saving
+                enabled: dialog.form.inputsEnabled
                 placeholderText: dialog.form.quantityLabel
                 inputMethodHints: Qt.ImhDigitsOnly
                 text: dialog.form.quantityText
@@ -178,7 +178,7 @@ Dialog {
                 objectName: "shipment-damaged"
                 Layout.fillWidth: true
                 visible: dialog.form.receiving
-                enabled: !dialog.form.saving
+                enabled: dialog.form.inputsEnabled
                 placeholderText: "Kırık / hasarlı adet"
                 inputMethodHints: Qt.ImhDigitsOnly
                 text: dialog.form.damagedText
@@ -189,7 +189,7 @@ Dialog {
             TextField {
                 objectName: "shipment-note"
                 Layout.fillWidth: true
-                enabled: !dialog.form.saving
+                enabled: dialog.form.inputsEnabled
                 placeholderText: "Not (isteğe bağlı)"
                 maximumLength: 1000
                 text: dialog.form.noteText

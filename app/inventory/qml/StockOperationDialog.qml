@@ -48,7 +48,7 @@ Dialog {
                 racks: dialog.operation.racks
                 warehouses: dialog.operation.warehouses
                 selectedRack: dialog.operation.sourceRack
-                enabled: !dialog.operation.saving
+                enabled: dialog.operation.inputsEnabled
                 keyPrefix: "stock-source"
                 warehouseLabel: "Ambar"
                 rackLabel: "Raf"
@@ -68,7 +68,7 @@ Dialog {
                     id: kindField
                     objectName: "stock-operation-kind"
                     Layout.fillWidth: true
-                    enabled: !dialog.operation.saving
+                    enabled: dialog.operation.inputsEnabled
                     model: dialog.operation.kinds
                     textRole: "text"
                     valueRole: "value"
@@ -104,7 +104,7 @@ Dialog {
                     id: variantField
                     objectName: "stock-operation-target-variant"
                     Layout.fillWidth: true
-                    enabled: !dialog.operation.saving
+                    enabled: dialog.operation.inputsEnabled
                     model: dialog.operation.siblings
                     textRole: "text"
                     valueRole: "value"
@@ -133,7 +133,7 @@ Dialog {
                 racks: dialog.operation.racks
                 warehouses: dialog.operation.warehouses
                 selectedRack: dialog.operation.targetRack
-                enabled: !dialog.operation.saving
+                enabled: dialog.operation.inputsEnabled
                 keyPrefix: "stock-target"
                 warehouseLabel: "Hedef ambar"
                 rackLabel: "Hedef raf"
@@ -143,7 +143,7 @@ Dialog {
             TextField {
                 objectName: "stock-operation-quantity"
                 Layout.fillWidth: true
-                enabled: !dialog.operation.saving
+                enabled: dialog.operation.inputsEnabled
                 placeholderText: dialog.operation.quantityLabel
                 inputMethodHints: Qt.ImhDigitsOnly
                 text: dialog.operation.quantityText
@@ -154,7 +154,7 @@ Dialog {
             TextField {
                 objectName: "stock-operation-reason"
                 Layout.fillWidth: true
-                enabled: !dialog.operation.saving
+                enabled: dialog.operation.inputsEnabled
                 placeholderText: "Gerekçe / belge notu"
                 text: dialog.operation.reasonText
                 Accessible.name: "Gerekçe / belge notu"

@@ -54,7 +54,7 @@ Dialog {
                     id: kindField
                     objectName: "party-movement-kind"
                     Layout.fillWidth: true
-                    enabled: !dialog.movement.saving
+                    enabled: dialog.movement.inputsEnabled
                     model: dialog.movement.kinds
                     textRole: "text"
                     valueRole: "value"
@@ -89,7 +89,7 @@ Dialog {
                     id: methodField
                     objectName: "party-movement-method"
                     Layout.fillWidth: true
-                    enabled: !dialog.movement.saving
+                    enabled: dialog.movement.inputsEnabled
                     model: dialog.movement.paymentMethods
                     textRole: "text"
                     valueRole: "value"
@@ -114,7 +114,7 @@ Dialog {
             MoneyField {
                 objectName: "party-movement-amount"
                 Layout.fillWidth: true
-                enabled: !dialog.movement.saving
+                enabled: dialog.movement.inputsEnabled
                 placeholderText: "Tutar (TL)"
                 text: dialog.movement.amountText
                 onTextChanged: dialog.movement.amountText = text
@@ -123,7 +123,7 @@ Dialog {
             TextField {
                 objectName: "party-movement-note"
                 Layout.fillWidth: true
-                enabled: !dialog.movement.saving
+                enabled: dialog.movement.inputsEnabled
                 placeholderText: "Açıklama / belge referansı"
                 text: dialog.movement.noteText
                 selectByMouse: true

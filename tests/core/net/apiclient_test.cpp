@@ -242,21 +242,25 @@ TEST(ApiClientTest, WriteOutcomesFollowTheFailureTableInOrder) {
          true},
         {"429 message", FakeResponse::json({{"message", "Biraz bekleyin."}}, 429), "Biraz bekleyin.", 429,
          true},
-        {"500 bare", FakeResponse::json(Json::object(), 500), "İşlem tamamlanamadı (HTTP 500).", 500, true},
-        {"500 message", FakeResponse::json({{"message", "Sunucu hatası."}}, 500), "Sunucu hatası.", 500,
-         true},
+        // A 5xx to a write is no definitive answer: its outcome is unknown, and what the server said follows.
+        {"500 bare", FakeResponse::json(Json::object(), 500),
+         kOutcomeUnknownText + " İşlem tamamlanamadı (HTTP 500).", 500, true},
+        {"500 message", FakeResponse::json({{"message", "Sunucu hatası."}}, 500),
+         kOutcomeUnknownText + " Sunucu hatası.", 500, true},
         {"503 html", FakeResponse::text("<html>message</html>", 503, "text/html"),
-         "İşlem tamamlanamadı (HTTP 503).", 503, true},
+         kOutcomeUnknownText + " İşlem tamamlanamadı (HTTP 503).", 503, true},
         {"502 broken json", withContentType(FakeResponse::text("{\"message\":", 502), "application/json"),
-         "İşlem tamamlanamadı (HTTP 502).", 502, true},
+         kOutcomeUnknownText + " İşlem tamamlanamadı (HTTP 502).", 502, true},
         {"302 not followed", FakeResponse::redirect("/api/elsewhere"), "İşlem tamamlanamadı (HTTP 302).", 302,
          true},
-        {"dropped", FakeResponse::dropped(), kUnreachable, std::nullopt, true},
-        {"dropped late", FakeResponse::dropped(100), kUnreachable, std::nullopt, true},
-        {"no answer in time", FakeResponse::delayed(1500, {{"id", 1}}), kUnreachable, std::nullopt, true},
-        {"200 cut mid-body", cut, kUnreachable, std::nullopt, true},
-        {"500 cut mid-body", cutFailure, kUnreachable, std::nullopt, true},
-        {"200 body too slow", slowBody, kUnreachable, std::nullopt, true},
+        // Sent, and no whole answer: the server may have applied it.
+        {"dropped", FakeResponse::dropped(), kOutcomeUnknownText, std::nullopt, true},
+        {"dropped late", FakeResponse::dropped(100), kOutcomeUnknownText, std::nullopt, true},
+        {"no answer in time", FakeResponse::delayed(1500, {{"id", 1}}), kOutcomeUnknownText, std::nullopt,
+         true},
+        {"200 cut mid-body", cut, kOutcomeUnknownText, std::nullopt, true},
+        {"500 cut mid-body", cutFailure, kOutcomeUnknownText, std::nullopt, true},
+        {"200 body too slow", slowBody, kOutcomeUnknownText, std::nullopt, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,7 +352,7 @@ TEST(ApiClientTest, AChangedBodyUnderARecordedIdentifierIsRefusedBeforeSending) 
 
     // The same write again is a resend: sent, still one record.
     auto resend = apiFailure(f.api->apiRequest("POST", "sales", write(id)));
-    EXPECT_EQ(resend->message, "İşlem tamamlanamadı (HTTP 503).");
+    EXPECT_EQ(resend->message, kOutcomeUnknownText + " İşlem tamamlanamadı (HTTP 503).");
     EXPECT_EQ(server.count("POST", "sales"), 1u);
     EXPECT_EQ(f.stored().size(), 1u);
     server.clearRequests();
@@ -507,7 +511,7 @@ TEST(ApiClientTest, ADroppedWriteOnAReusedConnectionIsNotResent) {
     for (const char* method : {"POST", "PATCH"}) {
         SCOPED_TRACE(method);
         auto failure = apiFailure(f.api->apiRequest(method, "sales", write(ApiClient::newOperationId())));
-        EXPECT_EQ(failure->message, kUnreachable);
+        EXPECT_EQ(failure->message, kOutcomeUnknownText);
         EXPECT_EQ(server.count(method, "sales"), 1u);
         awaitTask(f.api->getJson("context"));
     }
@@ -608,7 +612,7 @@ TEST(ApiClientTest, TheReceivePhaseHasItsOwnLimitAndCatalogPathsALongerOne) {
 
     auto failure = apiFailure(f.api->apiRequest("POST", "stock/change", write("op-stock")));
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->message, kUnreachable);
+    EXPECT_EQ(failure->message, kOutcomeUnknownText);
     EXPECT_EQ(entriesWith(f.stored(), "op-stock"), 1u);
 
     f.useTimeouts(150, 2000, 1000, 1000);

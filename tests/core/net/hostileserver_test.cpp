@@ -51,7 +51,8 @@ TEST(HostileServerTest, AnEmptyMessageFallsBackToTheTableText) {
         bool kept;
     } cases[] = {
         {FakeResponse::json({{"message", ""}}, 409), "İşlem tamamlanamadı (HTTP 409).", 409, false},
-        {FakeResponse::json({{"message", "  "}}, 500), "İşlem tamamlanamadı (HTTP 500).", 500, true},
+        {FakeResponse::json({{"message", "  "}}, 500),
+         kOutcomeUnknownText + " İşlem tamamlanamadı (HTTP 500).", 500, true},
         {FakeResponse::json({{"message", ""}}, 403), "Bu işlem için yetkiniz yok.", 403, true},
         {FakeResponse::json({{"message", ""}}, 429), "Çok fazla deneme. Lütfen daha sonra tekrar deneyin.",
          429, true},

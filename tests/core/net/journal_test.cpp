@@ -518,7 +518,7 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
         EXPECT_LE(deliveries, 1) << "write " << i;
         unsent += deliveries == 0 ? 1 : 0;
         // What the client saw decides: an answer it never received leaves the outcome unknown.
-        const bool unanswered = errors[i] == kUnreachable;
+        const bool unanswered = errors[i] == kOutcomeUnknownText || errors[i] == kUnreachable;
         const bool success = deliveries == 1 && !unanswered &&
                              (plans[i].outcome == Outcome::Ok200 || plans[i].outcome == Outcome::Ok201 ||
                               plans[i].outcome == Outcome::Ok204);
@@ -526,7 +526,9 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
             EXPECT_EQ(errors[i].has_value(), !success) << i << ": " << errors[i].value_or("").toStdString();
         }
         if (deliveries == 0) {
-            EXPECT_EQ(errors[i], kUnreachable);
+            // Whether it left the client is not known either: said as an unknown outcome once it did.
+            EXPECT_TRUE(errors[i] == kOutcomeUnknownText || errors[i] == kUnreachable)
+                << errors[i].value_or("").toStdString();
         }
         if (deliveries == 0 || unanswered || !settles(plans[i].outcome)) {
             expected << id;

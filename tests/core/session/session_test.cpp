@@ -610,16 +610,15 @@ TEST_F(SessionTest, JournalledWritesGoThroughTheSessionJournalAndSurviveARestart
     const QString key = journalKey(server.origin(), "u-1");
     server.on("POST", "sales", FakeResponse::delayed(200, {{"message", "Sunucu hatası."}}, 500));
     int pendingWhileSending = -1;
-    server.on("POST", "customer-files", [&](const RecordedRequest&) {
-        return FakeResponse::json({{"id", "f-1"}});
-    });
+    // Another kind of write (a sale or a new file would wait for the unresolved sale).
+    server.on("POST", "parties", [&](const RecordedRequest&) { return FakeResponse::json({{"id", "p-1"}}); });
 
     auto write = session->apiClient().apiRequest(QStringLiteral("POST"), QStringLiteral("sales"),
                                                  Json{{"operationId", "op-1"}, {"quantity", 2}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.count("POST", "sales") == 1; }, 5000));
     pendingWhileSending = static_cast<int>(session->pendingOperations().size());
     EXPECT_FALSE(failureOf([&] { awaitTask(std::move(write)); }).isEmpty());
-    awaitTask(session->apiClient().apiRequest(QStringLiteral("POST"), QStringLiteral("customer-files"),
+    awaitTask(session->apiClient().apiRequest(QStringLiteral("POST"), QStringLiteral("parties"),
                                               Json{{"operationId", "op-2"}}));
 
     EXPECT_EQ(pendingWhileSending, 1);

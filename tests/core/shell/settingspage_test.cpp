@@ -123,8 +123,11 @@ TEST(SettingsPageTest, SonucuSorgulaRemovesAFoundOperationAndResendsAMissingOneU
     SettingsView s({});
     const nlohmann::ordered_json found = {{"operationId", "11111111-2222-4333-8444-555555555555"}, {"a", 1}};
     const nlohmann::ordered_json missing = {{"operationId", kId.toStdString()}, {"saleLines", {1, 2}}};
-    s.journal(QStringLiteral("sales"), found);
-    s.journal(QStringLiteral("customer-files"), missing);
+    // Two writes of one kind under two identifiers, as an earlier version of the app could leave them.
+    const nlohmann::ordered_json stored = nlohmann::ordered_json::array(
+        {{{"method", "POST"}, {"path", "sales"}, {"payload", found}},
+         {{"method", "POST"}, {"path", "customer-files"}, {"payload", missing}}});
+    s.storeAndRefresh(s.signedIn.session->journalStorageKey(), QString::fromStdString(stored.dump()));
     ASSERT_NE(s.load(), nullptr);
     ASSERT_TRUE(s.shown("settings-pending"));
     EXPECT_EQ(s.view.text(QStringLiteral("settings-pending-title-0")), QStringLiteral("sales · 11111111"));
