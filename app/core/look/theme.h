@@ -4,6 +4,8 @@
 #include <QObject>
 #include <utility>
 
+#include "core/look/tonalpalette.h"
+
 namespace pelvoran {
 
 // One text style: pixel size, line height as a multiple of the size (0: the font's own) and weight.
@@ -135,13 +137,6 @@ private:
     TextStyle *m_bodyLarge = nullptr, *m_bodyMedium = nullptr, *m_bodySmall = nullptr;
     TextStyle *m_labelLarge = nullptr, *m_labelMedium = nullptr, *m_labelSmall = nullptr;
 };
-
-// A tone of a tonal palette: hue and chroma (CIE LCh) kept, lightness L* = tone (0 black … 100 white),
-// chroma lowered until the colour fits sRGB.
-[[nodiscard]] QColor paletteTone(qreal hue, qreal chroma, qreal tone);
-// Hue and chroma of a colour in CIE LCh.
-[[nodiscard]] std::pair<qreal, qreal> hueAndChroma(const QColor& color);
-[[nodiscard]] qreal lightness(const QColor& color);
 
 // The one light theme (colour scheme from one seed colour), read by every control.
 class Theme : public QObject {

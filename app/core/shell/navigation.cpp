@@ -34,22 +34,6 @@ const QStringList& NavigationModel::accountPageKeys() {
     return keys;
 }
 
-QString NavigationModel::shortLabel(const QString& key, const QString& label) {
-    if (key == QLatin1String("home")) {
-        return QStringLiteral("Ana Sayfa");
-    }
-    if (key == QLatin1String("catalog")) {
-        return QStringLiteral("Pelvoran");
-    }
-    if (key == QLatin1String("sales")) {
-        return QStringLiteral("Günlük");
-    }
-    if (key == QLatin1String("parties")) {
-        return QStringLiteral("Cariler");
-    }
-    return label;
-}
-
 qreal NavigationModel::pageButtonWidth(const QString& label, qreal textScale) {
     QFont font(QStringLiteral("Noto Sans"));
     font.setPixelSize(std::max(1, qRound(11 * textScale)));
@@ -200,8 +184,9 @@ QVariantList NavigationModel::mobileItems() const {
         if (entry.isEmpty()) {
             continue;
         }
-        entry.insert(QStringLiteral("shortLabel"),
-                     shortLabel(key, entry.value(QStringLiteral("label")).toString()));
+        if (entry.value(QStringLiteral("shortLabel")).toString().isEmpty()) {
+            entry.insert(QStringLiteral("shortLabel"), entry.value(QStringLiteral("label")));
+        }
         out.append(entry);
     }
     return out;

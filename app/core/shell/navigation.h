@@ -43,7 +43,6 @@ class NavigationModel : public QObject {
 public:
     static const QStringList& primaryPageKeys();
     static const QStringList& accountPageKeys();
-    [[nodiscard]] static QString shortLabel(const QString& key, const QString& label);
     // Width of a page button: its label measured at 11 (scaled), weight 600, rounded up, plus 20; at
     // least 64.
     [[nodiscard]] static qreal pageButtonWidth(const QString& label, qreal textScale);

@@ -8,11 +8,26 @@ QHash<QString, PageEntry>& pages() {
     static QHash<QString, PageEntry> map;
     return map;
 }
+QHash<QString, SectionEntry>& sections() {
+    static QHash<QString, SectionEntry> map;
+    return map;
+}
 QHash<QString, QUrl>& dialogs() {
     static QHash<QString, QUrl> map;
     return map;
 }
 }  // namespace
+
+void registerSection(SectionEntry section, PageEntry page) {
+    const QString key = section.key;
+    sections().insert(key, std::move(section));
+    registerPage(key, std::move(page));
+}
+
+std::optional<SectionEntry> registeredSection(const QString& key) {
+    auto it = sections().constFind(key);
+    return it == sections().constEnd() ? std::nullopt : std::optional<SectionEntry>(*it);
+}
 
 void registerPage(const QString& key, PageEntry entry) {
     pages().insert(key, std::move(entry));

@@ -13,6 +13,20 @@ struct PageEntry {
     QVariantMap properties;  // further initial properties (e.g. a catalogue mode)
 };
 
+// A section of the workspace menu an area offers: the core places it in its order and gates it by
+// the permission (empty: always shown).
+struct SectionEntry {
+    QString icon;  // Material icon ligature
+    QString key;
+    QString label;
+    QString shortLabel;  // the mobile bar's; empty: the label
+    QString permission;
+};
+
+// A section with its page; the page alone can be replaced later with registerPage.
+void registerSection(SectionEntry section, PageEntry page);
+[[nodiscard]] std::optional<SectionEntry> registeredSection(const QString& key);
+
 void registerPage(const QString& key, PageEntry entry);
 [[nodiscard]] std::optional<PageEntry> registeredPage(const QString& key);
 

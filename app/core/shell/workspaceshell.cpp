@@ -33,32 +33,31 @@ std::optional<QString> asText(const Json& object, const char* key) {
 }  // namespace
 
 QVariantMap MenuEntry::toVariant() const {
-    return {{QStringLiteral("icon"), icon}, {QStringLiteral("key"), key}, {QStringLiteral("label"), label}};
+    return {{QStringLiteral("icon"), icon},
+            {QStringLiteral("key"), key},
+            {QStringLiteral("label"), label},
+            {QStringLiteral("shortLabel"), shortLabel.isEmpty() ? label : shortLabel}};
 }
 
-const std::vector<MenuEntry>& workspaceSections() {
-    static const std::vector<MenuEntry> sections = {
-        {QStringLiteral("home"), QStringLiteral("home"), QStringLiteral("Ana Sayfa"), {}},
-        {QStringLiteral("car_repair"), QStringLiteral("catalog"), QStringLiteral("Pelvoran"), {}},
-        {QStringLiteral("receipt_long"), QStringLiteral("sales"), QStringLiteral("Günlük Eksik Listesi"),
-         QStringLiteral("sale.read")},
-        {QStringLiteral("account_balance_wallet"), QStringLiteral("parties"), QStringLiteral("Cariler"),
-         QStringLiteral("currentAccount.read")},
-        {QStringLiteral("trending_up"), QStringLiteral("best"), QStringLiteral("Çok Satanlar"), {}},
-        {QStringLiteral("inventory_2"), QStringLiteral("stock"), QStringLiteral("Stok ve Mal Kabul"),
-         QStringLiteral("stock.read")},
-        {QStringLiteral("warehouse"), QStringLiteral("racks"), QStringLiteral("Depo ve Raflar"), {}},
-        {QStringLiteral("swap_horiz"), QStringLiteral("movements"), QStringLiteral("Stok Hareketleri"),
-         QStringLiteral("stock.history.read")},
-        {QStringLiteral("local_shipping"), QStringLiteral("shipments"), QStringLiteral("Depolar Arası Sevk"),
-         QStringLiteral("stock.history.read")},
-        {QStringLiteral("payments"), QStringLiteral("cash"), QStringLiteral("Para Hareketleri"),
-         QStringLiteral("report.read")},
-        {QStringLiteral("upload_file"), QStringLiteral("import"), QStringLiteral("Fiyat Listesi"),
-         QStringLiteral("catalog.read")},
-        {QStringLiteral("settings"), QStringLiteral("settings"), QStringLiteral("Profilim ve Sistem"), {}},
+std::vector<MenuEntry> workspaceSections() {
+    // The menu's order; a key no area registered is left out.
+    static const std::vector<QString> order = {
+        QStringLiteral("home"),   QStringLiteral("catalog"),   QStringLiteral("sales"),
+        QStringLiteral("parties"), QStringLiteral("best"),     QStringLiteral("stock"),
+        QStringLiteral("racks"),  QStringLiteral("movements"), QStringLiteral("shipments"),
+        QStringLiteral("cash"),   QStringLiteral("import"),    QStringLiteral("settings"),
     };
-    return sections;
+    std::vector<MenuEntry> out;
+    for (const QString& key : order) {
+        if (key == QLatin1String(WorkspaceShell::kHomeKey)) {
+            out.push_back({QStringLiteral("home"), key, QStringLiteral("Ana Sayfa"), {}, {}});
+        } else if (key == QLatin1String(kSettingsKey)) {
+            out.push_back({QStringLiteral("settings"), key, QStringLiteral("Profilim ve Sistem"), {}, {}});
+        } else if (auto section = registeredSection(key)) {
+            out.push_back({section->icon, key, section->label, section->permission, section->shortLabel});
+        }
+    }
+    return out;
 }
 
 std::vector<MenuEntry> menuEntriesFor(const SessionController& session) {

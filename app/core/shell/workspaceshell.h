@@ -25,12 +25,13 @@ struct MenuEntry {
     QString key;
     QString label;
     QString permission;  // empty: always shown
+    QString shortLabel;  // the mobile bar's; empty: the label
 
     [[nodiscard]] QVariantMap toVariant() const;
 };
 
-// The twelve sections in menu order, before permissions.
-[[nodiscard]] const std::vector<MenuEntry>& workspaceSections();
+// The sections in menu order, before permissions: the core's own and those the areas registered.
+[[nodiscard]] std::vector<MenuEntry> workspaceSections();
 // The sections session may open, in menu order.
 [[nodiscard]] std::vector<MenuEntry> menuEntriesFor(const SessionController& session);
 
