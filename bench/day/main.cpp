@@ -190,7 +190,6 @@ struct Frames {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
     QGuiApplication app(argc, argv);
     setUpApplication(app);
     // "--refreshes N" runs a shorter day, for a quick look.
