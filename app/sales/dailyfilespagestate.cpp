@@ -301,6 +301,7 @@ QCoro::Task<QVariant> DailyFilesPageState::loadDailyFiles() {
     }
     setLoadsInFlight(m_loadsInFlight + 1);
     const int offset = m_offset;
+    const quint64 id = ++m_lastLoad;
     ApiClient& api = m_session->apiClient();
     // Both requests are under way before either is awaited.
     auto listTask = api.getJson(QStringLiteral("customer-files"), listQuery());
@@ -322,14 +323,32 @@ QCoro::Task<QVariant> DailyFilesPageState::loadDailyFiles() {
     result["list"] = list.value();
     result["summary"] = summary.value();
     result["offset"] = offset;
-    co_return toVariant(result);
+    // The answer stays here and the loader carries only its number: QML would convert an answer for
+    // the section on every refresh, or hold it until its collector runs.
+    if (id > m_takenLoad) {
+        m_answers.emplace(id, std::move(result));
+    }
+    co_return QVariant::fromValue(id);
 }
 
 void DailyFilesPageState::takeResult() {
-    if (!m_loader->hasValue()) {
+    const auto answer =
+        m_loader->hasValue() ? m_answers.find(m_loader->value().value<quint64>()) : m_answers.end();
+    if (answer == m_answers.end()) {
         return;
     }
-    const Json value = fromVariant(m_loader->value());
+    m_takenLoad = answer->first;
+    Json value = std::move(answer->second);
+    // This answer and those of loads it replaced.
+    m_answers.erase(m_answers.begin(), std::next(answer));
+    // Most refreshes find the list as it was: announcing it again would make every row, and its photo,
+    // anew. The rows also tell the day and what the user may do, so those count too.
+    const QString rowsKey =
+        listDate() + u'|' + QString::number(canCreateFiles()) + QString::number(canOpenPaymentAccounts()) +
+        QString::number(m_session && m_session->hasPermission(QStringLiteral("sale.cancel")));
+    if (m_shown && *m_shown == value && rowsKey == m_rowsKey) {
+        return;
+    }
     m_result = DailyFilesResult::fromJson(value);
     m_resultOffset = static_cast<int>(parseIntOrZero(memberOf(value, "offset")));
     m_rows.clear();
@@ -339,6 +358,8 @@ void DailyFilesPageState::takeResult() {
             m_rows.append(dailyFileRow(*m_session, file, day));
         }
     }
+    m_shown = std::move(value);
+    m_rowsKey = rowsKey;
     Q_EMIT contentChanged();
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <map>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -172,6 +173,13 @@ private:
     bool m_busy = false;
     int m_loadsInFlight = 0;
     DailyFilesResult m_result;
+    // Answers not yet shown, by load; the last load started and the last one shown.
+    std::map<quint64, Json> m_answers;
+    quint64 m_lastLoad = 0;
+    quint64 m_takenLoad = 0;
+    // The answer the rows were made from, and the day and permissions they were made for.
+    std::optional<Json> m_shown;
+    QString m_rowsKey;
     int m_resultOffset = 0;
     QVariantList m_rows;
 };

@@ -7,7 +7,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -26,6 +25,8 @@
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"
 
+#include "../figures.h"
+
 Q_IMPORT_QML_PLUGIN(Pelvoran_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Pelvoran_InventoryPlugin)
 Q_IMPORT_QML_PLUGIN(Pelvoran_SalesPlugin)
@@ -33,6 +34,7 @@ Q_IMPORT_QML_PLUGIN(Pelvoran_SalesPlugin)
 using namespace pelvoran;
 using namespace pelvoran::inventory;
 using namespace pelvoran::test;
+using namespace pelvoran::bench;
 
 namespace {
 
@@ -88,33 +90,13 @@ public:
     }
 };
 
-double residentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
-
 struct Stats {
     double median = 0;
     double p95 = 0;
 };
 
-Stats stats(std::vector<double> ms) {
-    if (ms.empty()) {
-        return {};
-    }
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) {
-        return ms[std::min(ms.size() - 1, static_cast<size_t>(q * (ms.size() - 1) + 0.5))];
-    };
-    return {at(0.5), at(0.95)};
+Stats stats(const std::vector<double>& ms) {
+    return {percentile(ms, 0.5), percentile(ms, 0.95)};
 }
 
 // One frame: move, then polish, synchronise and render what is in view.
@@ -155,11 +137,6 @@ struct Scroll {
         }
     }
 };
-
-void print(const char* name, double value) {
-    std::printf("%s: %.2f\n", name, value);
-    std::fflush(stdout);
-}
 
 }  // namespace
 

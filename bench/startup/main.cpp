@@ -1,10 +1,11 @@
 // Start-up benchmark: time from starting a process to the first frame of its window, for the app and
-// for a bare Qt Quick window with one text, several runs of each, alternating; for the app also the
-// time until a frame shows the sign-in form laid out and enabled. The app runs as the launcher starts
-// it, on the real protected storage: a private D-Bus session and an unlocked keyring that this program
-// starts for itself (with a scratch home) and stops at the end, shared by every run, so each run after
-// the first finds its device key stored as on an ordinary start. Prints the medians and their
-// quotients. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// for a bare Qt Quick window with one text, several runs of each in pairs whose order alternates, so a
+// busy machine weighs on both sides alike; for the app also the time until a frame shows the sign-in
+// form laid out and enabled. The machine's load average is printed before and after the runs. The app runs as
+// the launcher starts it, on the real protected storage: a private D-Bus session and an unlocked keyring that
+// this program starts for itself (with a scratch home) and stops at the end, shared by every run, so each run
+// after the first finds its device key stored as on an ordinary start. Prints the medians, their quotients
+// and the median of the pairs' own quotients. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -90,6 +91,23 @@ std::optional<Times> timeToFirstFrame(const std::vector<std::string>& command, b
     return elapsed;
 }
 
+// The 1, 5 and 15 minute load averages, as the kernel reports them.
+std::string loadAverage() {
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (!file) {
+        return "unknown";
+    }
+    double one = 0, five = 0, fifteen = 0;
+    const int read = std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen);
+    std::fclose(file);
+    if (read != 3) {
+        return "unknown";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
@@ -120,10 +138,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_startup: a program did not show its first frame\n");
         return 1;
     }
-    std::vector<double> bareTimes, appTimes, signInTimes;
+    const std::string loadBefore = loadAverage();
+    std::vector<double> bareTimes, appTimes, signInTimes, frameRatios, signInRatios;
     for (int i = 0; i < runs; ++i) {
-        const auto b = timeToFirstFrame(bare, false);
-        const auto a = timeToFirstFrame(app, true);
+        std::optional<Times> b, a;
+        if (i % 2 == 0) {
+            b = timeToFirstFrame(bare, false);
+            a = timeToFirstFrame(app, true);
+        } else {
+            a = timeToFirstFrame(app, true);
+            b = timeToFirstFrame(bare, false);
+        }
         if (!b || !a) {
             std::fprintf(stderr, "bench_startup: a program did not show its first frame\n");
             return 1;
@@ -131,15 +156,21 @@ int main(int argc, char** argv) {
         bareTimes.push_back(b->frame);
         appTimes.push_back(a->frame);
         signInTimes.push_back(a->signIn);
+        frameRatios.push_back(a->frame / b->frame);
+        signInRatios.push_back(a->signIn / b->frame);
     }
     const double bareMedian = median(bareTimes);
     const double appMedian = median(appTimes);
     const double signInMedian = median(signInTimes);
+    std::printf("load average before: %s\n", loadBefore.c_str());
+    std::printf("load average after: %s\n", loadAverage().c_str());
     std::printf("runs: %d\n", runs);
     std::printf("bare_window_first_frame_ms: %.1f\n", bareMedian);
     std::printf("app_root_first_frame_ms: %.1f\n", appMedian);
     std::printf("app_sign_in_ready_ms: %.1f\n", signInMedian);
     std::printf("ratio: %.2f\n", appMedian / bareMedian);
     std::printf("sign-in ready ratio: %.2f\n", signInMedian / bareMedian);
+    std::printf("pair ratio median: %.2f\n", median(frameRatios));
+    std::printf("pair sign-in ready ratio median: %.2f\n", median(signInRatios));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QFont>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QTemporaryDir>
 
@@ -447,6 +448,31 @@ TEST(DailyFilesRefreshTest, EveryThirtySecondsOnlyWhileIdle) {
     page.view.click(QStringLiteral("date-picker-accept"));
     ASSERT_TRUE(page.waitLoads(before + 2));
     EXPECT_FALSE(page.idleTickReloads());
+}
+
+// A refresh that finds the list as it was leaves the rows drawn as they are, photos and all; a changed
+// answer is shown.
+TEST(DailyFilesRefreshTest, AnUnchangedAnswerKeepsTheRowsAndAChangedOneIsShown) {
+    FilesPage page(kAll);
+    ASSERT_TRUE(page.load());
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("customer-file-row-f-2")));
+    const QPointer<QObject> row = page.view.find(QStringLiteral("customer-file-row-f-2"), true);
+    const QString time = page.view.text(QStringLiteral("file-time-f-2"));
+    EXPECT_TRUE(page.idleTickReloads());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(row.isNull());
+    EXPECT_EQ(page.view.find(QStringLiteral("customer-file-row-f-2"), true), row.data());
+
+    Json files = dayFiles();
+    files[1]["createdAt"] = "2026-12-16T07:45:00Z";
+    page.answer({{"items", files}, {"total", 4}});
+    EXPECT_TRUE(page.idleTickReloads());
+    EXPECT_TRUE(page.view.waitFor([&] {
+        return page.view.find(QStringLiteral("file-time-f-2"), true) &&
+               page.view.text(QStringLiteral("file-time-f-2")) ==
+                   formatShopTime(QStringLiteral("2026-12-16T07:45:00Z"));
+    })) << page.view.text(QStringLiteral("file-time-f-2")).toStdString();
+    EXPECT_NE(page.view.text(QStringLiteral("file-time-f-2")), time);
 }
 
 TEST(NewFileTest, AnUncertainFileOrSaleBlocksNewFilesAndAPaymentDoesNot) {
