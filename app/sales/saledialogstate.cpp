@@ -704,9 +704,12 @@ void SaleDialogState::handleFailure(const Failure& failure, bool fileStep, bool 
         setError(kNotSentPrefix + failure.text);
     } else {
         // The dialog's own text says the outcome is unknown; only what the client adds to it follows.
-        const QString detail =
+        QString detail =
             failure.uncertain ? failure.text.mid(kOutcomeUnknownText.size()).trimmed() : failure.text;
-        setError((kUnknownOutcomePrefix + detail).trimmed());
+        if (detail.isEmpty()) {
+            detail = failure.text;
+        }
+        setError(kUnknownOutcomePrefix + detail);
     }
 }
 

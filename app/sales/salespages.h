@@ -1,6 +1,7 @@
 #pragma once
 
 namespace pelvoran::sales {
-// Registers the sales area's menu sections with their pages, and its cross-area dialogs, with the workspace shell.
+// Registers the sales area's menu sections with their pages, and its cross-area dialogs, with the
+// workspace shell.
 void registerSalesPages();
 }  // namespace pelvoran::sales

@@ -42,10 +42,10 @@ QVariantMap MenuEntry::toVariant() const {
 std::vector<MenuEntry> workspaceSections() {
     // The menu's order; a key no area registered is left out.
     static const std::vector<QString> order = {
-        QStringLiteral("home"),   QStringLiteral("catalog"),   QStringLiteral("sales"),
-        QStringLiteral("parties"), QStringLiteral("best"),     QStringLiteral("stock"),
-        QStringLiteral("racks"),  QStringLiteral("movements"), QStringLiteral("shipments"),
-        QStringLiteral("cash"),   QStringLiteral("import"),    QStringLiteral("settings"),
+        QStringLiteral("home"),    QStringLiteral("catalog"),   QStringLiteral("sales"),
+        QStringLiteral("parties"), QStringLiteral("best"),      QStringLiteral("stock"),
+        QStringLiteral("racks"),   QStringLiteral("movements"), QStringLiteral("shipments"),
+        QStringLiteral("cash"),    QStringLiteral("import"),    QStringLiteral("settings"),
     };
     std::vector<MenuEntry> out;
     for (const QString& key : order) {
