@@ -139,6 +139,11 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
     }
     connect(m_instance.get(), &SingleInstance::activationRequested, this, [this] { bringToFront(m_window); });
     m_component->setInitialProperties(root, {{QStringLiteral("visible"), false}});
+#ifdef _WIN32
+    // The Windows host embeds the view: its native window never gets a frame Qt would then keep
+    // measuring it by.
+    m_window->setFlags(m_window->flags() | Qt::FramelessWindowHint);
+#endif
     const qreal ratio = m_window->devicePixelRatio();
     m_window->resize(qRound(width / ratio), qRound(height / ratio));
     // Emitted on the render thread with the threaded render loop: queued to this thread.
@@ -180,6 +185,7 @@ void ViewController::start() {
     m_component->completeCreate();
     if (m_hostWindow) {
         m_window->setVisible(true);  // completing it applied the hidden start over the embedding
+        fitHostWindow();
     }
 }
 
@@ -226,16 +232,26 @@ void ViewController::followHostWindow() {
     if (!host || host == GetDesktopWindow()) {
         return;
     }
-    // The host's SetParent alone leaves a hidden top-level window with its caption and frame. With the
-    // host's window as its parent Qt treats the view as a child: new flags restyle it as one (no
-    // caption, no frame), and input, focus and DPI changes reach it as a child's.
+    // The host's SetParent alone leaves Qt with a hidden top-level window. With the host's window as
+    // its parent Qt treats the view as a child: new flags restyle it as one (no caption, no frame), and
+    // input, focus and DPI changes reach it as a child's.
     m_hostWindow.reset(QWindow::fromWinId(reinterpret_cast<WId>(host)));
     m_window->setParent(m_hostWindow.get());
-    m_window->setFlags(m_window->flags() | Qt::FramelessWindowHint);
+    m_window->setFlags(m_window->flags() & ~Qt::FramelessWindowHint);
     m_window->setVisible(true);
-    RECT client{};
-    GetClientRect(host, &client);
-    MoveWindow(own, 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
+    fitHostWindow();
+#endif
+}
+
+void ViewController::fitHostWindow() {
+#ifdef _WIN32
+    // The view covers the host's client area exactly (completing the view resizes it).
+    if (m_hostWindow && m_window) {
+        RECT client{};
+        GetClientRect(reinterpret_cast<HWND>(m_hostWindow->winId()), &client);
+        MoveWindow(reinterpret_cast<HWND>(m_window->winId()), 0, 0, client.right - client.left,
+                   client.bottom - client.top, TRUE);
+    }
 #endif
 }
 

@@ -55,6 +55,7 @@ private:
     void startApp();
     void deliverFrame();
     void drawHiddenFrame();
+    void fitHostWindow();
 
     std::unique_ptr<QGuiApplication> m_ownApp;
     std::unique_ptr<SingleInstance> m_instance;

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,12 +130,13 @@ void savePng(const Pixels& pixels, const std::wstring& path) {
     out << "\x89PNG\r\n\x1a\n" << chunk("IHDR", header) << chunk("IDAT", deflate) << chunk("IEND", "");
 }
 
-// How much of the client area is the sign-in card (white), how much is the page colour, and how much
-// is dark (text, the black of a view that draws nothing).
+// How much of the client area is the sign-in card (white), how much its commonest colour (the page),
+// and how much is dark (text; all of it for the black of a view that draws nothing).
 struct Look {
     double white = 0;
     double page = 0;
     double dark = 0;
+    bool edgesDrawn = false;  // the last row and column too: a view smaller than the area leaves them black
 };
 
 Look lookOf(const Pixels& pixels) {
@@ -141,13 +144,29 @@ Look lookOf(const Pixels& pixels) {
     if (pixels.rgb.empty()) {
         return look;
     }
+    std::map<uint32_t, size_t> counts;
     for (uint32_t p : pixels.rgb) {
         const int r = static_cast<int>(p >> 16);
         const int g = static_cast<int>((p >> 8) & 0xff);
         const int b = static_cast<int>(p & 0xff);
         look.white += p == 0xffffff ? 1 : 0;
-        look.page += p == 0xf4f6f9 ? 1 : 0;
         look.dark += r + g + b < 200 ? 1 : 0;
+        ++counts[p];
+    }
+    look.edgesDrawn = true;
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            if ((y == pixels.height - 1 || x == pixels.width - 1) &&
+                pixels.rgb[static_cast<size_t>(y) * static_cast<size_t>(pixels.width) +
+                           static_cast<size_t>(x)] == 0) {
+                look.edgesDrawn = false;
+            }
+        }
+    }
+    for (const auto& [colour, count] : counts) {
+        if (colour != 0xffffff) {
+            look.page = std::max(look.page, static_cast<double>(count));
+        }
     }
     const double all = static_cast<double>(pixels.rgb.size());
     look.white /= all;
@@ -158,7 +177,8 @@ Look lookOf(const Pixels& pixels) {
 
 bool looksSignedOut(const Look& look) {
     // The card on the page, with its text: not a uniform, black or progress-only area.
-    return look.white > 0.03 && look.page > 0.3 && look.dark > 0.0005 && look.dark < 0.2;
+    return look.edgesDrawn && look.white > 0.03 && look.white < 0.6 && look.page > 0.3 && look.page < 0.95 &&
+           look.dark > 0.0005 && look.dark < 0.2;
 }
 
 struct Host {
@@ -292,7 +312,8 @@ TEST(RealPairTest, TheSignInShowsInsideTheHostWindowAndTheDeviceKeyIsKept) {
         }
         EXPECT_EQ(tree, "child=1 children=1 visible=1 caption=0 frame=0 fills=1") << "run " << run;
         EXPECT_TRUE(looksSignedOut(look))
-            << "run " << run << ": white " << look.white << ", page " << look.page << ", dark " << look.dark;
+            << "run " << run << ": white " << look.white << ", page " << look.page << ", dark " << look.dark
+            << ", edges " << look.edgesDrawn;
         EXPECT_EQ(closeHost(*host), 0u) << "run " << run << "\n" << hostLog(log);
 
         // The app keeps its device key in the DPAPI store on its first start and reads it back after.
