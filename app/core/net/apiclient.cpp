@@ -659,6 +659,8 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path, Json query) {
     std::shared_ptr<SharedDownload> download;
     if (found != m_thumbnailCache.end()) {
         download = found->second;
+        // Asked for again, so last to go: the photos on screen outlive those seen once long ago.
+        std::rotate(found, std::next(found), m_thumbnailCache.end());
     } else {
         if (m_thumbnailCache.size() >= static_cast<size_t>(thumbnailCacheLimit)) {
             m_thumbnailCache.erase(m_thumbnailCache.begin());

@@ -91,7 +91,7 @@ private:
     std::unique_ptr<QSslConfiguration> m_ssl;  // only the given roots, when there are any
     QNetworkAccessManager* m_http = nullptr;
     std::shared_ptr<SendQueue> m_queue;
-    // Insertion order is eviction order; at most thumbnailCacheLimit entries.
+    // Least recently asked for first, the next to be evicted; at most thumbnailCacheLimit entries.
     std::vector<std::pair<QString, std::shared_ptr<SharedDownload>>> m_thumbnailCache;
     QString m_baseUrl;
     std::optional<QString> m_token;

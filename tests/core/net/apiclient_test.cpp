@@ -693,7 +693,7 @@ TEST(ApiClientTest, DownloadBytesHasItsOwnTexts) {
     EXPECT_TRUE(f.stored().empty());
 }
 
-TEST(ApiClientTest, ThumbnailsAreCachedFirstInFirstOut) {
+TEST(ApiClientTest, ThumbnailsAreCachedLeastRecentlyUsedOut) {
     FakeServer server;
     std::atomic<int> calls{0};
     server.on("GET", "customer-files/f-1/assets/a", [&](const RecordedRequest& r) {
@@ -714,12 +714,15 @@ TEST(ApiClientTest, ThumbnailsAreCachedFirstInFirstOut) {
     EXPECT_EQ(calls, 81);
     EXPECT_EQ(api.thumbnailCacheSize(), 80);
     awaitTask(api.getBytes("customer-files/f-1/assets/a", thumb(81)));
-    awaitTask(api.getBytes("customer-files/f-1/assets/a", thumb(2)));  // a hit keeps its place
+    awaitTask(api.getBytes("customer-files/f-1/assets/a", thumb(2)));  // a hit moves to the back
     EXPECT_EQ(calls, 81);
-    awaitTask(api.getBytes("customer-files/f-1/assets/a", thumb(1)));  // evicted: fetched again, evicts 2
+    awaitTask(api.getBytes("customer-files/f-1/assets/a", thumb(1)));  // evicted: fetched again, evicts 3
     EXPECT_EQ(calls, 82);
     awaitTask(api.getBytes("customer-files/f-1/assets/a", thumb(2)));
+    EXPECT_EQ(calls, 82);
+    awaitTask(api.getBytes("customer-files/f-1/assets/a", thumb(3)));
     EXPECT_EQ(calls, 83);
+    EXPECT_EQ(api.thumbnailCacheSize(), 80);
 
     // Not a thumbnail unless the value is the boolean true; another token is another key.
     awaitTask(api.getBytes("customer-files/f-1/assets/a", Json{{"thumbnail", "true"}, {"n", "1"}}));
@@ -734,6 +737,33 @@ TEST(ApiClientTest, ThumbnailsAreCachedFirstInFirstOut) {
     EXPECT_EQ(api.thumbnailCacheSize(), 0);
     awaitTask(api.getBytes("customer-files/f-1/assets/a", thumb(1)));
     EXPECT_EQ(calls, 88);
+}
+
+// A day on the list: its 50 photos asked for again on every rebuild while files opened meanwhile
+// bring 100 others, each seen once. None of the 50 is fetched twice.
+TEST(ApiClientTest, ThumbnailsStillShownAreNotFetchedAgain) {
+    FakeServer server;
+    std::atomic<int> calls{0};
+    server.on("GET", "customer-files/f-1/assets/a", [&](const RecordedRequest&) {
+        ++calls;
+        return FakeResponse::text("img", 200, "image/jpeg");
+    });
+    TestServices t(server);
+    ApiClient api(t.services);
+    api.setToken(QStringLiteral("tok"));
+    auto thumb = [](int n) {
+        return Json{{"thumbnail", true}, {"n", std::to_string(n)}};
+    };
+    for (int round = 0; round < 5; ++round) {
+        for (int n = 1; n <= 50; ++n) {
+            awaitTask(api.getBytes("customer-files/f-1/assets/a", thumb(n)));
+        }
+        for (int n = 51 + round * 20; n < 71 + round * 20; ++n) {
+            awaitTask(api.getBytes("customer-files/f-1/assets/a", thumb(n)));
+        }
+    }
+    EXPECT_EQ(calls, 150);
+    EXPECT_EQ(api.thumbnailCacheSize(), 80);
 }
 
 TEST(ApiClientTest, CallersOfOneThumbnailShareOneDownloadAndFailuresAreForgotten) {
