@@ -190,8 +190,8 @@ void CatalogPageModel::setDetailOpening(bool opening) {
     }
 }
 
-QString CatalogPageModel::listPath() const {
-    return bestSellers() ? QStringLiteral("best-sellers") : QStringLiteral("products");
+ApiPath CatalogPageModel::listPath() const {
+    return bestSellers() ? ApiPath{"best-sellers"} : ApiPath{"products"};
 }
 
 Json CatalogPageModel::listQuery() const {

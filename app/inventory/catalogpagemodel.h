@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/forms/messagehost.h"
+#include "core/net/apipath.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 #include "core/shell/clock.h"
@@ -101,7 +102,7 @@ public:
 
     // The sheet list's query as built now (the stock list builds its own, with its offset).
     [[nodiscard]] Json listQuery() const;
-    [[nodiscard]] QString listPath() const;
+    [[nodiscard]] ApiPath listPath() const;
     // "norvik.ui." + origin + "." + user id + ".catalog.columns"; none when the user id is not a text.
     [[nodiscard]] static std::optional<QString> layoutKey(SessionController* session);
 

@@ -4,7 +4,7 @@ namespace pelvoran::inventory {
 
 namespace {
 
-QCoro::Task<Json> fetchPage(QPointer<ApiClient> api, QString path, Json query, int start) {
+QCoro::Task<Json> fetchPage(QPointer<ApiClient> api, ApiPath path, Json query, int start) {
     if (!api) {
         throw StateError(kSessionClosedText);
     }
@@ -27,7 +27,7 @@ CatalogResultList::~CatalogResultList() {
     m_cache->dispose();
 }
 
-void CatalogResultList::update(ApiClient* api, const QString& path, const Json& query, int reloadCounter) {
+void CatalogResultList::update(ApiClient* api, const ApiPath& path, const Json& query, int reloadCounter) {
     if (m_started && api == m_api.data() && path == m_path && query == m_query &&
         reloadCounter == m_reloadCounter) {
         return;

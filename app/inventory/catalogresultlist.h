@@ -32,7 +32,7 @@ public:
     ~CatalogResultList() override;
 
     // The page's fields at a build: reloads unless the counter, path, client and query are all the same.
-    void update(ApiClient* api, const QString& path, const Json& query, int reloadCounter);
+    void update(ApiClient* api, const ApiPath& path, const Json& query, int reloadCounter);
     // Starts over from the first page ("Yeniden dene" too).
     Q_INVOKABLE void reload();
 
@@ -56,7 +56,7 @@ private:
     CatalogSheetModel* m_sheet;
     CatalogCardModel* m_cards;
     QPointer<ApiClient> m_api;
-    QString m_path;
+    ApiPath m_path{"products"};
     Json m_query;
     int m_reloadCounter = 0;
     bool m_started = false;

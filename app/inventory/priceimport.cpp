@@ -19,7 +19,7 @@ QCoro::Task<QVariant> loadHistory(QPointer<SessionController> session) {
     if (!session) {
         throw StateError(kSessionClosedText);
     }
-    const QString path = QStringLiteral("catalog/imports");
+    const ApiPath path{"catalog/imports"};
     auto loading = session->apiClient().getList(path);
     const Json list = co_await std::move(loading);
     QVariantList entries;
@@ -34,14 +34,14 @@ QCoro::Task<QVariant> loadHistory(QPointer<SessionController> session) {
 }
 
 // GET "context", then the upload to path; the answer must be an object.
-QCoro::Task<Json> sendUpload(QPointer<SessionController> session, QString path, QByteArray upload,
+QCoro::Task<Json> sendUpload(QPointer<SessionController> session, ApiPath path, QByteArray upload,
                              bool checkContext) {
     if (!session) {
         throw StateError(kSessionClosedText);
     }
     ApiClient& api = session->apiClient();
     if (checkContext) {
-        const QString contextPath = QStringLiteral("context");
+        const ApiPath contextPath{"context"};
         auto reading = api.getJson(contextPath);
         const Json context = co_await std::move(reading);
         if (context.empty()) {
@@ -207,7 +207,7 @@ QCoro::Task<void> PriceImportPageModel::previewPriceList() {
     m_fileName = file.name;
     m_upload = priceListUpload(file.name, bytes.value());
     bytes.value() = QByteArray();  // only the upload text is kept
-    auto sending = sendUpload(m_session, QStringLiteral("catalog/preview"), m_upload, true);
+    auto sending = sendUpload(m_session, {"catalog/preview"}, m_upload, true);
     Outcome<Json> preview = co_await attempt(std::move(sending));
     if (!self) {
         co_return;
@@ -237,7 +237,7 @@ QCoro::Task<void> PriceImportPageModel::confirmPriceImport() {
     m_busy = true;
     m_error.clear();
     Q_EMIT stateChanged();
-    auto sending = sendUpload(m_session, QStringLiteral("catalog/import"), m_upload, false);
+    auto sending = sendUpload(m_session, {"catalog/import"}, m_upload, false);
     const Outcome<Json> imported = co_await attempt(std::move(sending));
     if (!self) {
         co_return;

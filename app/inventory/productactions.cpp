@@ -22,7 +22,7 @@ QCoro::Task<void> saveListPrice(QPointer<SessionController> session, QString pro
         throw StateError(kSessionClosedText);
     }
     const QString method = QStringLiteral("POST");
-    const QString path = QStringLiteral("catalog/products/%1/price").arg(ApiClient::pathSegment(productId));
+    const ApiPath path{"catalog/products", productId, "price"};
     Json body = Json::object();
     body["priceKurus"] = amount;
     auto request = session->apiClient().apiRequest(method, path, body);
@@ -39,7 +39,7 @@ QCoro::Task<void> saveSubVariant(QPointer<QObject> context, QPointer<SessionCont
     body["baseProductId"] = toStd(productId);
     body["label"] = values.value("label", std::string());
     const QString method = QStringLiteral("POST");
-    const QString path = QStringLiteral("catalog/variants");
+    const ApiPath path{"catalog/variants"};
     auto request = journalledWrite(context, session, method, path, body);
     co_await std::move(request);
 }
@@ -122,14 +122,13 @@ QCoro::Task<void> ProductActions::showProductDetail(QString productId) {
     QPointer<ProductActions> self(this);
     const quint64 flow = ++m_flow;
     setOpening(true);
-    const Outcome<QString> path =
-        attemptNow([&] { return QStringLiteral("products/") + ApiClient::pathSegment(productId); });
-    if (!path.ok()) {
+    const ApiPath path{"products", productId};
+    if (!path.valid()) {
         setOpening(false);
-        showMessage(path.errorText());
+        showMessage(kBadAnswerText);
         co_return;
     }
-    auto loading = m_session->apiClient().getJson(path.value());
+    auto loading = m_session->apiClient().getJson(path);
     Outcome<Json> product = co_await attempt(std::move(loading));
     if (!self) {
         co_return;
@@ -253,18 +252,15 @@ QCoro::Task<void> ProductActions::openStockOperation(QPointer<ProductDetail> det
     }
     QPointer<ProductActions> self(this);
     ApiClient& api = m_session->apiClient();
-    const Outcome<QString> variantsPath = attemptNow([&] {
-        return QStringLiteral("products/") + ApiClient::pathSegment(detail->productId()) +
-               QStringLiteral("/variants");
-    });
-    if (!variantsPath.ok()) {
-        showMessage(variantsPath.errorText());
+    const ApiPath variantsPath{"products", detail->productId(), "variants"};
+    if (!variantsPath.valid()) {
+        showMessage(kBadAnswerText);
         co_return;
     }
     // All three at once; each task runs from its start.
-    auto racksTask = attempt(api.getList(QStringLiteral("racks")));
-    auto variantsTask = attempt(api.getList(variantsPath.value()));
-    auto warehousesTask = attempt(api.getList(QStringLiteral("warehouses")));
+    auto racksTask = attempt(api.getList("racks"));
+    auto variantsTask = attempt(api.getList(variantsPath));
+    auto warehousesTask = attempt(api.getList("warehouses"));
     Outcome<Json> racks = co_await std::move(racksTask);
     Outcome<Json> variants = co_await std::move(variantsTask);
     Outcome<Json> warehouses = co_await std::move(warehousesTask);

@@ -80,7 +80,7 @@ QCoro::Task<Json> loadShipments(QPointer<SessionController> session, int offset)
     if (!session) {
         throw StateError(kSessionClosedText);
     }
-    const QString path = QStringLiteral("warehouse-shipments");
+    const ApiPath path{"warehouse-shipments"};
     auto page = session->apiClient().getJson(path, Json{{"offset", offset}});
     co_return co_await std::move(page);
 }
@@ -140,7 +140,7 @@ ShipmentRequest buildShipmentRequest(const Json& variant, const std::optional<Js
             *quantity + *damaged > remaining) {
             throw ApiError(kShipmentInvalidText);
         }
-        request.path = QStringLiteral("warehouse-shipments/receive");
+        request.path = ApiPath{"warehouse-shipments/receive"};
         body["shipmentId"] = memberOf(*shipment, "id");
         body["rackId"] = toStd(*input.rack);
         body["usableQuantity"] = *quantity;
@@ -150,7 +150,6 @@ ShipmentRequest buildShipmentRequest(const Json& variant, const std::optional<Js
             *quantity == 0) {
             throw ApiError(kShipmentInvalidText);
         }
-        request.path = QStringLiteral("warehouse-shipments");
         body["productVariantId"] = memberOf(variant, "id");
         body["sourceWarehouseId"] = toStd(*input.sourceWarehouse);
         body["targetWarehouseId"] = toStd(*input.targetWarehouse);
@@ -375,8 +374,8 @@ QCoro::Task<bool> openShipmentFromCatalog(QObject* context, SessionController* s
     QPointer<SessionController> guard(session);
     ApiClient& api = session->apiClient();
     // Both at once; each task runs from its start.
-    const QString racksPath = QStringLiteral("racks");
-    const QString warehousesPath = QStringLiteral("warehouses");
+    const ApiPath racksPath{"racks"};
+    const ApiPath warehousesPath{"warehouses"};
     auto racksTask = api.getList(racksPath);
     auto warehousesTask = api.getList(warehousesPath);
     const Outcome<Json> racks = co_await attempt(std::move(racksTask));
@@ -561,7 +560,7 @@ QCoro::Task<void> ShipmentsPageModel::openShipmentReceipt(Json shipment) {
         co_return;
     }
     QPointer<ShipmentsPageModel> self(this);
-    const QString path = QStringLiteral("racks");
+    const ApiPath path{"racks"};
     const Json query{{"warehouseId", memberOf(shipment, "targetWarehouseId")}};
     auto loading = m_session->apiClient().getList(path, query);
     Outcome<Json> racks = co_await attempt(std::move(loading));

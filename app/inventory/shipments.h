@@ -12,6 +12,7 @@
 
 #include "core/forms/asyncloader.h"
 #include "core/forms/messagehost.h"
+#include "core/net/apipath.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 #include "inventory/records.h"
@@ -47,7 +48,7 @@ struct ShipmentInput {
 };
 
 struct ShipmentRequest {
-    QString path;
+    ApiPath path{"warehouse-shipments"};
     Json body;
 };
 

@@ -37,7 +37,7 @@ QCoro::Task<QVariant> loadLines(QPointer<SessionController> session) {
     if (!session) {
         throw StateError(QStringLiteral("Oturum bulunamadı."));
     }
-    const QString path = QStringLiteral("stock/movements");
+    const ApiPath path{"stock/movements"};
     auto loading = session->apiClient().getList(path);
     const Json list = co_await std::move(loading);
     co_return QVariant(stockMovementLines(list));

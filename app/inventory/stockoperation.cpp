@@ -51,12 +51,12 @@ std::optional<QString> rackFrom(const QVariant& value) {
 
 const std::vector<StockKind>& stockKinds() {
     static const std::vector<StockKind> kinds = {
-        {QStringLiteral("RECEIPT"), QStringLiteral("Mal kabul (+)"), QStringLiteral("stock/change")},
-        {QStringLiteral("OPENING"), QStringLiteral("İlk açılış (+)"), QStringLiteral("stock/change")},
-        {QStringLiteral("DAMAGE"), QStringLiteral("Kırık / fire (\u2212)"), QStringLiteral("stock/change")},
-        {kCount, QStringLiteral("Fiziksel sayım sonucu"), QStringLiteral("stock/change")},
-        {kTransfer, QStringLiteral("Ambar / raf taşıma"), QStringLiteral("stock/transfer-rack")},
-        {kReclassify, QStringLiteral("Alt varyanta stok ayır"), QStringLiteral("stock/reclassify")},
+        {QStringLiteral("RECEIPT"), QStringLiteral("Mal kabul (+)"), ApiPath{"stock/change"}},
+        {QStringLiteral("OPENING"), QStringLiteral("İlk açılış (+)"), ApiPath{"stock/change"}},
+        {QStringLiteral("DAMAGE"), QStringLiteral("Kırık / fire (\u2212)"), ApiPath{"stock/change"}},
+        {kCount, QStringLiteral("Fiziksel sayım sonucu"), ApiPath{"stock/change"}},
+        {kTransfer, QStringLiteral("Ambar / raf taşıma"), ApiPath{"stock/transfer-rack"}},
+        {kReclassify, QStringLiteral("Alt varyanta stok ayır"), ApiPath{"stock/reclassify"}},
     };
     return kinds;
 }

@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/net/apipath.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 #include "inventory/records.h"
@@ -20,7 +21,7 @@ namespace pelvoran::inventory {
 struct StockKind {
     QString code;
     QString label;
-    QString path;
+    ApiPath path;
 };
 [[nodiscard]] const std::vector<StockKind>& stockKinds();
 
@@ -37,7 +38,7 @@ struct StockOperationInput {
 };
 
 struct StockRequest {
-    QString path;
+    ApiPath path{"stock/change"};
     Json body;
 };
 

@@ -62,7 +62,7 @@ QCoro::Task<void> StockResultList::load(quint64 generation, QPointer<ApiClient> 
     if (!api) {
         co_return;
     }
-    auto loading = api->getJson(QStringLiteral("products"), std::move(query));
+    auto loading = api->getJson("products", std::move(query));
     const Outcome<Json> answer = co_await attempt(std::move(loading));
     if (!self || generation != m_generation) {
         co_return;

@@ -45,7 +45,7 @@ QCoro::Task<Json> loadWarehouses(QPointer<SessionController> session) {
     if (!session) {
         throw StateError(kSessionClosedText);
     }
-    const QString path = QStringLiteral("warehouses");
+    const ApiPath path{"warehouses"};
     auto list = session->apiClient().getList(path);
     co_return co_await std::move(list);
 }
@@ -97,8 +97,7 @@ QCoro::Task<void> WarehouseDeletion::confirmDeletion() {
     m_error.clear();
     Q_EMIT changed();
     const QString method = QStringLiteral("POST");
-    const QString path =
-        QStringLiteral("warehouses/") + ApiClient::pathSegment(m_warehouse.id) + QStringLiteral("/delete");
+    const ApiPath path{"warehouses", m_warehouse.id, "delete"};
     Json body = Json::object();
     body["operationId"] = toStd(m_operationId);
     auto request = sendJournalledWrite(this, m_session, method, path, body);
@@ -333,8 +332,7 @@ QCoro::Task<void> saveWarehouse(QPointer<QObject> context, QPointer<SessionContr
         body[it.key()] = it.value();
     }
     const QString method = renamedId ? QStringLiteral("PATCH") : QStringLiteral("POST");
-    const QString path = renamedId ? QStringLiteral("warehouses/") + ApiClient::pathSegment(*renamedId)
-                                   : QStringLiteral("warehouses");
+    const ApiPath path = renamedId ? ApiPath{"warehouses", *renamedId} : ApiPath{"warehouses"};
     auto request = journalledWrite(context, session, method, path, body);
     co_await std::move(request);
 }
@@ -349,7 +347,7 @@ QCoro::Task<void> saveRack(QPointer<QObject> context, QPointer<SessionController
     body["warehouseId"] = toStd(warehouseId);
     body["code"] = values.value("code", std::string());
     const QString method = QStringLiteral("POST");
-    const QString path = QStringLiteral("racks");
+    const ApiPath path{"racks"};
     auto request = journalledWrite(context, session, method, path, body);
     co_await std::move(request);
 }

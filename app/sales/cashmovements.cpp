@@ -34,7 +34,7 @@ QCoro::Task<QVariant> loadLines(QPointer<SessionController> session) {
     if (!session) {
         throw StateError(kSessionClosedText);
     }
-    const QString path = QStringLiteral("cash");
+    const ApiPath path{"cash"};
     auto loading = session->apiClient().getList(path);
     const Json list = co_await std::move(loading);
     co_return QVariant(cashMovementLines(list));

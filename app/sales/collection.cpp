@@ -27,10 +27,13 @@ const QStringList& collectionMethods() {
 }
 
 Json buildFilePaymentRequest(const QString& operationId, const CollectionInput& input,
-                             qint64 remainingKurus) {
+                             std::optional<qint64> remainingKurus) {
+    if (!remainingKurus) {
+        throw ApiError(kRemainderUnreadableText);
+    }
     const std::optional<qint64> amount = parseKurusNonNegative(input.amountText);
     const bool cash = input.method == kCash;
-    if (!amount || *amount < 1 || *amount > remainingKurus || (!cash && !input.destinationId)) {
+    if (!amount || *amount < 1 || *amount > *remainingKurus || (!cash && !input.destinationId)) {
         throw ApiError(kCollectionCheckText);
     }
     Json body = Json::object();
@@ -50,19 +53,24 @@ void CollectionModel::setSession(SessionController* session) {
 }
 
 void CollectionModel::setCustomerFile(const QVariant& file) {
+    // Openers pass the file as its JSON text: through QML, kuruş would become doubles and round beyond 2^53.
+    if (file.typeId() == QMetaType::QString) {
+        setCustomerFile(parseJson(file.toString().toUtf8()).value_or(Json::object()));
+        return;
+    }
     setCustomerFile(fromQmlValue(file));
 }
 
 void CollectionModel::setCustomerFile(Json file) {
     m_file = file.is_object() ? std::move(file) : Json::object();
     const Sale sale = Sale::fromJson(memberOf(m_file, "sale"));
-    m_remaining = sale.totalKurus - sale.paidKurus;
+    m_remaining = checkedSub(sale.totalKurus, sale.paidKurus);
     Q_EMIT customerFileChanged();
 }
 
 QString CollectionModel::headline() const {
     return jsonText(memberOf(m_file, "customerName")) + QStringLiteral(" · Kalan ") +
-           formatMoney(Json(m_remaining));
+           formatCheckedMoney(m_remaining);
 }
 
 QVariantList CollectionModel::methods() const {
@@ -192,7 +200,7 @@ QString CollectionModel::saveLabel() const {
 }
 
 void CollectionModel::start() {
-    m_input.amountText = formatKurus(m_remaining);
+    m_input.amountText = m_remaining ? formatKurus(*m_remaining) : QString();
     Q_EMIT changed();
     loadPaymentDestinations();
 }
@@ -206,7 +214,7 @@ QCoro::Task<void> CollectionModel::loadPaymentDestinations(bool showProgress) {
         m_loading = true;
         Q_EMIT changed();
     }
-    const QString path = QStringLiteral("payment-destinations");
+    const ApiPath path{"payment-destinations"};
     auto task = m_session->apiClient().getList(path);
     const Outcome<Json> list = co_await attempt(std::move(task));
     if (!self || m_closed) {
@@ -251,10 +259,8 @@ QCoro::Task<void> CollectionModel::submitCollection() {
     m_error.clear();
     Q_EMIT changed();
     const QString method = QStringLiteral("POST");
-    const QString path = QStringLiteral("customer-files/") +
-                         ApiClient::pathSegment(jsonText(memberOf(m_file, "id"))) +
-                         QStringLiteral("/payments");
     const Json body = *m_cachedRequest;
+    const ApiPath path{"customer-files", jsonText(memberOf(m_file, "id")), "payments"};
     auto task = sendJournalledWrite(this, m_session, method, path, body);
     const Outcome<Json> outcome = co_await std::move(task);
     if (!self) {
@@ -285,15 +291,14 @@ QCoro::Task<void> CollectionModel::submitCollection() {
 
 QCoro::Task<void> CollectionModel::reloadFile() {
     QPointer<CollectionModel> self(this);
-    const QString path =
-        QStringLiteral("customer-files/") + ApiClient::pathSegment(jsonText(memberOf(m_file, "id")));
+    const ApiPath path{"customer-files", jsonText(memberOf(m_file, "id"))};
     auto loading = m_session->apiClient().getJson(path);
     Outcome<Json> loaded = co_await attempt(std::move(loading));
     if (!self || m_closed || !loaded.ok()) {
         co_return;
     }
     setCustomerFile(std::move(loaded.value()));
-    m_input.amountText = formatKurus(std::max<qint64>(m_remaining, 0));
+    m_input.amountText = m_remaining ? formatKurus(std::max<qint64>(*m_remaining, 0)) : QString();
 }
 
 void CollectionModel::defineDestinations() {

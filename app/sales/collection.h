@@ -26,14 +26,17 @@ struct CollectionInput {
 };
 
 inline const QString kCollectionCheckText = QStringLiteral("Tutarı ve ödeme hesabını kontrol edin.");
+inline const QString kRemainderUnreadableText =
+    QStringLiteral("Kalan tutar okunamadı; bu dosyaya tahsilat kaydedilemez.");
 
 // The five methods, in the order offered.
 [[nodiscard]] const QStringList& collectionMethods();
 
 // The payment body for the inputs: an amount of 1 kuruş up to remainingKurus, a destination for every
 // method but cash (whose destination is always null). ApiError with the check text otherwise.
+// A remainder that could not be read or computed (nothing) refuses every amount with its own text.
 [[nodiscard]] Json buildFilePaymentRequest(const QString& operationId, const CollectionInput& input,
-                                           qint64 remainingKurus);
+                                           std::optional<qint64> remainingKurus);
 
 // One showing of "Ödeme al" for a customer file with its sale. The body is built at the first save and
 // kept, inputs locked, until its outcome is known; a refusal (400, 409, 422) drops it, so the next save
@@ -75,7 +78,7 @@ public:
     [[nodiscard]] QVariant customerFile() const { return toVariant(m_file); }
     void setCustomerFile(const QVariant& file);
     void setCustomerFile(Json file);
-    [[nodiscard]] qint64 remainingKurus() const { return m_remaining; }
+    [[nodiscard]] std::optional<qint64> remainingKurus() const { return m_remaining; }
     [[nodiscard]] QString headline() const;
     [[nodiscard]] QVariantList methods() const;
     [[nodiscard]] QString amountText() const { return m_input.amountText; }
@@ -136,7 +139,7 @@ private:
 
     QPointer<SessionController> m_session;
     Json m_file = Json::object();
-    qint64 m_remaining = 0;
+    std::optional<qint64> m_remaining = 0;
     CollectionInput m_input;
     std::vector<PaymentDestination> m_destinations;  // only those whose "active" is true
     bool m_loading = true;

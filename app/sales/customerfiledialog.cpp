@@ -29,19 +29,17 @@ QCoro::Task<Json> loadFile(QPointer<SessionController> session, QString customer
     if (!session) {
         throw StateError(kSessionClosedText);
     }
-    auto loading = session->apiClient().getJson(QStringLiteral("customer-files/") +
-                                                ApiClient::pathSegment(customerFileId));
+    auto loading = session->apiClient().getJson({"customer-files", customerFileId});
     co_return co_await std::move(loading);
 }
 
 }  // namespace
 
 QCoro::Task<void> deleteCustomerFile(SessionController& session, QString customerFileId) {
-    const QString path = QStringLiteral("customer-files/") + ApiClient::pathSegment(customerFileId) +
-                         QStringLiteral("/delete");
+    const ApiPath path{"customer-files", customerFileId, "delete"};
     std::optional<QString> operationId;
     for (const Json& entry : session.pendingOperations()) {
-        if (JournalEntry::path(entry) == path) {
+        if (JournalEntry::path(entry) == path.text()) {
             operationId = JournalEntry::operationId(entry);
             break;
         }
@@ -244,8 +242,7 @@ QCoro::Task<void> CustomerFileDialogModel::uploadFileAsset(QString kind, std::op
         co_return;
     }
     const Json body = assetUploadRequest(ApiClient::newOperationId(), kind, receiptId, masked, *payload);
-    const QString path = QStringLiteral("customer-files/") + ApiClient::pathSegment(m_customerFileId) +
-                         QStringLiteral("/assets");
+    const ApiPath path{"customer-files", m_customerFileId, "assets"};
     auto posting = sendJournalledWrite(context(), session, QStringLiteral("POST"), path, body);
     const Outcome<Json> posted = co_await std::move(posting);
     if (self) {
@@ -330,7 +327,7 @@ QCoro::Task<void> CustomerFileDialogModel::collectPayment() {
     return reloadAfter([this]() -> QCoro::Task<bool> {
         const QVariantMap properties{
             {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
-            {QStringLiteral("customerFile"), m_file.toVariantMap()}};
+            {QStringLiteral("customerFile"), compactJson(m_file.raw)}};  // exact kuruş: see CollectionModel
         return showedDialog(QStringLiteral("collection-dialog"), properties);
     });
 }

@@ -208,7 +208,7 @@ QCoro::Task<void> CustomerFileInfoForm::loadParties() {
     if (!m_session) {
         co_return;
     }
-    auto loading = m_session->apiClient().getList(QStringLiteral("parties"));
+    auto loading = m_session->apiClient().getList("parties");
     Outcome<Json> parties = co_await attempt(std::move(loading));
     if (!self) {
         co_return;
@@ -251,7 +251,7 @@ QCoro::Task<void> CustomerFileInfoForm::saveNow() {
     m_busy = true;
     m_error.clear();
     Q_EMIT changed();
-    const QString path = QStringLiteral("customer-files/") + ApiClient::pathSegment(textOf(m_file, "id"));
+    const ApiPath path{"customer-files", textOf(m_file, "id")};
     auto patching = sendJournalledWrite(this, m_session, QStringLiteral("PATCH"), path, *m_cached);
     Outcome<Json> outcome = co_await std::move(patching);
     if (!self) {

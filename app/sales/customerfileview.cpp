@@ -15,14 +15,19 @@ QString datePart(const std::optional<QString>& text) {
     return t < 0 ? value : value.left(t);
 }
 
-QString money(qint64 kurus) {
-    return formatKurus(kurus) + QStringLiteral(" ₺");
+QString money(std::optional<qint64> kurus) {
+    return formatCheckedMoney(kurus);
 }
 
-// Basis points as a percentage with exactly two decimals: 1250 → "12,50".
-QString basisPointsText(qint64 basisPoints) {
-    const qint64 magnitude = basisPoints < 0 ? -basisPoints : basisPoints;
-    return (basisPoints < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + u',' +
+// Basis points as a percentage with exactly two decimals: 1250 → "12,50"; "—" when unreadable.
+QString basisPointsText(std::optional<qint64> basisPoints) {
+    if (!basisPoints) {
+        return QStringLiteral("—");
+    }
+    // Unsigned, so the most negative value has a magnitude too.
+    const quint64 magnitude = *basisPoints < 0 ? quint64(0) - static_cast<quint64>(*basisPoints)
+                                               : static_cast<quint64>(*basisPoints);
+    return (*basisPoints < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + u',' +
            QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
@@ -35,7 +40,8 @@ QString fileStatusLabel(const CustomerFile& file) {
     if (!file.sale) {
         return QStringLiteral("Ürün bekliyor");
     }
-    if (fileRemainingKurus(file) > 0) {
+    // An amount that cannot be read is not taken as settled.
+    if (const std::optional<qint64> remaining = fileRemainingKurus(file); !remaining || *remaining > 0) {
         return QStringLiteral("Ödeme bekliyor");
     }
     if (hasPendingDocuments(file)) {
@@ -125,10 +131,11 @@ QVariantMap ReceiptCard::toVariant() const {
 }
 
 SaleLineText saleLineText(const SaleLine& line) {
+    // The quantity as sent, unless it is a number too large to hold.
+    const QString quantity = line.quantity ? jsonText(memberOf(line.raw, "quantity")) : QStringLiteral("—");
     return {line.productLabel,
-            jsonText(memberOf(line.raw, "quantity")) + QStringLiteral(" adet × ") +
-                money(line.unitPriceKurus) + QStringLiteral(" = ") +
-                money(line.quantity * line.unitPriceKurus),
+            quantity + QStringLiteral(" adet × ") + money(line.unitPriceKurus) + QStringLiteral(" = ") +
+                money(checkedMul(line.quantity, line.unitPriceKurus)),
             QStringLiteral("Liste ") + money(line.listPriceKurus) + QStringLiteral(" · İndirim %") +
                 basisPointsText(line.discountBasisPoints)};
 }
@@ -154,7 +161,7 @@ CustomerFileContent customerFileContent(const CustomerFile& file, const Permissi
     }
     c.photo = file.photo();
     c.hasSale = file.sale.has_value();
-    const qint64 remaining = fileRemainingKurus(file);
+    const std::optional<qint64> remaining = fileRemainingKurus(file);
     if (file.sale) {
         for (const SaleLine& line : file.sale->lines) {
             c.lines.push_back(saleLineText(line));
@@ -173,8 +180,8 @@ CustomerFileContent customerFileContent(const CustomerFile& file, const Permissi
     c.canEdit = mayCreate && !file.isClosed();
     c.photoButtonLabel = c.photo ? QStringLiteral("Fotoğrafı değiştir") : QStringLiteral("Fotoğraf ekle");
     c.canSell = c.canEdit && !file.sale;
-    c.canCollect =
-        c.canEdit && file.sale && remaining > 0 && hasPermission(QStringLiteral("currentAccount.mutate"));
+    c.canCollect = c.canEdit && file.sale && remaining && *remaining > 0 &&
+                   hasPermission(QStringLiteral("currentAccount.mutate"));
     const bool delivered = file.sale && file.sale->deliveredAt;
     c.canDeliver = c.canEdit && file.sale && !delivered;
     c.canCancel = c.canEdit && file.sale && hasPermission(QStringLiteral("sale.cancel"));
@@ -221,17 +228,12 @@ QVariantMap CustomerFileContent::toVariant() const {
 
 SaleActionRequest saleActionRequest(const CustomerFile& file, const QString& action, bool usable,
                                     const QString& operationId) {
-    SaleActionRequest request;
-    if (!file.saleId) {
-        if (action != QLatin1String("cancel")) {
-            throw ApiError(QStringLiteral("Dosyanın satış kaydı bulunamadı; bu işlem yapılamaz."));
-        }
-        request.path =
-            QStringLiteral("customer-files/") + ApiClient::pathSegment(file.id) + QStringLiteral("/void");
-    } else {
-        request.path = QStringLiteral("sales/") + ApiClient::pathSegment(*file.saleId) + u'/' + action;
+    if (!file.saleId && action != QLatin1String("cancel")) {
+        throw ApiError(QStringLiteral("Dosyanın satış kaydı bulunamadı; bu işlem yapılamaz."));
     }
-    request.body = Json::object();
+    SaleActionRequest request{
+        file.saleId ? ApiPath{"sales", *file.saleId, action} : ApiPath{"customer-files", file.id, "void"},
+        Json::object()};
     request.body["operationId"] = toStd(operationId);
     request.body["note"] = toStd(QStringLiteral("Müşteri dosyasından ") + action);
     if (action == QLatin1String("return")) {

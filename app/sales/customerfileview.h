@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "core/net/apipath.h"
 #include "core/net/json.h"
 #include "sales/records.h"
 
@@ -92,7 +93,7 @@ struct CustomerFileContent {
 // A file without a sale id is cancelled through its void path; delivering or returning it is
 // refused with an ApiError, since that path would cancel the whole file instead.
 struct SaleActionRequest {
-    QString path;
+    ApiPath path;
     Json body;
 };
 [[nodiscard]] SaleActionRequest saleActionRequest(const CustomerFile& file, const QString& action,

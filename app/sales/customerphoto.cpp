@@ -72,19 +72,16 @@ void CustomerPhotoLoader::load() {
         setOutcome(Status::NoAsset);
         return;
     }
-    QString path;
-    try {
-        path = QStringLiteral("customer-files/") + ApiClient::pathSegment(m_customerFileId) +
-               QStringLiteral("/assets/") + ApiClient::pathSegment(m_assetId);
-    } catch (const std::exception&) {
+    const ApiPath path{"customer-files", m_customerFileId, "assets", m_assetId};
+    if (!path.valid()) {
         setOutcome(Status::Failed);
         return;
     }
     setOutcome(Status::Loading);
-    fetch(api, std::move(path), m_thumbnail, generation);
+    fetch(api, path, m_thumbnail, generation);
 }
 
-QCoro::Task<void> CustomerPhotoLoader::fetch(QPointer<ApiClient> api, QString path, bool thumbnail,
+QCoro::Task<void> CustomerPhotoLoader::fetch(QPointer<ApiClient> api, ApiPath path, bool thumbnail,
                                              quint64 generation) {
     QPointer<CustomerPhotoLoader> self(this);
     QByteArray bytes;

@@ -61,7 +61,7 @@ private:
     void inputChanged();
     void load();
     void setOutcome(Status status, QUrl source = {});
-    QCoro::Task<void> fetch(QPointer<ApiClient> api, QString path, bool thumbnail, quint64 generation);
+    QCoro::Task<void> fetch(QPointer<ApiClient> api, ApiPath path, bool thumbnail, quint64 generation);
 
     QPointer<SessionController> m_session;
     QString m_customerFileId;

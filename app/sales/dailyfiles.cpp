@@ -17,8 +17,8 @@ const QColor kOwedColor(0xB9, 0x1C, 0x1C);
 const QColor kDocumentsColor(0x7C, 0x3A, 0xED);
 const QColor kDoneColor(0x15, 0x80, 0x3D);
 
-QString money(qint64 kurus) {
-    return formatKurus(kurus) + QStringLiteral(" ₺");
+QString money(std::optional<qint64> kurus) {
+    return formatCheckedMoney(kurus);
 }
 
 // A text value, "" when missing or not text.
@@ -39,7 +39,8 @@ Status statusOf(const CustomerFile& file) {
     if (!file.sale) {
         return Status::NoSale;
     }
-    if (fileRemainingKurus(file) >= 1) {
+    // An amount that cannot be read is not taken as settled.
+    if (const std::optional<qint64> remaining = fileRemainingKurus(file); !remaining || *remaining >= 1) {
         return file.counterparty ? Status::OwedOnAccount : Status::Owed;
     }
     if (hasPendingDocuments(file)) {
@@ -61,18 +62,18 @@ QVariantMap lineView(const SaleLine& line) {
     QVariantMap view{{QStringLiteral("code"), code},
                      {QStringLiteral("detail"), detail},
                      {QStringLiteral("hasStock"), line.sourceStock.has_value()},
-                     {QStringLiteral("quantity"), QString::number(line.quantity)},
+                     {QStringLiteral("quantity"), formatCheckedCount(line.quantity)},
                      {QStringLiteral("discounted"), line.listPriceKurus != line.unitPriceKurus},
                      {QStringLiteral("listPrice"), money(line.listPriceKurus)},
                      {QStringLiteral("unitPrice"), money(line.unitPriceKurus)},
                      {QStringLiteral("discount"), discountText(line.discountBasisPoints)}};
     if (line.sourceStock) {
         const Json& stock = *line.sourceStock;
-        const qint64 onRack = parseIntOrZero(memberOf(stock, "quantity"));
+        const std::optional<qint64> onRack = readInteger(memberOf(stock, "quantity"));
         view.insert(QStringLiteral("warehouse"), jsonText(memberOf(stock, "warehouseName")));
         view.insert(QStringLiteral("rack"), jsonText(memberOf(stock, "rackCode")));
         view.insert(QStringLiteral("onRack"),
-                    QStringLiteral("Rafta ") + QString::number(onRack) + QStringLiteral(" adet"));
+                    QStringLiteral("Rafta ") + formatCheckedCount(onRack) + QStringLiteral(" adet"));
         view.insert(QStringLiteral("onRackColor"),
                     onRack != 0 ? QStringLiteral("#4338CA") : QStringLiteral("#B91C1C"));
     }
@@ -83,10 +84,10 @@ QVariantMap lineView(const SaleLine& line) {
 
 FileTotals FileTotals::fromJson(const Json& value) {
     FileTotals t;
-    t.quantity = parseIntOrZero(memberOf(value, "quantity"));
-    t.totalKurus = parseIntOrZero(memberOf(value, "totalKurus"));
-    t.paidKurus = parseIntOrZero(memberOf(value, "paidKurus"));
-    t.remainingKurus = parseIntOrZero(memberOf(value, "remainingKurus"));
+    t.quantity = readInteger(memberOf(value, "quantity"));
+    t.totalKurus = readInteger(memberOf(value, "totalKurus"));
+    t.paidKurus = readInteger(memberOf(value, "paidKurus"));
+    t.remainingKurus = readInteger(memberOf(value, "remainingKurus"));
     return t;
 }
 
@@ -97,20 +98,20 @@ FileTotals FileTotals::ofPage(const std::vector<CustomerFile>& files) {
             continue;
         }
         for (const SaleLine& line : file.sale->lines) {
-            t.quantity += line.quantity;
+            t.quantity = checkedAdd(t.quantity, line.quantity);
         }
-        t.totalKurus += file.sale->totalKurus;
-        t.paidKurus += file.sale->paidKurus;
-        t.remainingKurus += fileRemainingKurus(file);
+        t.totalKurus = checkedAdd(t.totalKurus, file.sale->totalKurus);
+        t.paidKurus = checkedAdd(t.paidKurus, file.sale->paidKurus);
+        t.remainingKurus = checkedAdd(t.remainingKurus, fileRemainingKurus(file));
     }
     return t;
 }
 
 FileSummary FileSummary::fromJson(const Json& value) {
     FileSummary s;
-    s.open = parseIntOrZero(memberOf(value, "open"));
-    s.unpaid = parseIntOrZero(memberOf(value, "unpaid"));
-    s.documents = parseIntOrZero(memberOf(value, "documents"));
+    s.open = readInteger(memberOf(value, "open"));
+    s.unpaid = readInteger(memberOf(value, "unpaid"));
+    s.documents = readInteger(memberOf(value, "documents"));
     return s;
 }
 
@@ -192,20 +193,26 @@ QString filePaymentSummary(const CustomerFile& file) {
     if (!file.sale) {
         return QStringLiteral("—");
     }
-    if (file.sale->paidKurus != 0) {
+    if (file.sale->paidKurus != 0) {  // one too large to read was paid all the same
         return paymentMethodLabel(file.sale->paymentMethod);
     }
     return file.counterparty ? QStringLiteral("Cari · Vadeli") : QStringLiteral("—");
 }
 
-QString discountText(qint64 basisPoints) {
-    if (basisPoints == 0) {
+QString discountText(std::optional<qint64> basisPoints) {
+    if (!basisPoints) {
+        return QStringLiteral("—");
+    }
+    if (*basisPoints == 0) {
         return QStringLiteral("Liste fiyatı");
     }
-    const QString percent = basisPoints % 100 != 0
-                                ? QString::number(static_cast<double>(basisPoints) / 100.0, 'f', 2)
-                                      .replace(QLatin1Char('.'), QLatin1Char(','))
-                                : QString::number(basisPoints / 100);
+    // In integers: a double would round a large value.
+    const quint64 magnitude = *basisPoints < 0 ? quint64(0) - static_cast<quint64>(*basisPoints)
+                                               : static_cast<quint64>(*basisPoints);
+    QString percent = (*basisPoints < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100);
+    if (magnitude % 100 != 0) {
+        percent += u',' + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    }
     return QStringLiteral("%") + percent + QStringLiteral(" indirim");
 }
 
@@ -219,9 +226,9 @@ bool isCarriedOver(const CustomerFile& file, const QString& listDate) {
 
 QString summaryLineText(qint64 total, const FileSummary& summary) {
     return QStringLiteral("Listede ") + QString::number(total) + QStringLiteral(" dosya  ·  Genel açık ") +
-           QString::number(summary.open) + QStringLiteral("  ·  Ödeme bekleyen ") +
-           QString::number(summary.unpaid) + QStringLiteral("  ·  Belge bekleyen ") +
-           QString::number(summary.documents);
+           formatCheckedCount(summary.open) + QStringLiteral("  ·  Ödeme bekleyen ") +
+           formatCheckedCount(summary.unpaid) + QStringLiteral("  ·  Belge bekleyen ") +
+           formatCheckedCount(summary.documents);
 }
 
 QString pagingText(int offset, int count, qint64 total) {
@@ -234,7 +241,7 @@ QString pagingText(int offset, int count, qint64 total) {
 
 std::array<QString, 4> totalsTexts(const FileTotals& totals, bool ofPage, qint64 total) {
     return {(ofPage ? QStringLiteral("Bu sayfa: ") : QString()) + QString::number(total) +
-                QStringLiteral(" dosya · ") + QString::number(totals.quantity) + QStringLiteral(" cam"),
+                QStringLiteral(" dosya · ") + formatCheckedCount(totals.quantity) + QStringLiteral(" cam"),
             QStringLiteral("Toplam ") + money(totals.totalKurus),
             QStringLiteral("Alınan ") + money(totals.paidKurus),
             QStringLiteral("Kalan ") + money(totals.remainingKurus)};
@@ -244,11 +251,12 @@ QVariantMap dailyFileRow(const SessionController& session, const CustomerFile& f
                          const QString& listDate) {
     const bool cancelled = isFileCancelled(file);
     const bool hasSale = file.sale.has_value();
-    const qint64 remaining = fileRemainingKurus(file);
+    const std::optional<qint64> remaining = fileRemainingKurus(file);
+    const bool owed = remaining && *remaining >= 1;
     const bool pendingDocuments = hasPendingDocuments(file);
     const bool counter = file.kind == kKindCounterSale;
-    const bool canCollect = !cancelled && hasSale && remaining >= 1 &&
-                            session.hasPermission(QStringLiteral("currentAccount.mutate"));
+    const bool canCollect =
+        !cancelled && hasSale && owed && session.hasPermission(QStringLiteral("currentAccount.mutate"));
     const bool needsDocuments = pendingDocuments && session.hasPermission(QStringLiteral("sale.create"));
     const bool showsMoney = hasSale && !cancelled;
 
@@ -268,7 +276,8 @@ QVariantMap dailyFileRow(const SessionController& session, const CustomerFile& f
         {QStringLiteral("statusLabel"), fileListStatusLabel(file)},
         {QStringLiteral("pendingDocuments"), pendingDocuments},
         {QStringLiteral("cancelled"), cancelled},
-        {QStringLiteral("plainBackground"), cancelled || (hasSale && remaining < 1 && !pendingDocuments)},
+        {QStringLiteral("plainBackground"),
+         cancelled || (hasSale && remaining && *remaining < 1 && !pendingDocuments)},
         {QStringLiteral("customerName"), shownText(file.customerName)},
         {QStringLiteral("hasParty"), file.counterparty.has_value()},
         {QStringLiteral("partyName"), partyName != file.customerName ? shownText(partyName) : QString()},
@@ -283,7 +292,7 @@ QVariantMap dailyFileRow(const SessionController& session, const CustomerFile& f
         {QStringLiteral("total"), showsMoney ? money(file.sale->totalKurus) : dash},
         {QStringLiteral("paid"), showsMoney ? money(file.sale->paidKurus) : dash},
         {QStringLiteral("remaining"), showsMoney ? money(remaining) : dash},
-        {QStringLiteral("remainingOwed"), showsMoney && remaining >= 1},
+        {QStringLiteral("remainingOwed"), showsMoney && owed},
         {QStringLiteral("payment"), filePaymentSummary(file)},
         {QStringLiteral("photoId"), photo ? photo->id : QString()},
         {QStringLiteral("photo"), photo ? toVariant(photo->raw) : QVariant()},

@@ -17,12 +17,13 @@ class SessionController;
 
 namespace pelvoran::sales {
 
-// The sums of the list's totals strip; money in kuruş.
+// The sums of the list's totals strip; money in kuruş. Nothing where a value is unreadable or a sum does
+// not fit in 64 bits (shown as "—").
 struct FileTotals {
-    qint64 quantity = 0;
-    qint64 totalKurus = 0;
-    qint64 paidKurus = 0;
-    qint64 remainingKurus = 0;
+    std::optional<qint64> quantity = 0;
+    std::optional<qint64> totalKurus = 0;
+    std::optional<qint64> paidKurus = 0;
+    std::optional<qint64> remainingKurus = 0;
 
     [[nodiscard]] static FileTotals fromJson(const Json& value);
     // Over the files of one page that have a sale and are not cancelled.
@@ -31,9 +32,9 @@ struct FileTotals {
 
 // Counts of open work over all files, whatever the filter.
 struct FileSummary {
-    qint64 open = 0;
-    qint64 unpaid = 0;
-    qint64 documents = 0;
+    std::optional<qint64> open = 0;
+    std::optional<qint64> unpaid = 0;
+    std::optional<qint64> documents = 0;
 
     [[nodiscard]] static FileSummary fromJson(const Json& value);
 };
@@ -58,7 +59,7 @@ struct DailyFilesResult {
 // The "Ödeme / Hesap" cell: the live receipts, else the sale's method, else "—" or "Cari · Vadeli".
 [[nodiscard]] QString filePaymentSummary(const CustomerFile& file);
 // "%12,50 indirim", "%10 indirim", or "Liste fiyatı" without a discount.
-[[nodiscard]] QString discountText(qint64 basisPoints);
+[[nodiscard]] QString discountText(std::optional<qint64> basisPoints);
 // Filed on an earlier shop day than the one the list stands for.
 [[nodiscard]] bool isCarriedOver(const CustomerFile& file, const QString& listDate);
 

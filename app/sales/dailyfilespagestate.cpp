@@ -304,8 +304,8 @@ QCoro::Task<QVariant> DailyFilesPageState::loadDailyFiles() {
     const quint64 id = ++m_lastLoad;
     ApiClient& api = m_session->apiClient();
     // Both requests are under way before either is awaited.
-    auto listTask = api.getJson(QStringLiteral("customer-files"), listQuery());
-    auto summaryTask = api.getJson(QStringLiteral("customer-files/summary"));
+    auto listTask = api.getJson("customer-files", listQuery());
+    auto summaryTask = api.getJson("customer-files/summary");
     auto listAttempt = attempt(std::move(listTask));
     auto summaryAttempt = attempt(std::move(summaryTask));
     Outcome<Json> list = co_await std::move(listAttempt);
@@ -393,7 +393,7 @@ void DailyFilesPageState::openNewFile(bool withPhoto) {
     if (m_busy || !canCreateFiles()) {
         return;
     }
-    if (const auto older = blockingWrite(*m_session, QStringLiteral("POST"), QStringLiteral("sales"))) {
+    if (const auto older = blockingWrite(*m_session, QStringLiteral("POST"), {"sales"})) {
         settleOlderFile(*older);
         return;
     }
@@ -517,8 +517,7 @@ void DailyFilesPageState::openCollectionForFile(const QVariantMap& file) {
 QCoro::Task<void> DailyFilesPageState::runCollection(QString fileId) {
     QPointer<DailyFilesPageState> self(this);
     setBusy(true);
-    const QString path = QStringLiteral("customer-files/") + ApiClient::pathSegment(fileId);
-    auto reading = m_session->apiClient().getJson(path);
+    auto reading = m_session->apiClient().getJson({"customer-files", fileId});
     Outcome<Json> fresh = co_await attempt(std::move(reading));
     if (!self) {
         co_return;
@@ -527,11 +526,12 @@ QCoro::Task<void> DailyFilesPageState::runCollection(QString fileId) {
         showMessage(fresh.errorText());
     } else {
         const CustomerFile file = CustomerFile::fromJson(fresh.value());
-        if (fileRemainingKurus(file) <= 0 || isFileCancelled(file)) {
+        if (const std::optional<qint64> remaining = fileRemainingKurus(file);
+            !remaining || *remaining <= 0 || isFileCancelled(file)) {
             showMessage(kCheckPaymentText);
         } else {
             QVariantMap properties = sessionProperty();
-            properties.insert(QStringLiteral("customerFile"), toVariant(fresh.value()));
+            properties.insert(QStringLiteral("customerFile"), compactJson(fresh.value()));  // exact kuruş
             const QStringList wanted{QStringLiteral("result")};
             auto shown = showRegistered(m_context, "collection-dialog",
                                         QStringLiteral("Tahsilat ekranı bu sürümde henüz kullanılamıyor."),

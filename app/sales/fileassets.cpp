@@ -126,8 +126,7 @@ QCoro::Task<void> openCustomerFileAsset(QObject* context, SessionController* ses
         throw ApiError(QStringLiteral("Belge kimliği geçersiz."));
     }
     QPointer<SessionController> guard(session);
-    const QString path = QStringLiteral("customer-files/") + ApiClient::pathSegment(customerFileId) +
-                         QStringLiteral("/assets/") + assetId;
+    const ApiPath path{"customer-files", customerFileId, "assets", assetId};
     auto download = session->apiClient().getBytes(path);
     const QByteArray bytes = co_await std::move(download);
     if (!guard) {

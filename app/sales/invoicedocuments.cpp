@@ -75,10 +75,8 @@ QCoro::Task<void> InvoiceDocumentsForm::saveNow() {
     QPointer<InvoiceDocumentsForm> self(this);
     m_busy = true;  // a shown error stays until replaced
     Q_EMIT changed();
-    const QString path = QStringLiteral("customer-files/") + ApiClient::pathSegment(m_customerFileId) +
-                         QStringLiteral("/receipts/") +
-                         ApiClient::pathSegment(textOrNone(m_receipt, "id").value_or(QString())) +
-                         QStringLiteral("/documents");
+    const ApiPath path{"customer-files", m_customerFileId, "receipts",
+                       textOrNone(m_receipt, "id").value_or(QString()), "documents"};
     auto posting = sendJournalledWrite(this, m_session, QStringLiteral("POST"), path, *m_cached);
     const Outcome<Json> outcome = co_await std::move(posting);
     if (!self) {

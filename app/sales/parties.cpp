@@ -31,18 +31,6 @@ bool offers(const std::vector<LedgerChoice>& choices, const QString& code) {
     return indexOf(choices, code) >= 0;
 }
 
-// Money of a product or a difference of server integers; "—" for one beyond what kuruş can hold.
-QString moneyOfProduct(qint64 a, qint64 b) {
-    qint64 product = 0;
-    return __builtin_mul_overflow(a, b, &product) ? QStringLiteral("—") : formatKurus(product);
-}
-
-QString moneyOfDifference(qint64 a, qint64 b) {
-    qint64 difference = 0;
-    return __builtin_sub_overflow(a, b, &difference) ? QStringLiteral("—")
-                                                     : formatKurus(difference) + QStringLiteral(" ₺");
-}
-
 Party partyFrom(const QVariant& record) {
     return Party::fromJson(fromQmlValue(record));
 }
@@ -100,9 +88,10 @@ PartyCard partyCard(const Party& party) {
     if (phone.is_string() && !phone.get<std::string>().empty()) {
         card.phones = formatPhoneList(fromStd(phone.get<std::string>()));
     }
-    card.receivable = QStringLiteral("Alacağımız: ") + formatMoney(Json(party.receivableKurus));
-    card.payable = QStringLiteral("Borcumuz: ") + formatMoney(Json(party.payableKurus));
-    card.overpaid = party.receivableKurus < 0 || party.payableKurus < 0;
+    card.receivable = QStringLiteral("Alacağımız: ") + formatCheckedMoney(party.receivableKurus);
+    card.payable = QStringLiteral("Borcumuz: ") + formatCheckedMoney(party.payableKurus);
+    card.overpaid = (party.receivableKurus && *party.receivableKurus < 0) ||
+                    (party.payableKurus && *party.payableKurus < 0);
     return card;
 }
 
@@ -122,17 +111,17 @@ LedgerEntryLines ledgerEntryLines(const Json& entry) {
         const Json& saleLines = memberOf(sale, "lines");
         if (saleLines.is_array()) {
             for (const Json& line : saleLines) {
-                const qint64 quantity = parseIntOrZero(memberOf(line, "quantity"));
-                const qint64 unit = parseIntOrZero(memberOf(line, "unitPriceKurus"));
-                sub.append(jsonText(memberOf(line, "productLabel")) + u'\n' + QString::number(quantity) +
-                           QStringLiteral(" adet × ") + formatKurus(unit) + QStringLiteral(" ₺ = ") +
-                           moneyOfProduct(quantity, unit) + QStringLiteral(" ₺"));
+                const std::optional<qint64> quantity = readInteger(memberOf(line, "quantity"));
+                const std::optional<qint64> unit = readInteger(memberOf(line, "unitPriceKurus"));
+                sub.append(jsonText(memberOf(line, "productLabel")) + u'\n' + formatCheckedCount(quantity) +
+                           QStringLiteral(" adet × ") + formatCheckedMoney(unit) + QStringLiteral(" = ") +
+                           formatCheckedMoney(checkedMul(quantity, unit)));
             }
         }
         sub.append(QStringLiteral("Toplam alınan: ") + formatMoney(memberOf(sale, "paidKurus")) +
                    QStringLiteral(" · Satışın kalan ödemesi: ") +
-                   moneyOfDifference(parseIntOrZero(memberOf(sale, "totalKurus")),
-                                     parseIntOrZero(memberOf(sale, "paidKurus"))));
+                   formatCheckedMoney(checkedSub(readInteger(memberOf(sale, "totalKurus")),
+                                                 readInteger(memberOf(sale, "paidKurus")))));
         if (isPresent(sale, "cancelledAt")) {
             sub.append(QStringLiteral("Satış iptal edildi."));
         }
@@ -251,7 +240,7 @@ QCoro::Task<void> PartyMovement::saveLedgerMovement() {
     m_error.clear();
     Q_EMIT changed();
     const QString method = QStringLiteral("POST");
-    const QString path = QStringLiteral("ledger");
+    const ApiPath path{"ledger"};
     auto task = sendJournalledWrite(this, m_session, method, path, body);
     const Outcome<Json> outcome = co_await std::move(task);
     if (!self) {
@@ -282,8 +271,7 @@ QCoro::Task<QVariant> loadLedger(QPointer<SessionController> session, QString pa
     if (!session) {
         throw StateError(kSessionClosedText);
     }
-    const QString path =
-        QStringLiteral("parties/") + ApiClient::pathSegment(partyId) + QStringLiteral("/ledger");
+    const ApiPath path{"parties", partyId, "ledger"};
     auto loading = session->apiClient().getList(path);
     const Json list = co_await std::move(loading);
     QVariantList rows;
@@ -299,7 +287,7 @@ QCoro::Task<QVariant> loadParties(QPointer<SessionController> session) {
     if (!session) {
         throw StateError(kSessionClosedText);
     }
-    const QString path = QStringLiteral("parties");
+    const ApiPath path{"parties"};
     auto loading = session->apiClient().getList(path);
     const Json list = co_await std::move(loading);
     QVariantList cards;
@@ -327,7 +315,7 @@ QCoro::Task<void> postParty(QPointer<QObject> context, QPointer<SessionControlle
         body[key] = values.value(key, std::string());
     }
     const QString method = QStringLiteral("POST");
-    const QString path = QStringLiteral("parties");
+    const ApiPath path{"parties"};
     // A 2xx whose answer could not be read was applied all the same: the form closes as saved.
     auto task = journalledWrite(context, session, method, path, body);
     co_await std::move(task);

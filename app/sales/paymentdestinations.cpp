@@ -210,10 +210,9 @@ QCoro::Task<void> PaymentDestinationForm::savePaymentDestination() {
     m_error.clear();
     Q_EMIT changed();
     const QString method = editing() ? QStringLiteral("PATCH") : QStringLiteral("POST");
-    const QString path =
-        editing() ? QStringLiteral("payment-destinations/") + ApiClient::pathSegment(m_destination->id)
-                  : QStringLiteral("payment-destinations");
     const Json body = *m_cachedRequest;
+    const ApiPath path =
+        editing() ? ApiPath{"payment-destinations", m_destination->id} : ApiPath{"payment-destinations"};
     auto task = sendJournalledWrite(this, m_session, method, path, body);
     const Outcome<Json> outcome = co_await std::move(task);
     if (!self) {
@@ -240,7 +239,7 @@ QCoro::Task<QVariant> loadDestinations(QPointer<SessionController> session) {
     if (!session) {
         throw StateError(kSessionClosedText);
     }
-    const QString path = QStringLiteral("payment-destinations");
+    const ApiPath path{"payment-destinations"};
     auto loading = session->apiClient().getList(path);
     const Json list = co_await std::move(loading);
     QVariantList entries;
@@ -280,7 +279,7 @@ QCoro::Task<void> PaymentDestinationsModel::showDestinationForm(std::optional<Js
     }
     QPointer<PaymentDestinationsModel> self(this);
     setFormOpen(true);
-    const QString partiesPath = QStringLiteral("parties");
+    const ApiPath partiesPath{"parties"};
     auto partiesTask = m_session->apiClient().getList(partiesPath);
     const Outcome<Json> parties = co_await attempt(std::move(partiesTask));
     if (!self) {

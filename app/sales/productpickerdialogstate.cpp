@@ -72,7 +72,7 @@ void ProductPickerDialogState::showQuery(const QString& query) {
         if (!session) {
             throw StateError(kSessionClosedText);
         }
-        const QString path = QStringLiteral("products");
+        const ApiPath path{"products"};
         const Json parameters{{"q", toStd(query)}};
         auto task = session->apiClient().getJson(path, parameters);
         const Json answer = co_await std::move(task);
@@ -113,8 +113,7 @@ QCoro::Task<void> ProductPickerDialogState::pickProductVariant(QVariantMap row) 
     QPointer<ProductPickerDialogState> self(this);
     m_busy = true;
     Q_EMIT changed();
-    const QString path = QStringLiteral("products/") + row.value(QStringLiteral("id")).toString();
-    auto task = m_session->apiClient().getJson(path);
+    auto task = m_session->apiClient().getJson({"products", row.value(QStringLiteral("id")).toString()});
     Outcome<Json> outcome = co_await attempt(std::move(task));
     if (!self || m_released) {
         co_return;

@@ -73,7 +73,7 @@ PaymentReceipt PaymentReceipt::fromJson(const Json& value) {
     PaymentReceipt r;
     r.id = jsonText(memberOf(value, "id"));
     r.method = text(value, "method");
-    r.amountKurus = parseIntOrZero(memberOf(value, "amountKurus"));
+    r.amountKurus = readInteger(memberOf(value, "amountKurus"));
     r.createdAt = presentText(value, "createdAt");
     r.reversedAt = presentText(value, "reversedAt");
     r.note = presentText(value, "note");
@@ -107,10 +107,10 @@ SaleLine SaleLine::fromJson(const Json& value) {
     if (source.is_object()) {
         l.sourceStock = source;
     }
-    l.quantity = parseIntOrZero(memberOf(value, "quantity"));
-    l.listPriceKurus = parseIntOrZero(memberOf(value, "listPriceKurus"));
-    l.unitPriceKurus = parseIntOrZero(memberOf(value, "unitPriceKurus"));
-    l.discountBasisPoints = parseIntOrZero(memberOf(value, "discountBasisPoints"));
+    l.quantity = readInteger(memberOf(value, "quantity"));
+    l.listPriceKurus = readInteger(memberOf(value, "listPriceKurus"));
+    l.unitPriceKurus = readInteger(memberOf(value, "unitPriceKurus"));
+    l.discountBasisPoints = readInteger(memberOf(value, "discountBasisPoints"));
     l.raw = objectOrEmpty(value);
     return l;
 }
@@ -121,8 +121,8 @@ std::vector<SaleLine> SaleLine::listFromJson(const Json& value) {
 
 Sale Sale::fromJson(const Json& value) {
     Sale s;
-    s.totalKurus = parseIntOrZero(memberOf(value, "totalKurus"));
-    s.paidKurus = parseIntOrZero(memberOf(value, "paidKurus"));
+    s.totalKurus = readInteger(memberOf(value, "totalKurus"));
+    s.paidKurus = readInteger(memberOf(value, "paidKurus"));
     s.paymentMethod = text(value, "paymentMethod");
     s.deliveredAt = presentText(value, "deliveredAt");
     s.cancelledAt = presentText(value, "cancelledAt");
@@ -138,8 +138,8 @@ Party Party::fromJson(const Json& value) {
     p.id = jsonText(memberOf(value, "id"));
     p.name = text(value, "name");
     p.phone = presentText(value, "phone");
-    p.receivableKurus = parseIntOrZero(memberOf(value, "receivableKurus"));
-    p.payableKurus = parseIntOrZero(memberOf(value, "payableKurus"));
+    p.receivableKurus = readInteger(memberOf(value, "receivableKurus"));
+    p.payableKurus = readInteger(memberOf(value, "payableKurus"));
     p.raw = objectOrEmpty(value);
     return p;
 }
@@ -207,14 +207,14 @@ std::vector<PaymentReceipt> fileReceipts(const CustomerFile& file) {
     return file.sale ? file.sale->receipts : std::vector<PaymentReceipt>{};
 }
 
-qint64 fileRemainingKurus(const CustomerFile& file) {
+std::optional<qint64> fileRemainingKurus(const CustomerFile& file) {
     if (file.isClosed() || !file.sale) {
         return 0;
     }
-    return file.sale->totalKurus - file.sale->paidKurus;
+    return checkedSub(file.sale->totalKurus, file.sale->paidKurus);
 }
 
-qint64 fileRemainingKurus(const Json& file) {
+std::optional<qint64> fileRemainingKurus(const Json& file) {
     return fileRemainingKurus(CustomerFile::fromJson(file));
 }
 

@@ -16,8 +16,10 @@ class SessionController;
 namespace pelvoran::sales {
 
 // The server's customer-file, sale and party records, read the same way by every screen. A missing
-// key reads as absent; integers the client computes with are read leniently; "raw" keeps the whole
-// object for what a view shows as it came. The client never builds these, except FilePayload.
+// key reads as absent; integers the client computes with are read leniently (readInteger): nothing for
+// one too large for 64 bits, which every sum and product built on it carries on and views show as "—";
+// "raw" keeps the whole object for what a view shows as it came. The client never builds these, except
+// FilePayload.
 
 // A value counts as present when the key exists and is not null.
 [[nodiscard]] bool isPresent(const Json& object, const char* key);
@@ -46,7 +48,7 @@ struct DestinationSnapshot {
 struct PaymentReceipt {
     QString id;
     QString method;
-    qint64 amountKurus = 0;
+    std::optional<qint64> amountKurus = 0;
     std::optional<QString> createdAt;
     std::optional<QString> reversedAt;
     std::optional<QString> note;
@@ -70,10 +72,10 @@ struct SaleLine {
     QString productLabel;
     Json productVariant = Json::object();  // "olimpiaCode", "description", "colorKey"
     std::optional<Json> sourceStock;       // "warehouseName", "rackCode", "quantity"; kept when an object
-    qint64 quantity = 0;
-    qint64 listPriceKurus = 0;
-    qint64 unitPriceKurus = 0;
-    qint64 discountBasisPoints = 0;
+    std::optional<qint64> quantity = 0;
+    std::optional<qint64> listPriceKurus = 0;
+    std::optional<qint64> unitPriceKurus = 0;
+    std::optional<qint64> discountBasisPoints = 0;
     Json raw = Json::object();
 
     [[nodiscard]] static SaleLine fromJson(const Json& value);
@@ -81,8 +83,8 @@ struct SaleLine {
 };
 
 struct Sale {
-    qint64 totalKurus = 0;
-    qint64 paidKurus = 0;
+    std::optional<qint64> totalKurus = 0;
+    std::optional<qint64> paidKurus = 0;
     QString paymentMethod;
     std::optional<QString> deliveredAt;
     std::optional<QString> cancelledAt;
@@ -98,8 +100,8 @@ struct Party {
     QString id;
     QString name;
     std::optional<QString> phone;
-    qint64 receivableKurus = 0;
-    qint64 payableKurus = 0;
+    std::optional<qint64> receivableKurus = 0;
+    std::optional<qint64> payableKurus = 0;
     Json raw = Json::object();
 
     [[nodiscard]] static Party fromJson(const Json& value);
@@ -145,9 +147,10 @@ struct CustomerFile {
 // The sale's receipts; empty when the file has no sale or the sale has none.
 [[nodiscard]] std::vector<PaymentReceipt> fileReceipts(const CustomerFile& file);
 // Still to be paid: 0 for a closed file (voided, or its sale cancelled or returned) or one without a sale
-// object, else total minus paid (may be negative).
-[[nodiscard]] qint64 fileRemainingKurus(const CustomerFile& file);
-[[nodiscard]] qint64 fileRemainingKurus(const Json& file);
+// object, else total minus paid (may be negative); nothing when either is unreadable or the difference
+// does not fit in 64 bits.
+[[nodiscard]] std::optional<qint64> fileRemainingKurus(const CustomerFile& file);
+[[nodiscard]] std::optional<qint64> fileRemainingKurus(const Json& file);
 // Any receipt whose invoice documents are still awaited.
 [[nodiscard]] bool hasPendingDocuments(const CustomerFile& file);
 [[nodiscard]] bool hasPendingDocuments(const Json& file);

@@ -114,9 +114,11 @@ Json buildSaleRequest(const SaleInputs& inputs, const SaleForm& form, const QStr
         paid = 0;
     }
     const bool typedPriceReads = parseKurusNonNegative(form.unitPriceText).has_value() && unit <= list;
-    const bool valid = name.size() >= 2 && quantity && *quantity >= 1 && *quantity <= 1000 && basisPoints &&
-                       (!form.priceDriven || typedPriceReads) && form.rackId && paid && total &&
-                       *paid <= *total &&
+    // A list price too large to read is no price: nothing is computed from it.
+    const bool listReads = readInteger(memberOf(inputs.product, "listPriceKurus")).has_value();
+    const bool valid = listReads && name.size() >= 2 && quantity && *quantity >= 1 && *quantity <= 1000 &&
+                       basisPoints && (!form.priceDriven || typedPriceReads) && form.rackId && paid &&
+                       total && *paid <= *total &&
                        (*paid == *total || form.counterpartyId.has_value() || inputs.trackPayment());
     if (!valid) {
         throw ApiError(checkText);
@@ -271,7 +273,7 @@ void SaleDialogState::start() {
 
 QCoro::Task<void> SaleDialogState::loadParties() {
     QPointer<SaleDialogState> self(this);
-    auto task = m_session->apiClient().getList(QStringLiteral("parties"));
+    auto task = m_session->apiClient().getList("parties");
     Outcome<Json> outcome = co_await attempt(std::move(task));
     if (!self || m_released) {
         co_return;
@@ -626,7 +628,7 @@ QCoro::Task<void> SaleDialogState::submitSale() {
     const QString method = QStringLiteral("POST");
     if (m_inputs.createsFile && !m_createdFileId) {
         const Json fileBody = buildCustomerFileRequest(m_fileOperationId, *m_cachedRequest, m_inputs.photo);
-        const QString path = QStringLiteral("customer-files");
+        const ApiPath path{"customer-files"};
         auto task = sendJournalledWrite(this, m_session, method, path, fileBody);
         Outcome<Json> created = co_await std::move(task);
         if (!self || m_released) {
@@ -650,7 +652,7 @@ QCoro::Task<void> SaleDialogState::submitSale() {
     if (m_createdFileId) {
         (*m_cachedRequest)["customerFileId"] = toStd(*m_createdFileId);
     }
-    const QString path = QStringLiteral("sales");
+    const ApiPath path{"sales"};
     const Json body = *m_cachedRequest;
     auto task = sendJournalledWrite(this, m_session, method, path, body);
     Outcome<Json> sold = co_await std::move(task);
@@ -674,7 +676,7 @@ QCoro::Task<void> SaleDialogState::reloadProductAfter(Failure failure) {
         co_return;
     }
     QPointer<SaleDialogState> self(this);
-    auto loading = m_session->apiClient().getJson(QStringLiteral("products/") + ApiClient::pathSegment(*id));
+    auto loading = m_session->apiClient().getJson({"products", *id});
     Outcome<Json> loaded = co_await attempt(std::move(loading));
     if (!self || m_released || !loaded.ok()) {
         co_return;

@@ -81,7 +81,7 @@ void run(QCoro::Task<void> task) {
 }
 
 QCoro::Task<void> clientLoop(ApiClient& api, int count, size_t& items) {
-    const QString path = QStringLiteral("products");
+    const ApiPath path{"products"};
     const Json query{{"page", 1}, {"limit", 50}, {"search", "ön cam"}};
     for (int i = 0; i < count; ++i) {
         QCoro::Task<Json> request = api.getJson(path, query);
@@ -125,7 +125,7 @@ Json sale(int i) {
 
 QCoro::Task<void> postLoop(ApiClient& api, int count) {
     const QString method = QStringLiteral("POST");
-    const QString path = QStringLiteral("sales");
+    const ApiPath path{"sales"};
     for (int i = 0; i < count; ++i) {
         const Json body = sale(i);
         QCoro::Task<Json> request = api.apiRequest(method, path, body);

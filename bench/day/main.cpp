@@ -451,7 +451,7 @@ int main(int argc, char** argv) {
         QElapsedTimer alone;
         alone.start();
         const Json parameters{{"q", "egeak"}};
-        (void)awaitTask(session.apiClient().getJson(QStringLiteral("products"), parameters));
+        (void)awaitTask(session.apiClient().getJson("products", parameters));
         serverMs.push_back(elapsedMs(alone));
     }
 

@@ -19,7 +19,7 @@ TEST(FakeServerTest, RecordsAnHttpsRequestWithCertificateChecksOn) {
     ApiClient api(t.services);
     api.setToken(QStringLiteral("tok-1"));
 
-    Json body = awaitTask(api.getJson(QStringLiteral("context"), Json{{"q", "a+b ç"}, {"limit", 5}}));
+    Json body = awaitTask(api.getJson("context", Json{{"q", "a+b ç"}, {"limit", 5}}));
 
     EXPECT_EQ(body["name"], "Merkez Şube");
     auto seen = server.requestsTo("GET", "context");
@@ -39,7 +39,7 @@ TEST(FakeServerTest, AServerTheClientDoesNotTrustIsRefused) {
     ApiClient api(t.services);
 
     try {
-        awaitTask(api.getJson(QStringLiteral("context")));
+        awaitTask(api.getJson("context"));
         FAIL() << "an untrusted certificate was accepted";
     } catch (const ApiError& e) {
         EXPECT_FALSE(e.statusCode().has_value());

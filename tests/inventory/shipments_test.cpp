@@ -82,14 +82,14 @@ bool refused(const Json& variant, const std::optional<Json>& shipment, const Shi
 TEST(ShipmentRequestTest, BodiesInOrderWithTheirLimits) {
     const ShipmentRequest out =
         buildShipmentRequest(kVariant, std::nullopt, QStringLiteral("op-1"), dispatch(" 2 "));
-    EXPECT_EQ(out.path, QStringLiteral("warehouse-shipments"));
+    EXPECT_EQ(out.path.text(), QStringLiteral("warehouse-shipments"));
     EXPECT_EQ(
         out.body.dump(),
         R"({"operationId":"op-1","productVariantId":"p-1","sourceWarehouseId":"w-1","targetWarehouseId":"w-2",)"
         R"("sourceRackId":"r-1","quantity":2,"note":" Acil "})");
     const ShipmentRequest in =
         buildShipmentRequest(Json(), shipment(2), QStringLiteral("op-2"), receipt("0", "2"));
-    EXPECT_EQ(in.path, QStringLiteral("warehouse-shipments/receive"));
+    EXPECT_EQ(in.path.text(), QStringLiteral("warehouse-shipments/receive"));
     EXPECT_EQ(
         in.body.dump(),
         R"({"operationId":"op-2","shipmentId":"s-1","rackId":"r-5","usableQuantity":0,"damagedQuantity":2,)"

@@ -97,7 +97,7 @@ TEST(StockRequestTest, EachKindGoesToItsEndpointWithItsKeysInOrder) {
     };
     for (const Case& c : cases) {
         const StockRequest request = buildStockRequest(product, QStringLiteral("op-1"), c.in);
-        EXPECT_EQ(request.path, QString::fromLatin1(c.path)) << c.body;
+        EXPECT_EQ(request.path.text(), QString::fromLatin1(c.path)) << c.body;
         EXPECT_EQ(bodyOf(request), c.body);
     }
     EXPECT_EQ(buildStockRequest(product, QStringLiteral("op-1"), input("TRANSFER")).body.size(), 7u);

@@ -548,8 +548,10 @@ TEST(CustomerFileDialogTest, CollectionOpensTheRegisteredDialogAndReloads) {
     f.view.click(QStringLiteral("customer-file-collect"));
     ASSERT_TRUE(f.view.waitForItem(QStringLiteral("collection-dialog")));
     QObject* collection = f.view.find(QStringLiteral("collection-dialog"), true);
-    EXPECT_EQ(collection->property("customerFile").toMap().value("sale").toMap().value("totalKurus").toInt(),
-              246900);
+    // The file as its JSON text, so no amount passes through a QML number.
+    const std::optional<Json> given = parseJson(collection->property("customerFile").toString().toUtf8());
+    ASSERT_TRUE(given);
+    EXPECT_EQ((*given)["sale"]["totalKurus"], 246900);
     f.view.click(QStringLiteral("collection-dialog-close"));
     ASSERT_TRUE(f.idleAfterLoads(2));
     registerDialog(QStringLiteral("collection-dialog"), QUrl());

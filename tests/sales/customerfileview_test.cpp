@@ -199,17 +199,18 @@ TEST(SaleActionRequestTest, PathsAndBodies) {
     const CustomerFile sold = file(R"({"id":"f1","saleId":"s1","sale":{}})");
     EXPECT_EQ(compactJson(saleActionRequest(sold, "deliver", false, "op-1").body),
               QStringLiteral(R"({"operationId":"op-1","note":"Müşteri dosyasından deliver"})"));
-    EXPECT_EQ(saleActionRequest(sold, "deliver", false, "op-1").path, QStringLiteral("sales/s1/deliver"));
+    EXPECT_EQ(saleActionRequest(sold, "deliver", false, "op-1").path.text(),
+              QStringLiteral("sales/s1/deliver"));
     for (const bool usable : {true, false}) {
         const SaleActionRequest r = saleActionRequest(sold, "return", usable, "op-2");
-        EXPECT_EQ(r.path, QStringLiteral("sales/s1/return"));
+        EXPECT_EQ(r.path.text(), QStringLiteral("sales/s1/return"));
         EXPECT_EQ(r.body["usable"], usable);
     }
     // Without a sale id only a cancellation goes to the void path; the other actions would void the
     // file, so they are refused.
     const CustomerFile noSaleId = file(R"({"id":"f1","sale":{"totalKurus":1}})");
     const SaleActionRequest voiding = saleActionRequest(noSaleId, "cancel", false, "op-3");
-    EXPECT_EQ(voiding.path, QStringLiteral("customer-files/f1/void"));
+    EXPECT_EQ(voiding.path.text(), QStringLiteral("customer-files/f1/void"));
     EXPECT_EQ(compactJson(voiding.body),
               QStringLiteral(R"({"operationId":"op-3","note":"Müşteri dosyasından cancel"})"));
     EXPECT_THROW((void)saleActionRequest(noSaleId, "deliver", false, "op-4"), ApiError);

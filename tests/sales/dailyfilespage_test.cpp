@@ -703,10 +703,12 @@ TEST(DailyFilesActionsTest, OpenCollectAndDelete) {
     ASSERT_TRUE(page.view.waitForItem(QStringLiteral("test-collection-save")));
     EXPECT_TRUE(page.state()->busy());
     EXPECT_FALSE(page.view.property(QStringLiteral("file-delete-f-1"), "enabled").toBool());
-    const QVariantMap given =
-        page.view.find(QStringLiteral("test-collection-dialog"))->property("customerFile").toMap();
-    EXPECT_EQ(given.value(QStringLiteral("sale")).toMap().value(QStringLiteral("totalKurus")).toInt(),
-              450000);
+    const std::optional<Json> given = parseJson(page.view.find(QStringLiteral("test-collection-dialog"))
+                                                    ->property("customerFile")
+                                                    .toString()
+                                                    .toUtf8());
+    ASSERT_TRUE(given);
+    EXPECT_EQ((*given)["sale"]["totalKurus"], 450000);
     page.view.click(QStringLiteral("test-collection-save"));
     ASSERT_TRUE(page.waitLoads(3));
 

@@ -164,3 +164,43 @@ TEST(ProductPickerViewTest, ARowTappedHandsBackItsVariant) {
     EXPECT_EQ(dialog->property("result").toMap().value(QStringLiteral("id")).toString(),
               QStringLiteral("p-1"));
 }
+
+// An id from the server is one segment of the path, whatever it holds: it can neither reach another
+// endpoint nor add a query or fragment, and the request line stays well formed.
+TEST(ProductPickerTest, AHostileIdReachesTheServerAsOneEncodedSegment) {
+    struct Case {
+        const char* id;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"../customer-files/summary", "/api/products/..%2Fcustomer-files%2Fsummary"},
+        {"x?view=sheet#frag", "/api/products/x%3Fview%3Dsheet%23frag"},
+        {"a/b c%2F", "/api/products/a%2Fb%20c%252F"},
+        {"..", nullptr},
+        {"", nullptr},
+    };
+    Picker p;
+    p.server.expectUnknown(true);
+    p.state.setSession(p.signedIn.session.get());
+    ASSERT_TRUE(p.listLoaded());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        p.server.clearRequests();
+        QSignalSpy chosen(&p.state, &ProductPickerDialogState::chosen);
+        p.state.pick(productPickerRow(item(c.id)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.state.busy(); }, 5000));
+        EXPECT_EQ(chosen.size(), 0);
+        const auto seen = p.server.requests();
+        if (!c.target) {
+            // A value that would still change the path is not sent at all.
+            EXPECT_TRUE(seen.empty());
+            EXPECT_EQ(p.state.error(), QStringLiteral("Sunucu yanıtı beklenen biçimde değil."));
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].target, c.target);
+        EXPECT_EQ(seen[0].path, std::string("/api/products/") + c.id);
+        EXPECT_TRUE(seen[0].query.empty());
+        EXPECT_EQ(seen[0].header("authorization"), "Bearer token-1");
+    }
+}

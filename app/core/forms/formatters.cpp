@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
+#include <cmath>
 #include <limits>
 
 namespace pelvoran {
@@ -79,18 +80,52 @@ QString formatKurus(qint64 kurus) {
 }
 
 QString formatMoney(const Json& value) {
-    return formatKurus(parseIntOrZero(value)) + QStringLiteral(" ₺");
+    return formatCheckedMoney(readInteger(value));
 }
 
-qint64 parseIntOrZero(const Json& value) {
+QString formatCheckedMoney(std::optional<qint64> kurus) {
+    return kurus ? formatKurus(*kurus) + QStringLiteral(" ₺") : QStringLiteral("—");
+}
+
+QString formatCheckedCount(std::optional<qint64> count) {
+    return count ? QString::number(*count) : QStringLiteral("—");
+}
+
+std::optional<qint64> readInteger(const Json& value) {
     if (value.is_number_unsigned()) {
         const auto n = value.get<quint64>();
-        return n <= static_cast<quint64>(std::numeric_limits<qint64>::max()) ? static_cast<qint64>(n) : 0;
+        if (n > static_cast<quint64>(std::numeric_limits<qint64>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<qint64>(n);
     }
     if (value.is_number_integer()) {
         return value.get<qint64>();
     }
-    return parseDecimal(QStringView(jsonText(value)).trimmed()).value_or(0);
+    if (value.is_number_float()) {
+        // A whole number the parser could only hold as a double (beyond 64 bits; -2^63 - 1 rounds to
+        // -2^63) is too large; a fraction (12.5, also 12.0 within range) reads as 0.
+        const double d = value.get<double>();
+        constexpr double kLimit = 9223372036854775808.0;  // 2^63
+        if (!std::isfinite(d) || (std::trunc(d) == d && (d >= kLimit || d <= -kLimit))) {
+            return std::nullopt;
+        }
+        return 0;
+    }
+    const QString text = jsonText(value).trimmed();
+    if (const std::optional<qint64> n = parseDecimal(text)) {
+        return n;
+    }
+    // Digits that do not fit are a number too large, not a text that is no number.
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (digits.match(text).hasMatch()) {
+        return std::nullopt;
+    }
+    return 0;
+}
+
+qint64 parseIntOrZero(const Json& value) {
+    return readInteger(value).value_or(0);
 }
 
 std::optional<qint64> checkedAdd(qint64 a, qint64 b) {
@@ -101,6 +136,23 @@ std::optional<qint64> checkedAdd(qint64 a, qint64 b) {
 std::optional<qint64> checkedSub(qint64 a, qint64 b) {
     qint64 difference = 0;
     return __builtin_sub_overflow(a, b, &difference) ? std::nullopt : std::optional<qint64>(difference);
+}
+
+std::optional<qint64> checkedMul(qint64 a, qint64 b) {
+    qint64 product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? std::nullopt : std::optional<qint64>(product);
+}
+
+std::optional<qint64> checkedAdd(std::optional<qint64> a, std::optional<qint64> b) {
+    return a && b ? checkedAdd(*a, *b) : std::nullopt;
+}
+
+std::optional<qint64> checkedSub(std::optional<qint64> a, std::optional<qint64> b) {
+    return a && b ? checkedSub(*a, *b) : std::nullopt;
+}
+
+std::optional<qint64> checkedMul(std::optional<qint64> a, std::optional<qint64> b) {
+    return a && b ? checkedMul(*a, *b) : std::nullopt;
 }
 
 std::optional<qint64> parseKurus(QStringView text) {

@@ -12,14 +12,27 @@ namespace pelvoran {
 
 // Kuruş as Turkish money text without a currency sign: 123456 → "1.234,56", -150 → "-1,50".
 [[nodiscard]] QString formatKurus(qint64 kurus);
-// formatKurus of parseIntOrZero(value), followed by " ₺".
+// formatKurus of parseIntOrZero(value), followed by " ₺"; "—" when the value is an integer beyond 64
+// bits (readInteger).
 [[nodiscard]] QString formatMoney(const Json& value);
 // An integer as it is; anything else read from its text as a decimal integer, else 0. A number with a
 // fraction part (12.5, also 12.0) gives 0.
 [[nodiscard]] qint64 parseIntOrZero(const Json& value);
-// a + b and a − b of server integers, or nothing when the result does not fit in 64 bits.
+// An integer the client computes with (money, a count): parseIntOrZero, but nothing when the value is an
+// integer the client cannot hold (beyond 64 bits, as a number or as a text): that is unreadable, not 0.
+[[nodiscard]] std::optional<qint64> readInteger(const Json& value);
+// a + b, a − b and a × b of server integers, or nothing when the result does not fit in 64 bits; an
+// unreadable operand (nothing) gives nothing.
 [[nodiscard]] std::optional<qint64> checkedAdd(qint64 a, qint64 b);
 [[nodiscard]] std::optional<qint64> checkedSub(qint64 a, qint64 b);
+[[nodiscard]] std::optional<qint64> checkedMul(qint64 a, qint64 b);
+[[nodiscard]] std::optional<qint64> checkedAdd(std::optional<qint64> a, std::optional<qint64> b);
+[[nodiscard]] std::optional<qint64> checkedSub(std::optional<qint64> a, std::optional<qint64> b);
+[[nodiscard]] std::optional<qint64> checkedMul(std::optional<qint64> a, std::optional<qint64> b);
+// formatKurus followed by " ₺", or "—" for an amount that could not be read or computed.
+[[nodiscard]] QString formatCheckedMoney(std::optional<qint64> kurus);
+// A count in decimal digits, or "—".
+[[nodiscard]] QString formatCheckedCount(std::optional<qint64> count);
 // Money typed by a user, "." and "," alike: "1.234,56" → 123456, "12,5" → 1250; nothing when the text
 // is not money or is 10.000.000.000 liras or more.
 [[nodiscard]] std::optional<qint64> parseKurus(QStringView text);

@@ -1,5 +1,6 @@
 #include "core/net/apiclient.h"
 #include "core/forms/showntext.h"
+#include "core/net/journalledwrites.h"
 #include "core/net/notsent.h"
 #include "core/net/systemrandom.h"
 #include "core/shell/buildsettings.h"
@@ -32,6 +33,7 @@ const QString kSessionChanged = QStringLiteral("Oturum değişti. İşlemi yenid
 const QString kUnreachable =
     QStringLiteral("Yerel sunucuya ulaşılamıyor. Sunucunun ve dükkân ağının açık olduğunu kontrol edin.");
 const QString& kFormat = kBadAnswerText;
+const QString kNotJournalledText = QStringLiteral("Bu işlem kaydedilemediği için gönderilmedi.");
 
 // A configuration that trusts only roots; none (the system's roots) when there are none.
 std::unique_ptr<QSslConfiguration> trusting(const QList<QSslCertificate>& roots) {
@@ -403,13 +405,6 @@ QString ApiClient::newOperationId() {
            hex.mid(20, 12);
 }
 
-QString ApiClient::pathSegment(const QString& id) {
-    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String("..")) {
-        throw FormatError(kFormat);
-    }
-    return QString::fromLatin1(percentEncoded(id));
-}
-
 QCoro::Task<ApiClient::RawReply> ApiClient::send(QString method, QString origin, QString path,
                                                  std::optional<QByteArray> data, Json query,
                                                  std::optional<QString> token, int receiveTimeoutMs,
@@ -491,7 +486,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::send(QString method, QString origin,
     co_return raw;
 }
 
-QCoro::Task<Json> ApiClient::apiRequest(QString method, QString path, std::optional<Json> data, Json query) {
+QCoro::Task<Json> ApiClient::apiRequest(QString method, ApiPath path, std::optional<Json> data, Json query) {
+    path.check();
     const QString origin = validateServerUrl(m_baseUrl);
     const std::optional<QString> startToken = m_token;
     std::optional<QString> operationId;
@@ -499,8 +495,12 @@ QCoro::Task<Json> ApiClient::apiRequest(QString method, QString path, std::optio
         operationId = textOrNone(*data, "operationId");
     }
     if (operationId && startToken && onJournalAdd) {
+        // Only a kind the profile page may send again is journalled; anything else is a fault here.
+        if (!isJournalledWrite(method, path)) {
+            throw NotSentError(kNotJournalledText);
+        }
         // Calls are made before co_await: g++ 12 mishandles non-trivial temporaries inside it.
-        QCoro::Task<void> recording = onJournalAdd(path, *data, method);
+        QCoro::Task<void> recording = onJournalAdd(path.text(), *data, method);
         try {
             co_await std::move(recording);
         } catch (const ApiError&) {
@@ -519,7 +519,8 @@ QCoro::Task<Json> ApiClient::apiRequest(QString method, QString path, std::optio
     co_return co_await std::move(exchanging);
 }
 
-QCoro::Task<Json> ApiClient::sendJsonText(QString method, QString path, QByteArray body) {
+QCoro::Task<Json> ApiClient::sendJsonText(QString method, ApiPath path, QByteArray body) {
+    path.check();
     const QString origin = validateServerUrl(m_baseUrl);
     const std::optional<QString> startToken = m_token;
     QCoro::Task<Json> exchanging = exchange(std::move(method), origin, std::move(path), std::move(body),
@@ -527,14 +528,15 @@ QCoro::Task<Json> ApiClient::sendJsonText(QString method, QString path, QByteArr
     co_return co_await std::move(exchanging);
 }
 
-QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, QString path,
+QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, ApiPath path,
                                       std::optional<QByteArray> body, Json query,
                                       std::optional<QString> startToken, std::optional<QString> operationId) {
-    const int receive = path.startsWith(QLatin1String("catalog/")) ? m_options.catalogReceiveTimeoutMs
-                                                                   : m_options.receiveTimeoutMs;
+    const int receive = path.segments().size() > 1 && path.segments().front() == QLatin1String("catalog")
+                            ? m_options.catalogReceiveTimeoutMs
+                            : m_options.receiveTimeoutMs;
     const Priority priority = method == QLatin1String("GET") ? Priority::Read : Priority::Write;
     QCoro::Task<RawReply> sending =
-        send(method, origin, path, std::move(body), std::move(query), startToken, receive, priority);
+        send(method, origin, path.text(), std::move(body), std::move(query), startToken, receive, priority);
     const RawReply raw = co_await std::move(sending);
 
     // A JSON answer that does not parse is kept as text, so a failure still gets its generic text.
@@ -601,7 +603,7 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, QString pa
     throw ApiError(text, status);
 }
 
-QCoro::Task<Json> ApiClient::getJson(QString path, Json query) {
+QCoro::Task<Json> ApiClient::getJson(ApiPath path, Json query) {
     QCoro::Task<Json> request =
         apiRequest(QStringLiteral("GET"), std::move(path), std::nullopt, std::move(query));
     Json body = co_await std::move(request);
@@ -611,7 +613,7 @@ QCoro::Task<Json> ApiClient::getJson(QString path, Json query) {
     co_return body;
 }
 
-QCoro::Task<Json> ApiClient::getList(QString path, Json query) {
+QCoro::Task<Json> ApiClient::getList(ApiPath path, Json query) {
     QCoro::Task<Json> request =
         apiRequest(QStringLiteral("GET"), std::move(path), std::nullopt, std::move(query));
     Json body = co_await std::move(request);
@@ -622,14 +624,15 @@ QCoro::Task<Json> ApiClient::getList(QString path, Json query) {
     co_return body;
 }
 
-QCoro::Task<QByteArray> ApiClient::downloadBytes(QString path, Json query) {
+QCoro::Task<QByteArray> ApiClient::downloadBytes(ApiPath path, Json query) {
     return download(std::move(path), std::move(query), Priority::Read);
 }
 
-QCoro::Task<QByteArray> ApiClient::download(QString path, Json query, Priority priority) {
+QCoro::Task<QByteArray> ApiClient::download(ApiPath path, Json query, Priority priority) {
+    path.check();
     const QString origin = validateServerUrl(m_baseUrl);
     const std::optional<QString> startToken = m_token;
-    QCoro::Task<RawReply> sending = send(QStringLiteral("GET"), origin, std::move(path), std::nullopt,
+    QCoro::Task<RawReply> sending = send(QStringLiteral("GET"), origin, path.text(), std::nullopt,
                                          std::move(query), startToken, m_options.receiveTimeoutMs, priority);
     const RawReply raw = co_await std::move(sending);
     if (m_token != startToken) {
@@ -646,14 +649,15 @@ QCoro::Task<QByteArray> ApiClient::download(QString path, Json query, Priority p
                    raw.status);
 }
 
-QCoro::Task<QByteArray> ApiClient::getBytes(QString path, Json query) {
+QCoro::Task<QByteArray> ApiClient::getBytes(ApiPath path, Json query) {
+    path.check();
     const auto thumbnail = query.is_object() ? query.find("thumbnail") : query.end();
     if (thumbnail == query.end() || !thumbnail->is_boolean() || !thumbnail->get<bool>()) {
         QCoro::Task<QByteArray> download = downloadBytes(std::move(path), std::move(query));
         co_return co_await std::move(download);
     }
     const QString key =
-        m_token.value_or(QString()) + u'|' + m_baseUrl + u'|' + path + u'|' + compactJson(query);
+        m_token.value_or(QString()) + u'|' + m_baseUrl + u'|' + path.text() + u'|' + compactJson(query);
     auto found = std::find_if(m_thumbnailCache.begin(), m_thumbnailCache.end(),
                               [&](const auto& entry) { return entry.first == key; });
     std::shared_ptr<SharedDownload> download;
@@ -673,7 +677,7 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path, Json query) {
 }
 
 QCoro::Task<void> ApiClient::fetchThumbnail(QString key, std::shared_ptr<SharedDownload> download,
-                                            QString path, Json query) {
+                                            ApiPath path, Json query) {
     try {
         QCoro::Task<QByteArray> fetching =
             this->download(std::move(path), std::move(query), Priority::Thumbnail);

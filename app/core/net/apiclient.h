@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/net/apipath.h"
 #include "core/net/errors.h"
 #include "core/net/json.h"
 #include "core/shell/appservices.h"
@@ -20,8 +21,9 @@ class QSslConfiguration;
 
 namespace pelvoran {
 
-// The only way to the central server. Paths are relative to "/api/" and never begin with "/".
-// A query is a JSON object of texts, integers and booleans.
+// The only way to the central server. Paths are ApiPaths under "/api/": a fixed start the program spells
+// and values that each stand as one encoded segment. A query is a JSON object of texts, integers and
+// booleans.
 class ApiClient : public QObject {
     Q_OBJECT
 public:
@@ -45,19 +47,33 @@ public:
     [[nodiscard]] static QString validateServerUrl(const QString& text);
     // A random UUID v4, lower case.
     [[nodiscard]] static QString newOperationId();
-    // An identifier made safe to stand as one path segment: every byte but the unreserved ones is
-    // percent-encoded ("/" included). "", "." and ".." would still change the path: FormatError.
-    [[nodiscard]] static QString pathSegment(const QString& id);
 
-    QCoro::Task<Json> apiRequest(QString method, QString path, std::optional<Json> data = std::nullopt,
+    QCoro::Task<Json> apiRequest(QString method, ApiPath path, std::optional<Json> data = std::nullopt,
                                  Json query = Json::object());
+    QCoro::Task<Json> apiRequest(QString method, FixedPath path, std::optional<Json> data = std::nullopt,
+                                 Json query = Json::object()) {
+        return apiRequest(std::move(method), ApiPath(path), std::move(data), std::move(query));
+    }
     // A write whose JSON text the caller has made itself (a large upload sent twice: the text is
     // shared, not copied); it carries no operation identifier and is never journalled.
-    QCoro::Task<Json> sendJsonText(QString method, QString path, QByteArray body);
-    QCoro::Task<Json> getJson(QString path, Json query = Json::object());
-    QCoro::Task<Json> getList(QString path, Json query = Json::object());
-    QCoro::Task<QByteArray> getBytes(QString path, Json query = Json::object());
-    QCoro::Task<QByteArray> downloadBytes(QString path, Json query = Json::object());
+    QCoro::Task<Json> sendJsonText(QString method, ApiPath path, QByteArray body);
+    QCoro::Task<Json> getJson(ApiPath path, Json query = Json::object());
+    QCoro::Task<Json> getList(ApiPath path, Json query = Json::object());
+    QCoro::Task<QByteArray> getBytes(ApiPath path, Json query = Json::object());
+    QCoro::Task<QByteArray> downloadBytes(ApiPath path, Json query = Json::object());
+    // A path of fixed text only, written as a plain literal: getJson("auth/me").
+    QCoro::Task<Json> getJson(FixedPath path, Json query = Json::object()) {
+        return getJson(ApiPath(path), std::move(query));
+    }
+    QCoro::Task<Json> getList(FixedPath path, Json query = Json::object()) {
+        return getList(ApiPath(path), std::move(query));
+    }
+    QCoro::Task<QByteArray> getBytes(FixedPath path, Json query = Json::object()) {
+        return getBytes(ApiPath(path), std::move(query));
+    }
+    QCoro::Task<QByteArray> downloadBytes(FixedPath path, Json query = Json::object()) {
+        return downloadBytes(ApiPath(path), std::move(query));
+    }
     void clearThumbnailCache();
 
     [[nodiscard]] const NetworkOptions& networkOptions() const { return m_options; }
@@ -78,13 +94,13 @@ private:
     QCoro::Task<RawReply> send(QString method, QString origin, QString path, std::optional<QByteArray> data,
                                Json query, std::optional<QString> token, int receiveTimeoutMs,
                                Priority priority);
-    QCoro::Task<QByteArray> download(QString path, Json query, Priority priority);
+    QCoro::Task<QByteArray> download(ApiPath path, Json query, Priority priority);
     // Sends and reads the answer of a request whose body is made; startToken is the token when the
     // call began, operationId the journal record a definitive answer removes.
-    QCoro::Task<Json> exchange(QString method, QString origin, QString path, std::optional<QByteArray> body,
+    QCoro::Task<Json> exchange(QString method, QString origin, ApiPath path, std::optional<QByteArray> body,
                                Json query, std::optional<QString> startToken,
                                std::optional<QString> operationId);
-    QCoro::Task<void> fetchThumbnail(QString key, std::shared_ptr<SharedDownload> download, QString path,
+    QCoro::Task<void> fetchThumbnail(QString key, std::shared_ptr<SharedDownload> download, ApiPath path,
                                      Json query);
 
     NetworkOptions m_options;

@@ -1,6 +1,7 @@
 #include "core/net/operationjournal.h"
 
 #include "core/net/errors.h"
+#include "core/net/journalledwrites.h"
 
 namespace pelvoran {
 namespace {
@@ -81,14 +82,7 @@ bool JournalEntry::payloadUnavailable(const Json& entry) {
 }
 
 bool JournalEntry::sameKind(const Json& entry, const QString& method, const QString& path) {
-    const auto opensFile = [](const QString& p) {
-        return p == QLatin1String("sales") || p == QLatin1String("customer-files");
-    };
-    const QString recorded = JournalEntry::path(entry);
-    if (opensFile(recorded) && opensFile(path)) {
-        return true;
-    }
-    return recorded == path && JournalEntry::method(entry) == method;
+    return sameJournalledKind(JournalEntry::method(entry), JournalEntry::path(entry), method, path);
 }
 
 OperationJournal::OperationJournal(SecureStore& store, PendingMediaStore& media, SerialChain& chain,

@@ -28,8 +28,9 @@ struct JournalEntry {
     [[nodiscard]] static bool hasMediaPayload(const Json& entry);
     [[nodiscard]] static bool payloadUnavailable(const Json& entry);
     // Whether the recorded entry and a new write (method, path) are of one kind, so that the entry, while
-    // unresolved, blocks the new write under another identifier: the same method and path; a new
-    // customer file ("customer-files") and a sale ("sales") count as one kind, since a sale may open a file.
+    // unresolved, blocks the new write under another identifier (sameJournalledKind): the same method and
+    // path, or one family of the journalled writes' table (a new customer file and a sale, since a sale
+    // may open a file).
     [[nodiscard]] static bool sameKind(const Json& entry, const QString& method, const QString& path);
 };
 

@@ -134,27 +134,60 @@ Item {
                     }
                     Repeater {
                         model: settings.pendingOperations
-                        delegate: RowLayout {
+                        delegate: ColumnLayout {
                             id: pendingRow
                             required property var modelData
                             required property int index
                             Layout.fillWidth: true
-                            spacing: 8
-                            Label {
-                                objectName: "settings-pending-title-" + pendingRow.index
+                            spacing: 0
+                            RowLayout {
                                 Layout.fillWidth: true
-                                text: pendingRow.modelData.title
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                Accessible.name: text
+                                spacing: 8
+                                Label {
+                                    objectName: "settings-pending-title-" + pendingRow.index
+                                    Layout.fillWidth: true
+                                    text: pendingRow.modelData.title
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    Accessible.name: text
+                                }
+                                Button {
+                                    objectName: "settings-pending-resolve-" + pendingRow.index
+                                    visible: pendingRow.modelData.known
+                                    text: "Sonucu sorgula"
+                                    flat: true
+                                    enabled: !settings.busy
+                                    Accessible.name: text
+                                    onClicked: settings.resolve(pendingRow.index)
+                                }
+                                Button {
+                                    objectName: "settings-pending-export-" + pendingRow.index
+                                    visible: !pendingRow.modelData.known
+                                    text: "Dışa aktar"
+                                    flat: true
+                                    enabled: !settings.busy
+                                    Accessible.name: text
+                                    onClicked: settings.exportOperation(pendingRow.index)
+                                }
+                                Button {
+                                    objectName: "settings-pending-discard-" + pendingRow.index
+                                    visible: pendingRow.modelData.discardable
+                                    text: "Kaydı sil"
+                                    flat: true
+                                    enabled: !settings.busy
+                                    Accessible.name: text
+                                    onClicked: settings.discardOperation(pendingRow.index)
+                                }
                             }
-                            Button {
-                                objectName: "settings-pending-resolve-" + pendingRow.index
-                                text: "Sonucu sorgula"
-                                flat: true
-                                enabled: !settings.busy
+                            Label {
+                                objectName: "settings-pending-note-" + pendingRow.index
+                                Layout.fillWidth: true
+                                visible: text !== ""
+                                text: pendingRow.modelData.note
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                color: Theme.onSurfaceVariant
                                 Accessible.name: text
-                                onClicked: settings.resolve(pendingRow.index)
                             }
                         }
                     }

@@ -13,7 +13,7 @@ ActiveSessionsModel::ActiveSessionsModel(QObject* parent)
         if (!session) {
             throw StateError(kSessionClosedText);
         }
-        QCoro::Task<Json> loading = session->apiClient().getList(QStringLiteral("auth/sessions"));
+        QCoro::Task<Json> loading = session->apiClient().getList("auth/sessions");
         co_return co_await std::move(loading);
     });
     connect(m_sessions, &AsyncLoader::outcomeChanged, this, &ActiveSessionsModel::rowsChanged);
@@ -50,12 +50,11 @@ QVariantList ActiveSessionsModel::rows() const {
     return out;
 }
 
-QString ActiveSessionsModel::revokePath(const Json& id) {
+ApiPath ActiveSessionsModel::revokePath(const Json& id) {
     if (!id.is_string() && !id.is_number()) {
         throw FormatError(QStringLiteral("Oturum kimliği okunamadı."));
     }
-    return QStringLiteral("auth/sessions/") + ApiClient::pathSegment(jsonText(id)) +
-           QStringLiteral("/revoke");
+    return {"auth/sessions", jsonText(id), "revoke"};
 }
 
 void ActiveSessionsModel::revoke(int index) {
@@ -82,7 +81,7 @@ QCoro::Task<void> ActiveSessionsModel::revokeSession(Json id) {
     m_revokeError.clear();
     Q_EMIT revokeChanged();
     auto step = [&]() -> QCoro::Task<Json> {
-        const QString path = revokePath(id);
+        const ApiPath path = revokePath(id);
         QCoro::Task<Json> sending = session->apiClient().apiRequest(QStringLiteral("POST"), path);
         co_return co_await std::move(sending);
     };

@@ -38,7 +38,7 @@ public:
     [[nodiscard]] static QVariantMap rowFor(const Json& session);
     // "auth/sessions/" + the id (text or number) as one percent-encoded segment + "/revoke"; FormatError
     // for any other id.
-    [[nodiscard]] static QString revokePath(const Json& id);
+    [[nodiscard]] static ApiPath revokePath(const Json& id);
 
     Q_INVOKABLE void revoke(int index);
     QCoro::Task<void> revokeSession(Json id);

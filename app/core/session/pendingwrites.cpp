@@ -2,29 +2,20 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
-
 #include "core/forms/dialogs.h"
 #include "core/net/errors.h"
+#include "core/net/journalledwrites.h"
 #include "core/net/operationjournal.h"
 
 namespace pelvoran {
 
 bool resendableEntry(const Json& entry) {
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression relativePath(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.~%/-]*$"));
+    static const QRegularExpression uuid(QRegularExpression::anchoredPattern(QStringLiteral(
+                                             "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")),
+                                         QRegularExpression::CaseInsensitiveOption);
     const std::optional<QString> id = JournalEntry::operationId(entry);
-    const QString method = JournalEntry::method(entry);
-    const QString path = JournalEntry::path(entry);
-    const QStringList segments = path.split(u'/');
     return id && uuid.match(*id).hasMatch() &&
-           (method == QLatin1String("POST") || method == QLatin1String("PATCH")) &&
-           relativePath.match(path).hasMatch() &&
-           std::none_of(segments.begin(), segments.end(), [](const QString& s) {
-               return s.isEmpty() || s == QLatin1String(".") || s == QLatin1String("..") || s.contains(u'%');
-           });
+           isJournalledWrite(JournalEntry::method(entry), JournalEntry::path(entry));
 }
 
 std::optional<Json> pendingEntry(const SessionController& session, const QString& operationId) {
@@ -37,9 +28,9 @@ std::optional<Json> pendingEntry(const SessionController& session, const QString
 }
 
 std::optional<QString> blockingWrite(const SessionController& session, const QString& method,
-                                     const QString& path) {
+                                     const ApiPath& path) {
     for (const Json& entry : session.pendingOperations()) {
-        if (JournalEntry::sameKind(entry, method, path)) {
+        if (JournalEntry::sameKind(entry, method, path.text())) {
             return JournalEntry::operationId(entry).value_or(QString());
         }
     }
@@ -53,8 +44,7 @@ QCoro::Task<PendingResolution> resolvePendingWrite(QObject* context, QPointer<Se
     if (!session || !operationId) {
         throw StateError(kSessionClosedText);
     }
-    QCoro::Task<Json> asking =
-        session->apiClient().getJson(QStringLiteral("operations/") + ApiClient::pathSegment(*operationId));
+    QCoro::Task<Json> asking = session->apiClient().getJson({"operations", *operationId});
     Outcome<Json> answered = co_await attempt(std::move(asking));
     if (!answered.ok()) {
         co_return PendingResolution{PendingResolution::Result::Unasked, answered.errorText()};
@@ -87,8 +77,9 @@ QCoro::Task<PendingResolution> resolvePendingWrite(QObject* context, QPointer<Se
         co_return PendingResolution{};
     }
     // The client keeps the record while the request runs and removes it on success or a refusal.
-    QCoro::Task<Json> sending = session->apiClient().apiRequest(JournalEntry::method(entry),
-                                                                JournalEntry::path(entry), entry["payload"]);
+    const std::optional<ApiPath> path = ApiPath::fromText(JournalEntry::path(entry));
+    QCoro::Task<Json> sending =
+        session->apiClient().apiRequest(JournalEntry::method(entry), *path, entry["payload"]);
     co_await std::move(sending);
     co_return PendingResolution{PendingResolution::Result::Resent, QStringLiteral("İşlem kesinleştirildi.")};
 }
@@ -130,7 +121,7 @@ QCoro::Task<Failure> settleOlderWrite(QObject* context, QPointer<SessionControll
 }
 
 QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<SessionController> session,
-                                               QString method, QString path, Json body) {
+                                               QString method, ApiPath path, Json body) {
     QPointer<QObject> asker = context;
     if (!session) {
         co_return Outcome<Json>(Failure{kSessionClosedText, std::nullopt, Failure::Kind::State});
@@ -147,7 +138,7 @@ QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<Sessio
 }
 
 QCoro::Task<void> journalledWrite(QObject* context, QPointer<SessionController> session, QString method,
-                                  QString path, Json body) {
+                                  ApiPath path, Json body) {
     QCoro::Task<Outcome<Json>> sending =
         sendJournalledWrite(context, session, std::move(method), std::move(path), std::move(body));
     const Outcome<Json> outcome = co_await std::move(sending);

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/net/apipath.h"
 #include "core/net/json.h"
 #include "core/net/outcome.h"
 #include "core/session/sessioncontroller.h"
@@ -27,8 +28,8 @@ struct PendingResolution {
     std::optional<QString> text;  // what to tell the user; none when the user chose to leave it pending
 };
 
-// Whether a stored entry may go to the server again as it is: a UUID, POST or PATCH, and a relative path
-// under the API.
+// Whether a stored entry may go to the server again as it is: a UUID, and one of the writes the app itself
+// journals (isJournalledWrite); anything else stays unsent.
 [[nodiscard]] bool resendableEntry(const Json& entry);
 
 // The session's current journal entry recorded under operationId, as shown (attachments read back);
@@ -38,9 +39,9 @@ struct PendingResolution {
 // The identifier of the session's unresolved write that blocks a new one of method and path
 // (JournalEntry::sameKind); none when nothing does.
 [[nodiscard]] std::optional<QString> blockingWrite(const SessionController& session, const QString& method,
-                                                   const QString& path);
+                                                   const ApiPath& path);
 
-// Asks the server for the entry's outcome (GET "operations/" + its identifier). Found: the entry is
+// Asks the server for the entry's outcome (GET "operations/<its identifier>"). Found: the entry is
 // removed. Not found: asks through context whether to send it again with the same method, path and body
 // and, when confirmed, does so. A failed query ends in Unasked; the resend's failure propagates.
 QCoro::Task<PendingResolution> resolvePendingWrite(QObject* context, QPointer<SessionController> session,
@@ -65,11 +66,11 @@ QCoro::Task<Failure> settleOlderWrite(QObject* context, QPointer<SessionControll
 // apiRequest through the session's client, as an outcome; a write refused for an unresolved older one of
 // its kind settles that one first (settleBlockingWrite) and fails with what came of it.
 QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<SessionController> session,
-                                               QString method, QString path, Json body);
+                                               QString method, ApiPath path, Json body);
 
 // sendJournalledWrite for callers that let a failure propagate (a form's save step): the failure as an
 // ApiError with its text; a 2xx whose answer could not be read stands as applied.
 QCoro::Task<void> journalledWrite(QObject* context, QPointer<SessionController> session, QString method,
-                                  QString path, Json body);
+                                  ApiPath path, Json body);
 
 }  // namespace pelvoran

@@ -315,8 +315,8 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
     if (!businessCode.isEmpty()) {
         registration["companyCode"] = toStd(businessCode);
     }
-    auto registering = signInAnswer(
-        m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("devices/register"), registration));
+    auto registering =
+        signInAnswer(m_api->apiRequest(QStringLiteral("POST"), "devices/register", registration));
     const Json device = co_await std::move(registering);
     if (!self) {
         co_return;
@@ -332,8 +332,7 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
     if (!businessCode.isEmpty()) {
         credentials["companyCode"] = toStd(businessCode);
     }
-    auto signingIn =
-        signInAnswer(m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("auth/login"), credentials));
+    auto signingIn = signInAnswer(m_api->apiRequest(QStringLiteral("POST"), "auth/login", credentials));
     const Json answer = co_await std::move(signingIn);
     if (!self) {
         co_return;
@@ -407,9 +406,9 @@ QCoro::Task<void> SessionController::refreshIdentity() {
 QCoro::Task<void> SessionController::refreshIdentityFrom(std::optional<QMap<QString, QString>> stored) {
     QPointer<SessionController> self(this);
     const auto startToken = m_api->token();
-    auto meTask = m_api->getJson(QStringLiteral("auth/me"));
+    auto meTask = m_api->getJson("auth/me");
     const Json me = co_await std::move(meTask);
-    auto accessTask = m_api->getJson(QStringLiteral("access"));
+    auto accessTask = m_api->getJson("access");
     const Json access = co_await std::move(accessTask);
     if (!self || m_api->token() != startToken) {
         co_return;
@@ -471,7 +470,7 @@ QCoro::Task<void> SessionController::logout() {
     QPointer<SessionController> self(this);
     bool confirmed = true;
     try {
-        auto loggingOut = m_api->apiRequest(QStringLiteral("POST"), QStringLiteral("auth/logout"));
+        auto loggingOut = m_api->apiRequest(QStringLiteral("POST"), "auth/logout");
         co_await std::move(loggingOut);
     } catch (const ApiError& e) {
         if (e.statusCode() != 401) {

@@ -25,7 +25,7 @@ DashboardModel::DashboardModel(QObject* parent) : QObject(parent), m_loader(new 
         if (!session) {
             throw StateError(QStringLiteral("Oturum bulunamadı."));
         }
-        auto loading = session->apiClient().getJson(QStringLiteral("dashboard"));
+        auto loading = session->apiClient().getJson("dashboard");
         co_return co_await std::move(loading);
     });
     connect(m_loader, &AsyncLoader::outcomeChanged, this, &DashboardModel::cardsChanged);

@@ -6,6 +6,7 @@
 #include "core/forms/filedialogs.h"
 #include "core/forms/formatters.h"
 #include "core/net/errors.h"
+#include "core/net/journalledwrites.h"
 #include "core/net/operationjournal.h"
 #include "core/net/outcome.h"
 #include "core/session/pendingwrites.h"
@@ -15,6 +16,22 @@ namespace pelvoran {
 namespace {
 
 const QString kNoSessionText = QStringLiteral("Oturum bulunamadı.");
+const QString kDiscardedText = QStringLiteral("Kayıt işlem günlüğünden silindi.");
+const QString kForeignEntryText = QStringLiteral(
+    "Bu kayıt uygulamanın kendi işlemlerinden biri değil; sunucuya gönderilmez. Dışa aktarıp "
+    "silebilirsiniz.");
+
+// Answers after which the same request can never succeed: no such path, method or resource.
+bool lastingRefusal(std::optional<int> status) {
+    return status == 404 || status == 405 || status == 410;
+}
+
+QString lastingRefusalText(int status) {
+    return QStringLiteral(
+               "Sunucu bu işlemi kalıcı olarak reddetti (HTTP %1); aynı kayıt yeniden gönderilse "
+               "de kabul edilmez.")
+        .arg(status);
+}
 
 QString lineByState(const Json& object, const std::vector<std::pair<const char*, QString>>& table,
                     const QString& otherwise) {
@@ -35,7 +52,7 @@ SettingsPageModel::SettingsPageModel(QObject* parent) : QObject(parent), m_backu
         if (!session) {
             throw StateError(kNoSessionText);
         }
-        QCoro::Task<Json> loading = session->apiClient().getJson(QStringLiteral("backups/status"));
+        QCoro::Task<Json> loading = session->apiClient().getJson("backups/status");
         co_return co_await std::move(loading);
     });
     connect(m_backups, &AsyncLoader::outcomeChanged, this, &SettingsPageModel::backupsChanged);
@@ -107,7 +124,20 @@ QVariantList SettingsPageModel::pendingOperations() const {
         return out;
     }
     for (const Json& entry : m_session->pendingOperations()) {
-        out.append(QVariantMap{{QStringLiteral("title"), pendingTitle(entry)}});
+        const bool known = resendable(entry);
+        const auto refusal = m_lastingRefusals.find(JournalEntry::operationId(entry).value_or(QString()));
+        const bool refused = refusal != m_lastingRefusals.end();
+        QString note;
+        if (!known) {
+            note = kForeignEntryText;
+        } else if (refused) {
+            note = lastingRefusalText(refusal->second) + QStringLiteral(" Kaydı silebilirsiniz.");
+        }
+        out.append(QVariantMap{{QStringLiteral("title"), pendingTitle(entry)},
+                               {QStringLiteral("known"), known},
+                               {QStringLiteral("note"), note},
+                               {QStringLiteral("discardable"),
+                                (!known || refused) && JournalEntry::operationId(entry).has_value()}});
     }
     return out;
 }
@@ -244,7 +274,7 @@ QCoro::Task<void> SettingsPageModel::exportDataNow() {
     if (!session) {
         co_return;
     }
-    QCoro::Task<Json> loading = session->apiClient().getJson(QStringLiteral("export"));
+    QCoro::Task<Json> loading = session->apiClient().getJson("export");
     Outcome<Json> answer = co_await attempt(std::move(loading));
     if (!self || !session) {
         co_return;
@@ -273,13 +303,80 @@ QCoro::Task<void> SettingsPageModel::exportEarlierJournalsNow() {
 QCoro::Task<void> SettingsPageModel::resolveUncertainOperation(Json entry) {
     QPointer<SettingsPageModel> self = this;
     QPointer<SessionController> session = m_session;
-    if (!session || !JournalEntry::operationId(entry) || m_busy) {
+    const std::optional<QString> operationId = JournalEntry::operationId(entry);
+    if (!session || !operationId || m_busy) {
+        co_return;
+    }
+    if (!resendable(entry)) {
+        // Not asked about either: nothing of an entry the app did not make goes to the server.
+        showMessage(kForeignEntryText);
         co_return;
     }
     std::function<QCoro::Task<std::optional<QString>>()> step = [&]() -> QCoro::Task<std::optional<QString>> {
         QCoro::Task<PendingResolution> resolving = resolvePendingWrite(self, session, entry);
-        const PendingResolution resolved = co_await std::move(resolving);
-        co_return resolved.text;
+        int status = 0;
+        try {
+            const PendingResolution resolved = co_await std::move(resolving);
+            co_return resolved.text;
+        } catch (const ApiError& e) {
+            // Any other failure is shown as it is; these leave the entry that can never succeed.
+            if (!lastingRefusal(e.statusCode()) || !self || !session) {
+                throw;
+            }
+            status = *e.statusCode();
+        }
+        self->m_lastingRefusals[*operationId] = status;
+        Q_EMIT self->changed();
+        QCoro::Task<bool> discarding = confirmAction(
+            self, lastingRefusalText(status) + QStringLiteral(" Kayıt işlem günlüğünden silinsin mi?"));
+        const bool discard = co_await std::move(discarding);
+        if (!discard || !session) {
+            co_return std::nullopt;
+        }
+        QCoro::Task<void> removing = session->journalRemove(*operationId);
+        co_await std::move(removing);
+        co_return kDiscardedText;
+    };
+    QCoro::Task<void> running = runAction(std::move(step));
+    co_await std::move(running);
+}
+
+void SettingsPageModel::exportOperation(int index) {
+    if (!m_session || index < 0 || index >= static_cast<int>(m_session->pendingOperations().size())) {
+        return;
+    }
+    const Json& entry = m_session->pendingOperations()[static_cast<size_t>(index)];
+    const QString name = QStringLiteral("pelvoran-islem-%1.json")
+                             .arg(JournalEntry::operationId(entry).value_or(QString()).left(8));
+    saveAndTell(compactJson(entry).toUtf8(), name, QStringLiteral("İşlem kaydı dışa aktarıldı."));
+}
+
+void SettingsPageModel::discardOperation(int index) {
+    if (!m_session || index < 0 || index >= static_cast<int>(m_session->pendingOperations().size())) {
+        return;
+    }
+    discardOperationNow(m_session->pendingOperations()[static_cast<size_t>(index)]);
+}
+
+QCoro::Task<void> SettingsPageModel::discardOperationNow(Json entry) {
+    QPointer<SettingsPageModel> self = this;
+    QPointer<SessionController> session = m_session;
+    const std::optional<QString> operationId = JournalEntry::operationId(entry);
+    if (!session || !operationId || m_busy ||
+        (resendable(entry) && !m_lastingRefusals.contains(*operationId))) {
+        co_return;
+    }
+    std::function<QCoro::Task<std::optional<QString>>()> step = [&]() -> QCoro::Task<std::optional<QString>> {
+        QCoro::Task<bool> asked = confirmAction(
+            self, QStringLiteral("Bu kayıt işlem günlüğünden silinsin mi? Sunucuya gönderilmez; dışa "
+                                 "aktarmadıysanız içeriği kaybolur."));
+        const bool confirmed = co_await std::move(asked);
+        if (!confirmed || !session) {
+            co_return std::nullopt;
+        }
+        QCoro::Task<void> removing = session->journalRemove(*operationId);
+        co_await std::move(removing);
+        co_return kDiscardedText;
     };
     QCoro::Task<void> running = runAction(std::move(step));
     co_await std::move(running);

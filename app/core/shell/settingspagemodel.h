@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -34,7 +35,8 @@ class SettingsPageModel : public QObject {
     Q_PROPERTY(bool showsUnreadableJournal READ showsUnreadableJournal NOTIFY changed)
     Q_PROPERTY(QString unreadableJournalText READ unreadableJournalText NOTIFY changed)
     Q_PROPERTY(bool unreadableJournalExported READ unreadableJournalExported NOTIFY changed)
-    // One {title} per pending operation, in the journal's order.
+    // One {title, known, note, discardable} per pending operation, in the journal's order: known when it
+    // is one of the app's own kinds of write (only those are sent again); note says why one is not.
     Q_PROPERTY(QVariantList pendingOperations READ pendingOperations NOTIFY changed)
     Q_PROPERTY(pelvoran::AsyncLoader* backups READ backups CONSTANT)
     // The backup card's lines for what was last loaded.
@@ -63,8 +65,8 @@ public:
     // "path · first 8 characters of the operation id".
     [[nodiscard]] static QString pendingTitle(const Json& entry);
     [[nodiscard]] static QStringList backupLinesFor(const Json& status);
-    // Whether a stored entry may go to the server again as it is: a UUID, POST or PATCH, and a relative
-    // path under the API.
+    // Whether a stored entry may go to the server again as it is: a UUID and one of the app's own kinds
+    // of write (method and path shape, journalledwrites).
     [[nodiscard]] static bool resendable(const Json& entry);
 
     Q_INVOKABLE void openPaymentAccounts();
@@ -72,12 +74,18 @@ public:
     Q_INVOKABLE void exportData();
     Q_INVOKABLE void exportEarlierJournals();
     Q_INVOKABLE void resolve(int index);
+    // Saves the entry as JSON to a file the user chooses.
+    Q_INVOKABLE void exportOperation(int index);
+    // Removes an entry that is not sent again (not the app's own, or lastingly refused) after a
+    // confirmation.
+    Q_INVOKABLE void discardOperation(int index);
     Q_INVOKABLE void exportUnreadableJournal();
     Q_INVOKABLE void discardUnreadableJournal();
 
     QCoro::Task<void> exportDataNow();
     QCoro::Task<void> exportEarlierJournalsNow();
     QCoro::Task<void> resolveUncertainOperation(Json entry);
+    QCoro::Task<void> discardOperationNow(Json entry);
     QCoro::Task<void> exportUnreadableJournalNow();
     QCoro::Task<void> discardUnreadableJournalNow();
 
@@ -101,6 +109,8 @@ private:
     AsyncLoader* m_backups;
     bool m_busy = false;
     std::optional<QString> m_exportedUnreadable;
+    // Entries the server refused for good when they were sent again: operation id → status.
+    std::map<QString, int> m_lastingRefusals;
 };
 
 }  // namespace pelvoran

@@ -259,7 +259,7 @@ QCoro::Task<void> WorkspaceShell::loadContext() {
     QPointer<WorkspaceShell> self(this);
     QPointer<SessionController> session = m_session;
     try {
-        auto loading = session->apiClient().getJson(QStringLiteral("context"));
+        auto loading = session->apiClient().getJson("context");
         Json context = co_await std::move(loading);
         if (!self) {
             co_return;

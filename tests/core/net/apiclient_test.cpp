@@ -141,16 +141,21 @@ TEST(ApiClientTest, IdentifiersStayOneSegmentOfThePath) {
     TestServices t(server);
     ApiClient api(t.services);
 
-    (void)apiFailure(api.getJson("customer-files/" + ApiClient::pathSegment("a/../../auth/logout?x=1#f")));
+    (void)apiFailure(api.getJson({"customer-files", QStringLiteral("a/../../auth/logout?x=1#f")}));
     auto seen = server.requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].target, "/api/customer-files/a%2F..%2F..%2Fauth%2Flogout%3Fx%3D1%23f");
 
-    EXPECT_EQ(ApiClient::pathSegment(QStringLiteral("Çağrı 1+2")),
-              QStringLiteral("%C3%87a%C4%9Fr%C4%B1%201%2B2"));
+    // Values that would change the path are refused before anything leaves.
+    server.clearRequests();
     for (const QString& bad : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
-        EXPECT_THROW((void)ApiClient::pathSegment(bad), FormatError);
+        EXPECT_THROW(awaitTask(api.getJson({"customer-files", bad})), FormatError);
+        EXPECT_THROW(awaitTask(api.apiRequest("POST", {"customer-files", bad, "void"}, write("op-1"))),
+                     FormatError);
+        EXPECT_THROW(awaitTask(api.getBytes({"customer-files", bad, "assets", QStringLiteral("a")})),
+                     FormatError);
     }
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(ApiClientTest, QueryValuesArePercentEncodedAndHeadersAreOnlyTheNeededOnes) {
@@ -305,7 +310,7 @@ TEST(ApiClientTest, AWriteIsJournalledBeforeItIsSent) {
     const Json body{{"operationId", toStd(id)}, {"name", "Ana"}};
     bool done = false;
     auto taskBody = [&]() -> QCoro::Task<void> {
-        co_await f.api->apiRequest(QStringLiteral("PATCH"), QStringLiteral("warehouses/w-1"), body);
+        co_await f.api->apiRequest(QStringLiteral("PATCH"), "warehouses/w-1", body);
         done = true;
     };
     auto task = taskBody();
@@ -339,11 +344,30 @@ TEST(ApiClientTest, OnlyTextOperationIdsOfASignedInClientAreJournalled) {
     EXPECT_EQ(server.count("POST", "stock/change"), 3u);
 }
 
+// The journal holds only what the profile page may send again: an identified write of another kind is
+// neither journalled nor sent.
+TEST(ApiClientTest, OnlyTheAppsOwnKindsOfWriteAreJournalled) {
+    FakeServer server;
+    server.expectUnknown(true);
+    JournalFixture f(server);
+    for (const char* method : {"POST", "PATCH"}) {
+        for (const ApiPath& path : {ApiPath{"auth/logout"}, ApiPath{"sales", QStringLiteral("s-1"), "refund"},
+                                    ApiPath{"catalog/preview"}}) {
+            SCOPED_TRACE(std::string(method) + " " + path.text().toStdString());
+            EXPECT_THROW(awaitTask(f.api->apiRequest(method, path, write(ApiClient::newOperationId()))),
+                         StateError);
+        }
+    }
+    EXPECT_THROW(awaitTask(f.api->apiRequest("PATCH", "sales", write("op-1"))), StateError);
+    EXPECT_TRUE(f.stored().empty());
+    EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(ApiClientTest, AChangedBodyUnderARecordedIdentifierIsRefusedBeforeSending) {
     FakeServer server;
     server.on("POST", "sales", FakeResponse::json(Json::object(), 503));
     server.on("POST", "customer-files", FakeResponse::json(Json::object(), 503));
-    server.on("PATCH", "sales", FakeResponse::json(Json::object(), 503));
+    server.on("PATCH", "customer-files/f-1", FakeResponse::json(Json::object(), 503));
     JournalFixture f(server);
     const QString id = ApiClient::newOperationId();
     (void)apiFailure(f.api->apiRequest("POST", "sales", write(id)));
@@ -360,14 +384,14 @@ TEST(ApiClientTest, AChangedBodyUnderARecordedIdentifierIsRefusedBeforeSending) 
     struct Changed {
         const char* name;
         QString method;
-        QString path;
+        ApiPath path;
         Json body;
     } changed[] = {
-        {"other value", "POST", "sales", write(id, 6)},
-        {"other path", "POST", "customer-files", write(id)},
-        {"other method", "PATCH", "sales", write(id)},
-        {"other key order", "POST", "sales", Json{{"amount", 5}, {"operationId", toStd(id)}}},
-        {"12 as 12.0", "POST", "sales", Json{{"operationId", toStd(id)}, {"amount", 5.0}}},
+        {"other value", "POST", {"sales"}, write(id, 6)},
+        {"other path", "POST", {"customer-files"}, write(id)},
+        {"other method", "PATCH", {"customer-files", QStringLiteral("f-1")}, write(id)},
+        {"other key order", "POST", {"sales"}, Json{{"amount", 5}, {"operationId", toStd(id)}}},
+        {"12 as 12.0", "POST", {"sales"}, Json{{"operationId", toStd(id)}, {"amount", 5.0}}},
     };
     for (const auto& c : changed) {
         SCOPED_TRACE(c.name);
@@ -393,7 +417,7 @@ TEST(ApiClientTest, AnAnswerAfterTheTokenChangedLeavesTheRecordAndTheSession) {
         bool finished = false;
         auto runnerBody = [&]() -> QCoro::Task<void> {
             try {
-                co_await f.api->apiRequest(QStringLiteral("POST"), QStringLiteral("sales"), write(id));
+                co_await f.api->apiRequest(QStringLiteral("POST"), "sales", write(id));
             } catch (const ApiError& e) {
                 failure = Failure{e.message(), e.statusCode()};
             }
@@ -446,7 +470,7 @@ TEST(ApiClientTest, AFailedRemovalReachesTheCallerAndKeepsTheRecord) {
     std::optional<QString> error;
     auto runnerBody = [&]() -> QCoro::Task<void> {
         try {
-            co_await f.api->apiRequest(QStringLiteral("POST"), QStringLiteral("sales"), write(id));
+            co_await f.api->apiRequest(QStringLiteral("POST"), "sales", write(id));
         } catch (const std::exception& e) {
             error = errorText(e);
         }
@@ -505,14 +529,16 @@ TEST(ApiClientTest, ADroppedWriteOnAReusedConnectionIsNotResent) {
     FakeServer server;
     server.on("GET", "context", FakeResponse::json({{"ok", true}}));
     server.on("POST", "sales", FakeResponse::dropped(50));
-    server.on("PATCH", "sales", FakeResponse::dropped(50));
+    server.on("PATCH", "customer-files/f-1", FakeResponse::dropped(50));
     JournalFixture f(server);
     awaitTask(f.api->getJson("context"));  // opens the keep-alive connection the writes reuse
-    for (const char* method : {"POST", "PATCH"}) {
+    for (const auto& [method, path] :
+         {std::pair{"POST", "sales"}, std::pair{"PATCH", "customer-files/f-1"}}) {
         SCOPED_TRACE(method);
-        auto failure = apiFailure(f.api->apiRequest(method, "sales", write(ApiClient::newOperationId())));
+        auto failure = apiFailure(f.api->apiRequest(method, *ApiPath::fromText(QString::fromLatin1(path)),
+                                                    write(ApiClient::newOperationId())));
         EXPECT_EQ(failure->message, kOutcomeUnknownText);
-        EXPECT_EQ(server.count(method, "sales"), 1u);
+        EXPECT_EQ(server.count(method, path), 1u);
         awaitTask(f.api->getJson("context"));
     }
 }
@@ -598,7 +624,7 @@ TEST(ApiClientTest, TheSendPhaseHasItsOwnLimit) {
 TEST(ApiClientTest, TheReceivePhaseHasItsOwnLimitAndCatalogPathsALongerOne) {
     FakeServer server;
     server.on("GET", "context", FakeResponse::json({{"ok", true}}));
-    server.on("POST", "catalog/preview", FakeResponse::delayed(700, {{"rows", 3}}));
+    server.on("POST", "catalog/variants", FakeResponse::delayed(700, {{"rows", 3}}));
     server.on("POST", "stock/change", FakeResponse::delayed(700, {{"ok", true}}));
     server.on("POST", "sales", FakeResponse::delayed(450, {{"ok", true}}));
     JournalFixture f(server);
@@ -606,7 +632,7 @@ TEST(ApiClientTest, TheReceivePhaseHasItsOwnLimitAndCatalogPathsALongerOne) {
     f.useTimeouts(150, 2000, 300, 1500);
     awaitTask(f.api->getJson("context"));
 
-    Json preview = awaitTask(f.api->apiRequest("POST", "catalog/preview", write("op-catalog")));
+    Json preview = awaitTask(f.api->apiRequest("POST", "catalog/variants", write("op-catalog")));
     EXPECT_EQ(preview["rows"], 3);
     EXPECT_TRUE(f.stored().empty());
 
@@ -677,7 +703,7 @@ TEST(ApiClientTest, DownloadBytesHasItsOwnTexts) {
         std::optional<Failure> failure;
         auto runnerBody = [&]() -> QCoro::Task<void> {
             try {
-                co_await f.api->downloadBytes(QStringLiteral("file"));
+                co_await f.api->downloadBytes("file");
             } catch (const ApiError& e) {
                 failure = Failure{e.message(), e.statusCode()};
             }
@@ -784,7 +810,7 @@ TEST(ApiClientTest, CallersOfOneThumbnailShareOneDownloadAndFailuresAreForgotten
     int finished = 0;
     std::vector<QCoro::Task<void>> views;
     auto view = [&]() -> QCoro::Task<void> {
-        results.push_back(co_await api.getBytes(QStringLiteral("customer-files/f-1/assets/p"), query));
+        results.push_back(co_await api.getBytes("customer-files/f-1/assets/p", query));
         ++finished;
     };
     for (int i = 0; i < 3; ++i) {
@@ -800,7 +826,7 @@ TEST(ApiClientTest, CallersOfOneThumbnailShareOneDownloadAndFailuresAreForgotten
     finished = 0;
     auto failingView = [&]() -> QCoro::Task<void> {
         try {
-            co_await api.getBytes(QStringLiteral("customer-files/f-1/assets/p"), query);
+            co_await api.getBytes("customer-files/f-1/assets/p", query);
         } catch (const ApiError& e) {
             EXPECT_EQ(e.message(), kDownloadFailed);
             EXPECT_EQ(e.statusCode(), 500);

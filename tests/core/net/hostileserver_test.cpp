@@ -28,8 +28,8 @@ Json write(const QString& operationId) {
     return Json{{"operationId", toStd(operationId)}, {"amount", 5}};
 }
 
-Outcome<Json> post(JournalFixture& f, const char* path, const QString& operationId) {
-    auto request = f.api->apiRequest(QStringLiteral("POST"), QString::fromLatin1(path), write(operationId));
+Outcome<Json> post(JournalFixture& f, FixedPath path, const QString& operationId) {
+    auto request = f.api->apiRequest(QStringLiteral("POST"), path, write(operationId));
     return awaitTask(attempt(std::move(request)));
 }
 
@@ -89,7 +89,7 @@ TEST(HostileServerTest, AnUnreadableAnswerToAWriteIsAnAppliedWrite) {
     EXPECT_EQ(server.count("POST", "sales"), 1u);
 
     server.on("GET", "dashboard", FakeResponse::text("{\"a\":", 200, "application/json"));
-    auto read = f.api->getJson(QStringLiteral("dashboard"));
+    auto read = f.api->getJson("dashboard");
     const Outcome<Json> answer = awaitTask(attempt(std::move(read)));
     ASSERT_FALSE(answer.ok());
     EXPECT_FALSE(answer.failure().applied());
@@ -149,12 +149,12 @@ TEST(HostileServerTest, WaitingForAConnectionIsNotATimeout) {
 
     std::vector<QCoro::Task<Outcome<Json>>> slow;
     for (int i = 0; i < 6; ++i) {
-        slow.push_back(attempt(f.api->getJson(QStringLiteral("slow/%1").arg(i))));
+        slow.push_back(attempt(f.api->getJson({"slow", QString::number(i)})));
     }
-    auto thumbnail = attempt(f.api->getBytes(QStringLiteral("thumb"), Json{{"thumbnail", true}}));
-    auto seventh = attempt(f.api->getJson(QStringLiteral("fast")));
-    auto written = attempt(f.api->apiRequest(QStringLiteral("POST"), QStringLiteral("sales"),
-                                             write(ApiClient::newOperationId())));
+    auto thumbnail = attempt(f.api->getBytes("thumb", Json{{"thumbnail", true}}));
+    auto seventh = attempt(f.api->getJson("fast"));
+    auto written =
+        attempt(f.api->apiRequest(QStringLiteral("POST"), "sales", write(ApiClient::newOperationId())));
     EXPECT_EQ(f.api->inFlight(), ApiClient::maxInFlight);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.api->waiting() == 3; }, 500));
 
@@ -188,7 +188,7 @@ TEST(HostileServerTest, TheSendLimitIsASilenceLimit) {
     const Json body{{"fileName", "liste.xlsx"}, {"contentBase64", std::string(13'000'000, 'A')}};
     QElapsedTimer clock;
     clock.start();
-    auto request = f.api->apiRequest(QStringLiteral("POST"), QStringLiteral("catalog/preview"), body);
+    auto request = f.api->apiRequest(QStringLiteral("POST"), "catalog/preview", body);
     const Outcome<Json> outcome = awaitTask(attempt(std::move(request)), 60000);
     ASSERT_TRUE(outcome.ok()) << outcome.errorText().toStdString();
     EXPECT_EQ(outcome.value()["rows"], 1);
@@ -237,7 +237,7 @@ TEST(HostileServerTest, NoAttachmentOutlivesAFailedJournalWrite) {
     const QString folder = QDir(f.dir.path()).filePath(QStringLiteral("pending-media"));
 
     f.services.store->failWrites.insert(f.key());
-    auto first = f.api->apiRequest(QStringLiteral("POST"), QStringLiteral("customer-files/f-1/assets"), body);
+    auto first = f.api->apiRequest(QStringLiteral("POST"), "customer-files/f-1/assets", body);
     const Outcome<Json> refused = awaitTask(attempt(std::move(first)));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.failure().kind, Failure::Kind::State);
@@ -245,8 +245,7 @@ TEST(HostileServerTest, NoAttachmentOutlivesAFailedJournalWrite) {
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 
     f.services.store->failWrites.clear();
-    auto second =
-        f.api->apiRequest(QStringLiteral("POST"), QStringLiteral("customer-files/f-1/assets"), body);
+    auto second = f.api->apiRequest(QStringLiteral("POST"), "customer-files/f-1/assets", body);
     const Outcome<Json> sent = awaitTask(attempt(std::move(second)));
     ASSERT_TRUE(sent.ok()) << sent.errorText().toStdString();
     EXPECT_EQ(server.count("POST", "customer-files/f-1/assets"), 1u);

@@ -485,7 +485,7 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
     std::vector<std::optional<QString>> errors(kWrites);
     std::function<void()> launch;
     auto one = [&](int i) -> QCoro::Task<void> {
-        const QString path = QStringLiteral("sales");
+        const ApiPath path{"sales"};
         const Json body = plans[i].body;
         try {
             co_await f.api->apiRequest(QStringLiteral("POST"), path, body);
@@ -634,7 +634,7 @@ TEST(JournalTest, ASlowStoreNeverBlocksTheThreadAndTheEntryIsStoredFirst) {
     clock.start();
     bool finished = false;
     auto postBody = [&]() -> QCoro::Task<void> {
-        co_await f.api->apiRequest(QStringLiteral("POST"), QStringLiteral("sales"), plainWrite("op-1"));
+        co_await f.api->apiRequest(QStringLiteral("POST"), "sales", plainWrite("op-1"));
         finished = true;
     };
     auto post = postBody();

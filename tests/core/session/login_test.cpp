@@ -321,7 +321,7 @@ TEST_F(LoginTest, A401AtStartIsSilentButALater401ShowsTheExpiredText) {
     ASSERT_NE(showGate(view, &session), nullptr);
     ASSERT_TRUE(view.waitFor([&] { return session.signedIn(); }));
     server.on("GET", "dashboard", FakeResponse::json({{"message", "Oturum geçersiz."}}, 401));
-    EXPECT_THROW(awaitTask(session.apiClient().getJson(QStringLiteral("dashboard"))), ApiError);
+    EXPECT_THROW(awaitTask(session.apiClient().getJson("dashboard")), ApiError);
 
     ASSERT_TRUE(view.waitForItem(QStringLiteral("login-error")));
     EXPECT_EQ(view.text(QStringLiteral("login-error")), kExpired);

@@ -59,7 +59,7 @@ struct ShortLimitSession {
         server.clearRequests();
     }
     Outcome<Json> send(const QString& method, const QString& path, const Json& body) {
-        return awaitTask(sendJournalledWrite(nullptr, session.get(), method, path, body));
+        return awaitTask(sendJournalledWrite(nullptr, session.get(), method, *ApiPath::fromText(path), body));
     }
     // The server's outcome query for operationId, answered from what it applied.
     void answerOutcomeOf(const QString& operationId) {
@@ -229,6 +229,10 @@ TEST(PendingWritesTest, TheGuardMatchesTheSameMethodAndPathAndASaleWithAFile) {
         {"POST", "customer-files/f-1/assets", "POST", "customer-files/f-1/assets", true},
         {"PATCH", "payment-destinations/d-1", "POST", "payment-destinations", false},
         {"PATCH", "warehouses/w-1", "PATCH", "warehouses/w-1", true},
+        // A hand-made entry of no kind the app writes never stands in the way of one it does.
+        {"PATCH", "sales", "POST", "sales", false},
+        {"POST", "sales/../customer-files", "POST", "customer-files", false},
+        {"POST", "auth/logout", "POST", "customer-files", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.recordedMethod) + " " + c.recordedPath + " / " + c.method + " " + c.path);

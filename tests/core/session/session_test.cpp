@@ -361,7 +361,7 @@ TEST_F(SessionTest, A401LaterEndsTheSessionWithTheExpiredText) {
     auto session = signIn();
     server.on("GET", "context", FakeResponse::json({{"message", "Oturum geçersiz."}}, 401));
 
-    EXPECT_EQ(failureOf([&] { awaitTask(session->apiClient().getJson(QStringLiteral("context"))); }),
+    EXPECT_EQ(failureOf([&] { awaitTask(session->apiClient().getJson("context")); }),
               QStringLiteral("Oturum geçersiz."));
 
     EXPECT_FALSE(session->signedIn());
@@ -613,13 +613,13 @@ TEST_F(SessionTest, JournalledWritesGoThroughTheSessionJournalAndSurviveARestart
     // Another kind of write (a sale or a new file would wait for the unresolved sale).
     server.on("POST", "parties", [&](const RecordedRequest&) { return FakeResponse::json({{"id", "p-1"}}); });
 
-    auto write = session->apiClient().apiRequest(QStringLiteral("POST"), QStringLiteral("sales"),
+    auto write = session->apiClient().apiRequest(QStringLiteral("POST"), "sales",
                                                  Json{{"operationId", "op-1"}, {"quantity", 2}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.count("POST", "sales") == 1; }, 5000));
     pendingWhileSending = static_cast<int>(session->pendingOperations().size());
     EXPECT_FALSE(failureOf([&] { awaitTask(std::move(write)); }).isEmpty());
-    awaitTask(session->apiClient().apiRequest(QStringLiteral("POST"), QStringLiteral("parties"),
-                                              Json{{"operationId", "op-2"}}));
+    awaitTask(
+        session->apiClient().apiRequest(QStringLiteral("POST"), "parties", Json{{"operationId", "op-2"}}));
 
     EXPECT_EQ(pendingWhileSending, 1);
     const std::string expected =

@@ -46,7 +46,7 @@ struct SettingsView {
         awaitTask(signedIn.session->refreshIdentity());
         server.clearRequests();
     }
-    Outcome<Json> post(const QString& path, const Json& body) {
+    Outcome<Json> post(FixedPath path, const Json& body) {
         QCoro::Task<Json> sending =
             signedIn.session->apiClient().apiRequest(QStringLiteral("POST"), path, body);
         return awaitTask(attempt(std::move(sending)));
@@ -205,6 +205,148 @@ TEST(SettingsPageTest, OnlySafeEntriesAreResent) {
     EXPECT_FALSE(SettingsPageModel::resendable(entry("POST", "https://elsewhere/x", id)));
     EXPECT_FALSE(SettingsPageModel::resendable(entry("POST", "sales/../auth/logout", id)));
     EXPECT_FALSE(SettingsPageModel::resendable(entry("POST", "sales?x=1", id)));
+    EXPECT_FALSE(SettingsPageModel::resendable(entry("POST", "auth/logout", id)));
+    EXPECT_FALSE(SettingsPageModel::resendable(entry("PATCH", "sales", id)));
+}
+
+// Entries edited by hand into the protected storage: only the app's own kind of write is sent again;
+// the others are shown with why, saved to a file and discarded after a confirmation, never sent.
+TEST(SettingsPageTest, OnlyTheAppsOwnKindsOfWriteAreResent) {
+    SettingsView s({});
+    struct Case {
+        const char* method;
+        std::string path;
+        std::string id;
+        bool known;
+    };
+    const Case cases[] = {
+        {"POST", "auth/sessions/3f2504e0-4f89-41d3-9a0c-0305e82c3301/revoke",
+         "11111111-1111-4111-8111-111111111111", false},
+        {"POST", "devices/register", "22222222-2222-4222-8222-222222222222", false},
+        {"POST", "auth/logout", "33333333-3333-4333-8333-333333333333", false},
+        {"PATCH", "sales", "44444444-4444-4444-8444-444444444444", false},
+        {"POST", "sales", kId.toStdString(), true},
+    };
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    for (const Case& c : cases) {
+        entries.push_back(
+            {{"method", c.method}, {"path", c.path}, {"payload", {{"operationId", c.id}, {"n", 1}}}});
+    }
+    s.storeAndRefresh(s.signedIn.session->journalStorageKey(), QString::fromStdString(entries.dump()));
+    s.server.expectUnknown(true);
+    s.server.on("GET", "operations/" + kId.toStdString(), FakeResponse::json({{"found", false}}));
+    s.server.on("POST", "sales", FakeResponse::json({{"id", "sale-1"}}));
+    ASSERT_NE(s.load(), nullptr);
+    ASSERT_EQ(s.signedIn.session->pendingOperations().size(), 5u);
+
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(cases[i].path);
+        const QString n = QString::number(i);
+        EXPECT_EQ(s.shown(("settings-pending-resolve-" + n).toLatin1().constData()), cases[i].known);
+        EXPECT_EQ(s.shown(("settings-pending-export-" + n).toLatin1().constData()), !cases[i].known);
+        EXPECT_EQ(s.shown(("settings-pending-discard-" + n).toLatin1().constData()), !cases[i].known);
+        EXPECT_EQ(s.view.text("settings-pending-note-" + n),
+                  cases[i].known
+                      ? QString()
+                      : QStringLiteral("Bu kayıt uygulamanın kendi işlemlerinden biri değil; sunucuya "
+                                       "gönderilmez. Dışa aktarıp silebilirsiniz."));
+        // Resolving one all the same (its button is hidden) sends nothing and says why.
+        if (!cases[i].known) {
+            s.model->resolve(i);
+            EXPECT_EQ(s.messages.current(), s.view.text("settings-pending-note-" + n));
+            s.messages.dismiss();
+        }
+    }
+    s.view.screenshot(QStringLiteral("settings-pending-foreign"));
+    EXPECT_TRUE(s.server.requests().empty());
+
+    // One is saved to a file as it is stored.
+    auto& dialogs = *s.signedIn.services.fileDialogs;
+    const QString file = s.signedIn.tempDir.filePath(QStringLiteral("entry.json"));
+    dialogs.saveAnswers.push_back(file);
+    s.view.click(QStringLiteral("settings-pending-export-2"));
+    ASSERT_TRUE(s.view.waitFor(
+        [&] { return s.messages.current() == QStringLiteral("İşlem kaydı dışa aktarıldı."); }));
+    s.messages.dismiss();
+    EXPECT_EQ(dialogs.saveCalls.back().proposedName, QStringLiteral("pelvoran-islem-33333333.json"));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), entries[2].dump());
+
+    // Discarding asks first; declining keeps the entry.
+    s.view.click(QStringLiteral("settings-pending-discard-0"));
+    ASSERT_TRUE(s.view.waitForItem(QStringLiteral("confirm-no")));
+    s.view.click(QStringLiteral("confirm-no"));
+    ASSERT_TRUE(s.view.waitFor([&] { return !s.model->busy(); }));
+    ASSERT_TRUE(s.view.waitForGone(QStringLiteral("confirm-dialog")));
+    EXPECT_EQ(s.signedIn.session->pendingOperations().size(), 5u);
+    for (int left = 4; left > 1; --left) {
+        s.view.click(QStringLiteral("settings-pending-discard-0"));
+        ASSERT_TRUE(s.view.waitForItem(QStringLiteral("confirm-yes")));
+        s.view.click(QStringLiteral("confirm-yes"));
+        ASSERT_TRUE(
+            s.view.waitFor([&] { return s.signedIn.session->pendingOperations().size() == size_t(left); }));
+        EXPECT_EQ(s.messages.current(), QStringLiteral("Kayıt işlem günlüğünden silindi."));
+        s.messages.dismiss();
+        ASSERT_TRUE(s.view.waitForGone(QStringLiteral("confirm-dialog")));
+    }
+    EXPECT_TRUE(s.server.requests().empty());
+
+    // The app's own write, last in the list, is resent unchanged; the other left is never sent.
+    ASSERT_EQ(JournalEntry::path(s.signedIn.session->pendingOperations()[1]), QStringLiteral("sales"));
+    s.view.click(QStringLiteral("settings-pending-resolve-1"));
+    ASSERT_TRUE(s.view.waitForItem(QStringLiteral("confirm-yes")));
+    s.view.click(QStringLiteral("confirm-yes"));
+    ASSERT_TRUE(
+        s.view.waitFor([&] { return s.messages.current() == QStringLiteral("İşlem kesinleştirildi."); }));
+    const auto seen = s.server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].target, "/api/operations/" + kId.toStdString());
+    EXPECT_EQ(seen[1].method, "POST");
+    EXPECT_EQ(seen[1].target, "/api/sales");
+    EXPECT_EQ(seen[1].body, entries[4]["payload"].dump());
+    ASSERT_EQ(s.signedIn.session->pendingOperations().size(), 1u);
+    EXPECT_EQ(JournalEntry::method(s.signedIn.session->pendingOperations()[0]), QStringLiteral("PATCH"));
+}
+
+// A resend the server refuses for good (404, 405, 410) is never accepted later: the user is told why and
+// may discard it after a confirmation.
+TEST(SettingsPageTest, ALastingRefusalCanBeDiscardedAfterAConfirmation) {
+    for (const int status : {404, 405, 410}) {
+        SCOPED_TRACE(status);
+        SettingsView s({});
+        s.journal(QStringLiteral("customer-files/f-1/payments"),
+                  {{"operationId", kId.toStdString()}, {"n", 1}});
+        s.server.on("GET", "operations/" + kId.toStdString(), FakeResponse::json({{"found", false}}));
+        s.server.on("POST", "customer-files/f-1/payments", FakeResponse::json({{"error", "x"}}, status));
+        ASSERT_NE(s.load(), nullptr);
+        const QString why = QStringLiteral(
+                                "Sunucu bu işlemi kalıcı olarak reddetti (HTTP %1); aynı kayıt yeniden "
+                                "gönderilse de kabul edilmez.")
+                                .arg(status);
+
+        s.view.click(QStringLiteral("settings-pending-resolve-0"));
+        ASSERT_TRUE(s.view.waitForItem(QStringLiteral("confirm-yes")));
+        s.view.click(QStringLiteral("confirm-yes"));
+        const QString asked = why + " Kayıt işlem günlüğünden silinsin mi?";
+        ASSERT_TRUE(s.view.waitFor([&] {
+            QObject* message = s.view.find(QStringLiteral("confirm-message"));
+            return message && message->property("text").toString() == asked;
+        })) << s.messages.current().toStdString();
+        s.view.click(QStringLiteral("confirm-no"));
+        ASSERT_TRUE(s.view.waitFor([&] { return !s.model->busy(); }));
+        ASSERT_TRUE(s.view.waitForGone(QStringLiteral("confirm-dialog")));
+        EXPECT_EQ(s.signedIn.session->pendingOperations().size(), 1u);
+        EXPECT_EQ(s.view.text(QStringLiteral("settings-pending-note-0")), why + " Kaydı silebilirsiniz.");
+        ASSERT_TRUE(s.shown("settings-pending-discard-0"));
+
+        s.view.click(QStringLiteral("settings-pending-discard-0"));
+        ASSERT_TRUE(s.view.waitForItem(QStringLiteral("confirm-yes")));
+        s.view.click(QStringLiteral("confirm-yes"));
+        ASSERT_TRUE(s.view.waitFor([&] { return s.signedIn.session->pendingOperations().empty(); }));
+        EXPECT_EQ(s.messages.current(), QStringLiteral("Kayıt işlem günlüğünden silindi."));
+        EXPECT_EQ(s.server.count("POST", "customer-files/f-1/payments"), 1u);
+    }
 }
 
 TEST(SettingsPageTest, TheExportIsSavedOnlyWhenAFileWasChosen) {
@@ -263,7 +405,7 @@ TEST(SettingsPageTest, AnEntryWhoseAttachmentCannotBeReadIsNotResent) {
     SettingsView s({});
     const nlohmann::ordered_json payload = {{"operationId", kId.toStdString()},
                                             {"photo", {{"name", "cam.jpg"}, {"data", "AAAA"}}}};
-    s.journal(QStringLiteral("sales/photos"), payload);
+    s.journal(QStringLiteral("customer-files/f-1/assets"), payload);
     const QString key = s.signedIn.session->journalStorageKey();
     ASSERT_TRUE(QFile::remove(s.signedIn.session->mediaStore().mediaFileFor(key, kId)));
     awaitTask(s.signedIn.session->refreshIdentity());
@@ -276,7 +418,7 @@ TEST(SettingsPageTest, AnEntryWhoseAttachmentCannotBeReadIsNotResent) {
               QStringLiteral("Yerel dosya yüklemesi okunamıyor. Bu kaydı yeniden göndermeden önce dosyayı ve "
                              "işlem kimliğini kontrol edin."));
     EXPECT_EQ(s.view.find(QStringLiteral("confirm-dialog"), true), nullptr);
-    EXPECT_EQ(s.server.count("POST", "sales/photos"), 0u);
+    EXPECT_EQ(s.server.count("POST", "customer-files/f-1/assets"), 0u);
     EXPECT_EQ(s.signedIn.session->pendingOperations().size(), 1u);
 }
 
@@ -288,7 +430,7 @@ TEST(SettingsPageTest, AnUnreadableJournalIsShownExportedAndDiscardedAfterAConfi
     const Json sale = {{"operationId", kId.toStdString()}, {"quantity", 1}};
     s.server.on("POST", "sales", FakeResponse::json({{"id", "sale-1"}}));
 
-    Outcome<Json> refused = s.post(QStringLiteral("sales"), sale);
+    Outcome<Json> refused = s.post("sales", sale);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.errorText(), QStringLiteral("Bekleyen işlemler okunamadı."));
     EXPECT_EQ(s.server.count("POST", "sales"), 0u);
@@ -347,7 +489,7 @@ TEST(SettingsPageTest, AnUnreadableJournalIsShownExportedAndDiscardedAfterAConfi
     EXPECT_FALSE(s.shown("settings-unreadable-journal"));
     EXPECT_TRUE(s.signedIn.session->otherJournals().empty());
 
-    Outcome<Json> accepted = s.post(QStringLiteral("sales"), sale);
+    Outcome<Json> accepted = s.post("sales", sale);
     ASSERT_TRUE(accepted.ok()) << accepted.errorText().toStdString();
     EXPECT_EQ(s.server.count("POST", "sales"), 1u);
     EXPECT_TRUE(s.signedIn.session->pendingOperations().empty());
@@ -405,7 +547,7 @@ TEST(SettingsPageTest, AnUncertainSaleIsResolvedFromThePage) {
     SettingsView s({});
     const Json sale = {{"operationId", kId.toStdString()}, {"productId", "p-1"}, {"quantity", 2}};
     s.server.on("POST", "sales", FakeResponse::json({{"message", "Sunucu hatası."}}, 500));
-    ASSERT_FALSE(s.post(QStringLiteral("sales"), sale).ok());
+    ASSERT_FALSE(s.post("sales", sale).ok());
     ASSERT_EQ(s.signedIn.session->pendingOperations().size(), 1u);
 
     ASSERT_NE(s.load(), nullptr);
