@@ -5,6 +5,7 @@
 // leaves. The journal's figures are the keyring's, to compare runs by; they carry no goal, as the
 // store that ships is DPAPI. Prints "name: value" lines.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -239,10 +240,12 @@ int main(int argc, char** argv) {
         // A journal as a run has it: its own chain and attachment store, the list not yet read.
         SerialChain chain;
         PendingMediaStore media(*real, [&] { return dir.path(); });
-        OperationJournal journal(*real, media, chain, [&] { return key; });
+        OperationJournal journal(
+            *real, media, chain, [&] { return key; },
+            [&] { return QDir(dir.path()).filePath(OperationJournal::lockFileName); });
         std::vector<qint64> plainNs;
         std::vector<qint64> journalledNs;
-        // The part before the request leaves: one write of the list.
+        // The part before the request leaves: one read and one write of the list.
         std::vector<qint64> addNs;
         for (int round = 0; round <= kRounds; ++round) {
             api.onJournalAdd = nullptr;

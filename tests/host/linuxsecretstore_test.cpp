@@ -2,6 +2,7 @@
 // keyring daemon that this test starts for itself (with a scratch home), and stops at the end.
 #ifdef __linux__
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -132,7 +133,11 @@ TEST_F(LinuxSecretStoreTest, CarriesTheJournalAndItsAttachmentKey) {
     SerialChain chain;
     PendingMediaStore media(*store, [&] { return dir.path(); });
     const QString key = OperationJournal::storageKey("https://merkez.example.com", "u-1");
-    OperationJournal journal(*store, media, chain, [&] { return key; });
+    const auto lockFile = [&] {
+        return QDir(dir.path()).filePath(OperationJournal::lockFileName);
+    };
+    OperationJournal journal(
+        *store, media, chain, [&] { return key; }, lockFile);
     const Json photo{{"operationId", "op-1"}, {"photo", {{"name", "cam.jpg"}, {"data", "AAAA"}}}};
     test::awaitTask(journal.add(QStringLiteral("customer-files/f-1/assets"), photo));
     test::awaitTask(journal.add(QStringLiteral("sales"), Json{{"operationId", "op-2"}, {"amount", 12.5}}));
@@ -140,7 +145,8 @@ TEST_F(LinuxSecretStoreTest, CarriesTheJournalAndItsAttachmentKey) {
     std::unique_ptr<PluginSecureStore> later = test::registeredPluginStorage();
     PendingMediaStore laterMedia(*later, [&] { return dir.path(); });
     SerialChain laterChain;
-    OperationJournal reopened(*later, laterMedia, laterChain, [&] { return key; });
+    OperationJournal reopened(
+        *later, laterMedia, laterChain, [&] { return key; }, lockFile);
     const Json entries = test::awaitTask(reopened.loadJournal(key));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0]["payload"], photo);

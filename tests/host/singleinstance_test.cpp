@@ -162,7 +162,9 @@ TEST(SingleInstanceChild, AnInstance) {
     FileStore store(QDir(folder).filePath(QStringLiteral("store.json")));
     PendingMediaStore media(store, [folder] { return folder; });
     SerialChain chain;
-    OperationJournal journal(store, media, chain, [] { return kJournalKey; });
+    OperationJournal journal(
+        store, media, chain, [] { return kJournalKey; },
+        [folder] { return QDir(folder).filePath(OperationJournal::lockFileName); });
     say("ready");
     bool quit = false;
     QSocketNotifier commands(0, QSocketNotifier::Read);

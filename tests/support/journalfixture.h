@@ -1,4 +1,5 @@
 #pragma once
+#include <QDir>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -32,8 +33,9 @@ struct JournalFixture {
     void reopen() {
         journal.reset();
         media = std::make_unique<PendingMediaStore>(*services.store, [this] { return dir.path(); });
-        journal =
-            std::make_unique<OperationJournal>(*services.store, *media, chain, [this] { return key(); });
+        journal = std::make_unique<OperationJournal>(
+            *services.store, *media, chain, [this] { return key(); },
+            [this] { return QDir(dir.path()).filePath(OperationJournal::lockFileName); });
         journal->onCurrentEntries = [this](Json entries) {
             display = std::move(entries);
             ++published;

@@ -86,8 +86,12 @@ bool JournalEntry::sameKind(const Json& entry, const QString& method, const QStr
 }
 
 OperationJournal::OperationJournal(SecureStore& store, PendingMediaStore& media, SerialChain& chain,
-                                   std::function<QString()> currentKey)
-    : m_store(store), m_media(media), m_chain(chain), m_currentKey(std::move(currentKey)) {}
+                                   std::function<QString()> currentKey, std::function<QString()> lockFile)
+    : m_store(store),
+      m_media(media),
+      m_chain(chain),
+      m_currentKey(std::move(currentKey)),
+      m_lock(std::move(lockFile)) {}
 
 QString OperationJournal::storageKey(const QString& baseUrl, const Json& userId) {
     const QString id = userId.is_string() ? fromStd(userId.get<std::string>()) : compactJson(userId);
@@ -99,7 +103,7 @@ QCoro::Task<void> OperationJournal::add(QString path, Json payload, QString meth
     const QString key = m_currentKey();
     // Named, not a temporary of the co_await expression (g++ 12 destroys those twice).
     std::function<QCoro::Task<void>()> step = [this, key, path, payload, method, sameKind] {
-        return addStep(key, path, payload, method, sameKind);
+        return underLock([=, this] { return addStep(key, path, payload, method, sameKind); });
     };
     QCoro::Task<void> running = m_chain.run<void>(std::move(step));
     co_await std::move(running);
@@ -108,7 +112,7 @@ QCoro::Task<void> OperationJournal::add(QString path, Json payload, QString meth
 QCoro::Task<void> OperationJournal::remove(QString operationId) {
     const QString key = m_currentKey();
     std::function<QCoro::Task<void>()> step = [this, key, operationId] {
-        return removeStep(key, operationId);
+        return underLock([=, this] { return removeStep(key, operationId); });
     };
     QCoro::Task<void> running = m_chain.run<void>(std::move(step));
     co_await std::move(running);
@@ -116,9 +120,16 @@ QCoro::Task<void> OperationJournal::remove(QString operationId) {
 
 QCoro::Task<void> OperationJournal::discardUnreadable(QString key, QString text) {
     std::function<QCoro::Task<void>()> step = [this, key, text] {
-        return discardStep(key, text);
+        return underLock([=, this] { return discardStep(key, text); });
     };
     QCoro::Task<void> running = m_chain.run<void>(std::move(step));
+    co_await std::move(running);
+}
+
+QCoro::Task<void> OperationJournal::underLock(std::function<QCoro::Task<void>()> step) {
+    QCoro::Task<std::shared_ptr<ProcessLock::Held>> locking = m_lock.acquire();
+    const std::shared_ptr<ProcessLock::Held> held = co_await std::move(locking);
+    QCoro::Task<void> running = step();
     co_await std::move(running);
 }
 
@@ -139,6 +150,10 @@ QCoro::Task<void> OperationJournal::discardStep(QString key, QString text) {
 }
 
 Json OperationJournal::adopt(const QString& key, const std::optional<QString>& stored) {
+    return keep(key, stored).entries;
+}
+
+OperationJournal::List& OperationJournal::keep(const QString& key, const std::optional<QString>& stored) {
     m_lists.erase(key);
     Json entries = Json::array();
     if (stored) {
@@ -149,32 +164,35 @@ Json OperationJournal::adopt(const QString& key, const std::optional<QString>& s
         entries = std::move(*parsed);
     }
     List& list = m_lists[key];
-    list.entries = entries;
-    list.texts.reserve(entries.size());
-    for (const auto& entry : entries) {
+    list.entries = std::move(entries);
+    list.texts.reserve(list.entries.size());
+    for (const auto& entry : list.entries) {
         list.texts.push_back(compactJsonUtf8(entry));
     }
-    return entries;
+    list.stored = stored;
+    return list;
 }
 
-QCoro::Task<void> OperationJournal::store(QString key, const List& list) {
+QCoro::Task<void> OperationJournal::store(QString key, List& list) {
+    QString text = listText(list.texts);
     try {
-        QCoro::Task<void> writing = m_store.write(key, listText(list.texts));
+        QCoro::Task<void> writing = m_store.write(key, text);
         co_await std::move(writing);
     } catch (...) {
         m_lists.erase(key);
         throw;
     }
+    list.stored = std::move(text);
 }
 
 QCoro::Task<OperationJournal::List*> OperationJournal::listOf(QString key) {
-    if (auto it = m_lists.find(key); it != m_lists.end()) {
-        co_return &it->second;
-    }
+    // Read under the lock every time: another window may have changed the list since.
     QCoro::Task<std::optional<QString>> reading = m_store.read(key);
     const std::optional<QString> stored = co_await std::move(reading);
-    adopt(key, stored);
-    co_return &m_lists.at(key);
+    if (auto it = m_lists.find(key); it != m_lists.end() && it->second.stored == stored) {
+        co_return &it->second;
+    }
+    co_return &keep(key, stored);
 }
 
 QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payload, QString method,

@@ -10,6 +10,7 @@
 
 #include "core/net/json.h"
 #include "core/net/pendingmediastore.h"
+#include "core/net/processlock.h"
 #include "core/net/securestore.h"
 #include "core/net/serialchain.h"
 
@@ -36,13 +37,18 @@ struct JournalEntry {
 
 // The record of writes whose outcome is not yet known: one compact JSON list per server and user in the
 // protected storage, attachments in the PendingMediaStore. add/remove take the journal key when they are
-// called and run on the shared chain, so no two read-modify-write steps interleave. The journal keeps the
-// list it last read or wrote for each key, so after the first step an add or a remove is one write.
+// called and run on the shared chain, so no two read-modify-write steps interleave; each step also holds
+// the lock file that every window of the app on this user's storage takes, and reads the list afresh
+// under it, so another window's entries are never written over. The journal keeps the list it last read
+// or wrote for each key: while the stored text is still that one, a step parses nothing.
 class OperationJournal {
 public:
-    // currentKey: the journal key of the session as it is now (storageKey of its server and user).
+    // currentKey: the journal key of the session as it is now (storageKey of its server and user);
+    // lockFile: the file every journal on this storage locks (in the user's application folder).
     OperationJournal(SecureStore& store, PendingMediaStore& media, SerialChain& chain,
-                     std::function<QString()> currentKey);
+                     std::function<QString()> currentKey, std::function<QString()> lockFile);
+
+    static constexpr const char* lockFileName = "journal.lock";
 
     static constexpr const char* keyPrefix = "norvik.pending.";
 
@@ -89,22 +95,28 @@ private:
     QCoro::Task<void> addStep(QString key, QString path, Json payload, QString method, SameKind sameKind);
     QCoro::Task<void> removeStep(QString key, QString operationId);
     QCoro::Task<void> discardStep(QString key, QString text);
+    // Runs step while holding the lock of every journal on this storage.
+    QCoro::Task<void> underLock(std::function<QCoro::Task<void>()> step);
     // A journal's list as the steps build on it, with each entry's compact text, so a step serialises
-    // only the entry it adds.
+    // only the entry it adds, and the stored text it was read from or written as (nothing: none stored).
     struct List {
         Json entries = Json::array();
         std::vector<std::string> texts;
+        std::optional<QString> stored;
     };
-    // The list of key the steps build on: the one kept, or read now and kept.
+    // The list of key as stored now: the one kept while the stored text is still its own, else the one
+    // read now, kept.
     QCoro::Task<List*> listOf(QString key);
+    List& keep(const QString& key, const std::optional<QString>& stored);
     // Stores list under key; on failure forgets it, since what the store holds is then not known.
-    QCoro::Task<void> store(QString key, const List& list);
+    QCoro::Task<void> store(QString key, List& list);
     QCoro::Task<void> publishIfCurrent(QString key, const Json& entries);
 
     SecureStore& m_store;
     PendingMediaStore& m_media;
     SerialChain& m_chain;
     std::function<QString()> m_currentKey;
+    ProcessLock m_lock;
     // Touched only by steps on the chain (and adopt, called from one).
     std::map<QString, List> m_lists;
 };

@@ -151,7 +151,9 @@ void sealMedia(const QString& path, const QByteArray& key, const Json& payload) 
 }  // namespace
 
 PendingMediaStore::PendingMediaStore(SecureStore& store, std::function<QString()> appSupportDir)
-    : m_store(store), m_appSupportDir(std::move(appSupportDir)) {
+    : m_store(store), m_appSupportDir(appSupportDir), m_keyLock([appSupportDir] {
+          return QDir(appSupportDir()).filePath(QStringLiteral("pending-media-key.lock"));
+      }) {
     // One write at a time, in the order asked.
     m_sealer.setMaxThreadCount(1);
 }
@@ -168,19 +170,35 @@ QCoro::Task<QByteArray> PendingMediaStore::mediaKey() {
     co_return co_await std::move(keying);
 }
 
+QCoro::Task<std::optional<QByteArray>> PendingMediaStore::readKey() {
+    QCoro::Task<std::optional<QString>> reading = m_store.read(QString::fromLatin1(keyName));
+    const std::optional<QString> stored = co_await std::move(reading);
+    if (!stored) {
+        co_return std::nullopt;
+    }
+    const auto decoded =
+        QByteArray::fromBase64Encoding(stored->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != kKeyBytes) {
+        throw StateError(kUnreadable);
+    }
+    co_return decoded.decoded;
+}
+
 QCoro::Task<QByteArray> PendingMediaStore::readOrMakeKey() {
-    const QString name = QString::fromLatin1(keyName);
-    QCoro::Task<std::optional<QString>> reading = m_store.read(name);
+    QCoro::Task<std::optional<QByteArray>> reading = readKey();
     if (auto stored = co_await std::move(reading)) {
-        const auto decoded =
-            QByteArray::fromBase64Encoding(stored->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || decoded.decoded.size() != kKeyBytes) {
-            throw StateError(kUnreadable);
-        }
-        co_return decoded.decoded;
+        co_return *stored;
+    }
+    // Made under the lock and only when still missing there: another window may have just made one.
+    QCoro::Task<std::shared_ptr<ProcessLock::Held>> locking = m_keyLock.acquire();
+    const std::shared_ptr<ProcessLock::Held> held = co_await std::move(locking);
+    QCoro::Task<std::optional<QByteArray>> again = readKey();
+    if (auto stored = co_await std::move(again)) {
+        co_return *stored;
     }
     const QByteArray key = randomBytes(kKeyBytes);
-    QCoro::Task<void> writing = m_store.write(name, QString::fromLatin1(key.toBase64()));
+    QCoro::Task<void> writing =
+        m_store.write(QString::fromLatin1(keyName), QString::fromLatin1(key.toBase64()));
     co_await std::move(writing);
     co_return key;
 }

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/net/json.h"
+#include "core/net/processlock.h"
 #include "core/net/securestore.h"
 #include "core/net/serialchain.h"
 
@@ -23,8 +24,9 @@ public:
     static constexpr const char* keyName = "norvik.pending-media.key";
     static constexpr const char* folderName = "pending-media";
 
-    // The 32 key bytes; made from the secure random source and stored at first use (one at a time, so
-    // two first uses never make two keys).
+    // The 32 key bytes; made from the secure random source and stored at first use (one at a time, in
+    // this window and across windows under a lock file of their own, so two first uses never make two
+    // keys).
     [[nodiscard]] QCoro::Task<QByteArray> mediaKey();
     // "<appSupportDir>/pending-media/<sha256 hex of journalKey + "/" + operationId>.aes"; folder created.
     [[nodiscard]] QString mediaFileFor(const QString& journalKey, const QString& operationId);
@@ -42,10 +44,12 @@ public:
 private:
     [[nodiscard]] QString folder() const;
     QCoro::Task<QByteArray> readOrMakeKey();
+    QCoro::Task<std::optional<QByteArray>> readKey();
 
     SecureStore& m_store;
     std::function<QString()> m_appSupportDir;
     SerialChain m_keyChain;
+    ProcessLock m_keyLock;
     // Last: destroyed first, it waits for a write under way.
     QThreadPool m_sealer;
 };

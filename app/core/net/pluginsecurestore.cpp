@@ -13,6 +13,9 @@ void check(int status, const QString& text) {
     if (status == PELVORAN_STORAGE_MISSING) {
         throw StorageMissingError(text);
     }
+    if (status == PELVORAN_STORAGE_UNREADABLE) {
+        throw StorageUnreadableError(text);
+    }
     if (status != 0) {
         throw StateError(text);
     }
@@ -77,6 +80,23 @@ QCoro::Task<QMap<QString, QString>> PluginSecureStore::readAll() {
         };
         check(table.readAll(table.context, each, &values), kReadFailed);
         return values;
+    };
+    return onPool(m_worker, std::move(call));
+}
+
+QCoro::Task<std::optional<QString>> PluginSecureStore::startAfresh() {
+    const PelvoranSecureStorage table = m_table;
+    std::function<std::optional<QString>()> call = [table] {
+        std::optional<QString> kept;
+        if (!table.startAfresh) {
+            return kept;  // a plugin whose data never becomes unreadable
+        }
+        const PelvoranTextSink found = [](void* user, const char* text, size_t length) {
+            *static_cast<std::optional<QString>*>(user) =
+                QString::fromUtf8(text, static_cast<qsizetype>(length));
+        };
+        check(table.startAfresh(table.context, found, &kept), kWriteFailed);
+        return kept;
     };
     return onPool(m_worker, std::move(call));
 }

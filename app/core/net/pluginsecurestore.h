@@ -22,6 +22,7 @@ public:
     [[nodiscard]] QCoro::Task<void> write(QString key, QString value) override;
     [[nodiscard]] QCoro::Task<void> remove(QString key) override;
     [[nodiscard]] QCoro::Task<QMap<QString, QString>> readAll() override;
+    [[nodiscard]] QCoro::Task<std::optional<QString>> startAfresh() override;
 
 private:
     PelvoranSecureStorage m_table;

@@ -39,16 +39,31 @@ Rectangle {
             text: screen.services.storageError
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            // A kept file's full name has no spaces to break at.
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             color: Theme.startupMessage
             Accessible.name: text
         }
-        Button {
-            objectName: "storage-error-retry"
-            text: "Yeniden dene"
+        RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            onClicked: screen.services.checkStorage()
-            Accessible.name: text
+            spacing: 12
+
+            Button {
+                objectName: "storage-error-retry"
+                // Once the unreadable file is kept aside, the same check goes on with the new store.
+                text: screen.services.storageKeptAside === "" ? "Yeniden dene" : "Devam et"
+                enabled: !screen.services.startingAfresh
+                onClicked: screen.services.checkStorage()
+                Accessible.name: text
+            }
+            Button {
+                objectName: "storage-error-start-afresh"
+                visible: screen.services.storageUnreadable
+                text: "Baştan başla"
+                enabled: !screen.services.startingAfresh
+                onClicked: screen.services.startStorageAfresh(screen)
+                Accessible.name: text
+            }
         }
     }
 }

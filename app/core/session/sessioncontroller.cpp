@@ -1,5 +1,6 @@
 #include "core/session/sessioncontroller.h"
 
+#include <QDir>
 #include <QPointer>
 
 #include "core/net/errors.h"
@@ -42,8 +43,9 @@ SessionController::SessionController(AppServices* services, QObject* parent)
     : QObject(parent), m_services(services), m_api(new ApiClient(*services, this)) {
     m_mediaStore =
         std::make_unique<PendingMediaStore>(store(), [services] { return services->appSupportDir(); });
-    m_journal = std::make_unique<OperationJournal>(store(), *m_mediaStore, m_journalChain,
-                                                   [this] { return journalStorageKey(); });
+    m_journal = std::make_unique<OperationJournal>(
+        store(), *m_mediaStore, m_journalChain, [this] { return journalStorageKey(); },
+        [services] { return QDir(services->appSupportDir()).filePath(OperationJournal::lockFileName); });
     m_journal->onCurrentEntries = [this](Json entries) {
         m_pendingOperations = std::move(entries);
         notifyIfAlive();

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "core/forms/dialogs.h"
 #include "core/net/errors.h"
 #include "core/session/devicefacts.h"
 #include "core/shell/buildsettings.h"
@@ -57,6 +58,10 @@ public:
         refuse();
         co_return {};
     }
+    QCoro::Task<std::optional<QString>> startAfresh() override {
+        refuse();
+        co_return std::nullopt;
+    }
 
 private:
     [[noreturn]] static void refuse() { throw StateError(kNoSecureStoreText); }
@@ -77,6 +82,7 @@ void AppServices::checkStorage() {
 QCoro::Task<bool> AppServices::verifyStorage() {
     QPointer<AppServices> self(this);
     QString problem;
+    bool unreadable = false;
     if (!m_secureStore) {
         problem = kNoSecureStoreText;
     } else {
@@ -87,6 +93,9 @@ QCoro::Task<bool> AppServices::verifyStorage() {
             (void)co_await std::move(probing);
         } catch (const StorageMissingError&) {
             problem = kNoSecureStoreText;
+        } catch (const StorageUnreadableError&) {
+            problem = kSecureStoreUnreadableText;
+            unreadable = true;
         } catch (...) {
             problem = kSecureStoreUnreachableText;
         }
@@ -95,12 +104,64 @@ QCoro::Task<bool> AppServices::verifyStorage() {
         }
     }
     const bool ready = problem.isEmpty();
-    if (problem != m_storageError || ready != m_storageReady) {
-        m_storageError = problem;
+    setStorageState(problem, ready, unreadable, QString());
+    co_return ready;
+}
+
+void AppServices::setStorageState(QString problem, bool ready, bool unreadable, QString keptAside) {
+    if (problem != m_storageError || ready != m_storageReady || unreadable != m_storageUnreadable ||
+        keptAside != m_storageKeptAside) {
+        m_storageError = std::move(problem);
         m_storageReady = ready;
+        m_storageUnreadable = unreadable;
+        m_storageKeptAside = std::move(keptAside);
         Q_EMIT storageErrorChanged();
     }
-    co_return ready;
+}
+
+void AppServices::startStorageAfresh(QObject* context) {
+    if (m_startingAfresh || !m_storageUnreadable) {
+        return;
+    }
+    m_startingAfresh = true;
+    Q_EMIT storageErrorChanged();
+    auto detached = askAndStartAfresh(context);
+}
+
+QCoro::Task<void> AppServices::askAndStartAfresh(QObject* context) {
+    QPointer<AppServices> self(this);
+    QCoro::Task<bool> asking = confirmAction(context, kStartAfreshQuestion);
+    const bool confirmed = co_await std::move(asking);
+    if (!self) {
+        co_return;
+    }
+    std::optional<QString> kept;
+    bool failed = false;
+    if (confirmed) {
+        const std::shared_ptr<SecureStore> store = m_secureStore;
+        try {
+            QCoro::Task<std::optional<QString>> starting = store->startAfresh();
+            kept = co_await std::move(starting);
+        } catch (...) {
+            failed = true;
+        }
+        if (!self) {
+            co_return;
+        }
+    }
+    // Set before the state, so its one change signal carries both.
+    m_startingAfresh = false;
+    if (failed) {
+        setStorageState(kStorageKeepAsideFailedText, false, true, QString());
+    } else if (kept) {
+        setStorageState(kStorageKeptAsideText.arg(*kept), false, false, *kept);
+    }
+    Q_EMIT storageErrorChanged();
+    if (confirmed && !failed && !kept) {
+        // Nothing was unreadable by then (another window started afresh first): the check says how it is.
+        QCoro::Task<bool> checking = verifyStorage();
+        (void)co_await std::move(checking);
+    }
 }
 
 }  // namespace pelvoran

@@ -23,6 +23,20 @@ inline const QString kNoSecureStoreText = QStringLiteral(
 inline const QString kSecureStoreUnreachableText = QStringLiteral(
     "Korunan depolamaya ulaşılamıyor. Oturum, cihaz anahtarı ve bekleyen işlemler güvenle saklanamayacağı "
     "için giriş yapılamıyor. Sistemin anahtar deposu açıldıktan sonra yeniden deneyin.");
+inline const QString kSecureStoreUnreadableText = QStringLiteral(
+    "Korunan depolamadaki bilgiler bu kullanıcı hesabıyla açılamıyor (örneğin Windows parolası bir yönetici "
+    "tarafından sıfırlandıysa). Oturum, cihaz anahtarı ve bekleyen işlemler okunamadığı için giriş "
+    "yapılamıyor. Baştan başlayabilirsiniz: okunamayan dosya silinmez, yeni bir adla saklanır.");
+inline const QString kStartAfreshQuestion = QStringLiteral(
+    "Okunamayan depolama dosyası silinmeden yeni bir adla bir kenara alınacak ve boş bir depoyla baştan "
+    "başlanacak. İçindeki oturum, cihaz kaydı ve bekleyen işlemler bu uygulamada bir daha görünmez; yeniden "
+    "giriş yapmanız ve cihazın yeniden onaylanması gerekebilir. Baştan başlansın mı?");
+// %1: the kept file's full name.
+inline const QString kStorageKeptAsideText = QStringLiteral(
+    "Okunamayan depolama dosyası şu adla saklandı: %1\nYeni ve boş bir depoyla devam edebilirsiniz.");
+inline const QString kStorageKeepAsideFailedText = QStringLiteral(
+    "Okunamayan depolama dosyası bir kenara alınamadı. Dosyayı kullanan bir program varsa kapatıp yeniden "
+    "deneyin.");
 class FileDialogs;
 class InstallerLauncher;
 
@@ -45,6 +59,12 @@ class AppServices : public QObject {
     Q_PROPERTY(QString storageError READ storageError NOTIFY storageErrorChanged)
     // Whether the last check found the protected storage answering; the app signs nobody in until then.
     Q_PROPERTY(bool storageReady READ storageReady NOTIFY storageErrorChanged)
+    // Whether the storage answers but what it holds cannot be read: the user may start afresh.
+    Q_PROPERTY(bool storageUnreadable READ storageUnreadable NOTIFY storageErrorChanged)
+    // The name the unreadable data was kept under after starting afresh, "" before.
+    Q_PROPERTY(QString storageKeptAside READ storageKeptAside NOTIFY storageErrorChanged)
+    // While starting afresh is asked or under way.
+    Q_PROPERTY(bool startingAfresh READ startingAfresh NOTIFY storageErrorChanged)
 public:
     explicit AppServices(QObject* parent = nullptr);
     ~AppServices() override;
@@ -57,8 +77,15 @@ public:
     void setSecureStore(std::shared_ptr<SecureStore> store) { m_secureStore = std::move(store); }
     [[nodiscard]] QString storageError() const { return m_storageError; }
     [[nodiscard]] bool storageReady() const { return m_storageReady; }
+    [[nodiscard]] bool storageUnreadable() const { return m_storageUnreadable; }
+    [[nodiscard]] QString storageKeptAside() const { return m_storageKeptAside; }
+    [[nodiscard]] bool startingAfresh() const { return m_startingAfresh; }
     // Starts verifyStorage without waiting for it (the start and the error screen's retry).
     Q_INVOKABLE void checkStorage();
+    // The error screen's way out of unreadable storage, not waited for: asks in a dialog above context,
+    // then has the store keep its data aside and start empty. The screen then names the kept file
+    // until the next check.
+    Q_INVOKABLE void startStorageAfresh(QObject* context);
     // Asks the protected storage for one key: none registered, or one that does not answer (its service
     // is down), sets storageError; an answer sets storageReady. Gives whether it can be used.
     QCoro::Task<bool> verifyStorage();
@@ -106,8 +133,14 @@ private:
     Clock* m_clock = nullptr;
     std::unique_ptr<Clock> m_ownClock;
     std::shared_ptr<SecureStore> m_secureStore;
+    QCoro::Task<void> askAndStartAfresh(QObject* context);
+    void setStorageState(QString problem, bool ready, bool unreadable, QString keptAside);
+
     QString m_storageError;
     bool m_storageReady = false;
+    bool m_storageUnreadable = false;
+    QString m_storageKeptAside;
+    bool m_startingAfresh = false;
     NetworkOptions m_network;
     QString m_defaultServerUrl;
     QString m_appSupportDir;

@@ -551,7 +551,9 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
     // A new client and journal on the same store and folder.
     SerialChain chain;
     PendingMediaStore media(*f.services.store, [&] { return f.dir.path(); });
-    OperationJournal journal(*f.services.store, media, chain, [&] { return f.key(); });
+    OperationJournal journal(
+        *f.services.store, media, chain, [&] { return f.key(); },
+        [&] { return QDir(f.dir.path()).filePath(OperationJournal::lockFileName); });
     EXPECT_EQ(awaitTask(journal.loadJournal(f.key())), expectedDisplay);
     // Generous limits here: the resends must all be answered, whatever the machine's load.
     f.useTimeouts(5000, 5000, 5000);
@@ -584,9 +586,10 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
     EXPECT_TRUE(QDir(f.dir.path() + "/pending-media").entryList(QDir::Files).isEmpty());
 }
 
-// The journal keeps the list it last read or wrote: after the first step an add or a remove is one
-// write and no read; a write that failed makes the next step read again.
-TEST(JournalTest, AfterTheFirstReadEachStepIsOneWrite) {
+// The journal keeps the list it last read or wrote: each step reads the stored text once (another
+// window may have changed it) and writes once, and parses only a text it did not write or read itself;
+// a write that failed makes the next step build on the list as stored.
+TEST(JournalTest, EachStepIsOneReadAndOneWrite) {
     FakeServer server;
     JournalFixture f(server);
     f.storeJournalText(
@@ -597,18 +600,70 @@ TEST(JournalTest, AfterTheFirstReadEachStepIsOneWrite) {
     EXPECT_EQ(store.writes, 1);
     awaitTask(f.journal->add("sales", plainWrite("op-2")));
     awaitTask(f.journal->remove("op-1"));
-    EXPECT_EQ(store.reads, 1);
+    EXPECT_EQ(store.reads, 3);
     EXPECT_EQ(store.writes, 3);
     EXPECT_EQ(ids(f.stored()), (QStringList{"op-0", "op-2"}));
     EXPECT_EQ(ids(f.display), (QStringList{"op-0", "op-2"}));
 
-    const int reads = store.reads;
     store.failWrites.insert(f.key());
     EXPECT_THROW(awaitTask(f.journal->add("sales", plainWrite("op-3"))), StateError);
     store.failWrites.clear();
     awaitTask(f.journal->add("sales", plainWrite("op-4")));
-    EXPECT_EQ(store.reads, reads + 1);
     EXPECT_EQ(ids(f.stored()), (QStringList{"op-0", "op-2", "op-4"}));
+}
+
+// Two windows of the app on one store and one application folder (no one-window rule): each journal
+// builds on what the other stored, also with their steps in flight together on a slow store, and their
+// first attachments share one key.
+TEST(JournalTest, TwoWindowsOnOneStoreLoseNoEntryOfEachOther) {
+    FakeServer server;
+    JournalFixture f(server);
+    SerialChain otherChain;
+    PendingMediaStore otherMedia(*f.services.store, [&] { return f.dir.path(); });
+    OperationJournal other(
+        *f.services.store, otherMedia, otherChain, [&] { return f.key(); },
+        [&] { return QDir(f.dir.path()).filePath(OperationJournal::lockFileName); });
+
+    // One after the other: the second window's entry survives the first one's next step.
+    awaitTask(f.journal->add("sales", plainWrite("a-0")));
+    awaitTask(other.add("sales", plainWrite("b-0")));
+    awaitTask(f.journal->add("sales", plainWrite("a-1")));
+    awaitTask(other.remove("a-0"));
+    awaitTask(f.journal->add("sales", plainWrite("a-2")));
+    EXPECT_EQ(ids(f.stored()), (QStringList{"b-0", "a-1", "a-2"}));
+
+    // Together, every call answered later, so each window's read and write straddle the other's.
+    f.services.store->delayMs = 3;
+    // The attachment key both first ask for at once is made once.
+    auto firstKey = f.media->mediaKey();
+    auto otherKey = otherMedia.mediaKey();
+    const QByteArray key = awaitTask(std::move(firstKey));
+    EXPECT_EQ(awaitTask(std::move(otherKey)), key);
+    EXPECT_EQ(f.services.store->values.value(PendingMediaStore::keyName),
+              QString::fromLatin1(key.toBase64()));
+    std::vector<QCoro::Task<void>> steps;
+    QStringList expected{"b-0", "a-1", "a-2"};
+    for (int i = 0; i < 12; ++i) {
+        const QString a = QStringLiteral("a-x%1").arg(i);
+        const QString b = QStringLiteral("b-x%1").arg(i);
+        steps.push_back(f.journal->add("sales", i % 4 == 0 ? photoWrite(a) : plainWrite(a)));
+        steps.push_back(other.add("sales", i % 4 == 1 ? photoWrite(b) : plainWrite(b)));
+        expected << a << b;
+    }
+    steps.push_back(other.remove("a-1"));
+    expected.removeAll("a-1");
+    for (auto& step : steps) {
+        awaitTask(std::move(step));
+    }
+    f.services.store->delayMs = 0;
+    QStringList stored = ids(f.stored());
+    stored.sort();
+    expected.sort();
+    EXPECT_EQ(stored, expected);
+    // Both windows' attachments open with the one key stored.
+    for (const auto& entry : awaitTask(other.loadJournal(f.key()))) {
+        EXPECT_FALSE(JournalEntry::payloadUnavailable(entry)) << entry.dump();
+    }
 }
 
 // On a store that answers slowly the journalled write waits for its entry without holding the thread:

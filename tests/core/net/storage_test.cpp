@@ -95,3 +95,57 @@ TEST(StorageTest, TheErrorScreenSaysWhyAndRetries) {
     EXPECT_TRUE(view.waitFor([&] { return services.storageError().isEmpty(); }));
     EXPECT_TRUE(view.waitFor([&] { return services.storageReady(); }));
 }
+
+// Storage whose data can no longer be read (a lost key): the screen says so and offers to start
+// afresh; nothing moves until the user confirms; then it names the kept file and goes on with an
+// empty store.
+TEST(StorageTest, UnreadableStorageIsKeptAsideOnlyAfterAConfirmationAndTheAppStartsAfresh) {
+    auto store = std::make_shared<MemorySecureStore>();
+    store->values.insert(QStringLiteral("norvik.device"), QStringLiteral("d-1"));
+    store->unreadable = true;
+    AppServices services;
+    services.setSecureStore(store);
+    EXPECT_FALSE(awaitTask(services.verifyStorage()));
+    EXPECT_EQ(services.storageError(), kSecureStoreUnreadableText);
+    EXPECT_TRUE(services.storageUnreadable());
+
+    ViewHarness view;
+    ASSERT_NE(view.load(QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/StorageErrorScreen.qml")),
+                        {{QStringLiteral("services"), QVariant::fromValue(&services)}}),
+              nullptr);
+    EXPECT_EQ(view.text(QStringLiteral("storage-error-text")), kSecureStoreUnreadableText);
+    EXPECT_EQ(view.text(QStringLiteral("storage-error-retry")), QStringLiteral("Yeniden dene"));
+    ASSERT_NE(view.find(QStringLiteral("storage-error-start-afresh"), true), nullptr);
+    EXPECT_EQ(view.text(QStringLiteral("storage-error-start-afresh")), QStringLiteral("Baştan başla"));
+    view.screenshot(QStringLiteral("storage-unreadable"));
+
+    // "Vazgeç": nothing moved, the way out still offered.
+    view.click(QStringLiteral("storage-error-start-afresh"));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("confirm-no")));
+    EXPECT_EQ(view.text(QStringLiteral("confirm-message")), kStartAfreshQuestion);
+    view.click(QStringLiteral("confirm-no"));
+    EXPECT_TRUE(view.waitFor([&] { return !services.startingAfresh(); }));
+    EXPECT_TRUE(store->unreadable);
+    EXPECT_EQ(store->values.value(QStringLiteral("norvik.device")), QStringLiteral("d-1"));
+    EXPECT_EQ(services.storageError(), kSecureStoreUnreadableText);
+
+    // "Onayla": the data kept aside, its name shown, and the check goes on with the empty store.
+    ASSERT_TRUE(view.waitForGone(QStringLiteral("confirm-no")));
+    view.click(QStringLiteral("storage-error-start-afresh"));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("confirm-yes")));
+    view.click(QStringLiteral("confirm-yes"));
+    ASSERT_TRUE(view.waitFor([&] { return !services.storageKeptAside().isEmpty(); }));
+    EXPECT_EQ(services.storageKeptAside(), store->keptName);
+    EXPECT_EQ(store->keptAside.value(QStringLiteral("norvik.device")), QStringLiteral("d-1"));
+    EXPECT_TRUE(store->values.isEmpty());
+    EXPECT_EQ(view.text(QStringLiteral("storage-error-text")), kStorageKeptAsideText.arg(store->keptName));
+    EXPECT_EQ(view.find(QStringLiteral("storage-error-start-afresh"), true), nullptr);
+    EXPECT_EQ(view.text(QStringLiteral("storage-error-retry")), QStringLiteral("Devam et"));
+    EXPECT_FALSE(services.storageReady());
+    view.screenshot(QStringLiteral("storage-kept-aside"));
+
+    view.click(QStringLiteral("storage-error-retry"));
+    EXPECT_TRUE(view.waitFor([&] { return services.storageReady(); }));
+    EXPECT_TRUE(services.storageError().isEmpty());
+    EXPECT_TRUE(services.storageKeptAside().isEmpty());
+}
