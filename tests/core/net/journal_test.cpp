@@ -612,17 +612,28 @@ TEST(JournalTest, EachStepIsOneReadAndOneWrite) {
     EXPECT_EQ(ids(f.stored()), (QStringList{"op-0", "op-2", "op-4"}));
 }
 
+// A second window of the app: its own journal, chain and attachments on the fixture's store and
+// application folder.
+struct SecondWindow {
+    explicit SecondWindow(JournalFixture& f)
+        : media(*f.services.store, [&f] { return f.dir.path(); }),
+          journal(
+              *f.services.store, media, chain, [&f] { return f.key(); },
+              [&f] { return QDir(f.dir.path()).filePath(OperationJournal::lockFileName); }) {}
+    SerialChain chain;
+    PendingMediaStore media;
+    OperationJournal journal;
+};
+
 // Two windows of the app on one store and one application folder (no one-window rule): each journal
 // builds on what the other stored, also with their steps in flight together on a slow store, and their
 // first attachments share one key.
 TEST(JournalTest, TwoWindowsOnOneStoreLoseNoEntryOfEachOther) {
     FakeServer server;
     JournalFixture f(server);
-    SerialChain otherChain;
-    PendingMediaStore otherMedia(*f.services.store, [&] { return f.dir.path(); });
-    OperationJournal other(
-        *f.services.store, otherMedia, otherChain, [&] { return f.key(); },
-        [&] { return QDir(f.dir.path()).filePath(OperationJournal::lockFileName); });
+    SecondWindow second(f);
+    PendingMediaStore& otherMedia = second.media;
+    OperationJournal& other = second.journal;
 
     // One after the other: the second window's entry survives the first one's next step.
     awaitTask(f.journal->add("sales", plainWrite("a-0")));
@@ -664,6 +675,48 @@ TEST(JournalTest, TwoWindowsOnOneStoreLoseNoEntryOfEachOther) {
     for (const auto& entry : awaitTask(other.loadJournal(f.key()))) {
         EXPECT_FALSE(JournalEntry::payloadUnavailable(entry)) << entry.dump();
     }
+}
+
+// The guard before a new write holds across windows: it reads the list under the same lock as the
+// record, so an unresolved write of one window blocks a new one of its kind in the other, also when
+// both ask at once on a slow store.
+TEST(JournalTest, AnUnresolvedWriteOfOneWindowBlocksItsKindInTheOther) {
+    FakeServer server;
+    JournalFixture f(server);
+    SecondWindow second(f);
+    OperationJournal& other = second.journal;
+    const auto refused = OperationJournal::SameKind::Refused;
+    const auto blockedBy = [](QCoro::Task<void> task) -> QString {
+        try {
+            awaitTask(std::move(task));
+        } catch (const PendingWriteError& e) {
+            return e.olderOperationId();
+        }
+        return {};
+    };
+
+    awaitTask(f.journal->add("sales", plainWrite("a-1"), "POST", refused));
+    // A new file in the other window is of the sale's kind; the same write resent is no new one.
+    EXPECT_EQ(blockedBy(other.add("customer-files", plainWrite("b-1"), "POST", refused)), "a-1");
+    EXPECT_EQ(blockedBy(other.add("sales", plainWrite("a-1"), "POST", refused)), "");
+    EXPECT_EQ(blockedBy(other.add("stock/change", plainWrite("b-2"), "POST", refused)), "");
+    // Settled in the other window: the first may write its kind again.
+    awaitTask(other.remove("a-1"));
+    EXPECT_EQ(blockedBy(f.journal->add("sales", plainWrite("a-3"), "POST", refused)), "");
+
+    // Both at once, each window's steps answered later: exactly one of the two is recorded.
+    f.services.store->delayMs = 3;
+    auto mine = f.journal->add("warehouses", plainWrite("a-4"), "POST", refused);
+    auto theirs = other.add("warehouses", plainWrite("b-4"), "POST", refused);
+    const QString mineBlockedBy = blockedBy(std::move(mine));
+    const QString theirsBlockedBy = blockedBy(std::move(theirs));
+    f.services.store->delayMs = 0;
+    EXPECT_TRUE((mineBlockedBy.isEmpty() && theirsBlockedBy == "a-4") ||
+                (mineBlockedBy == "b-4" && theirsBlockedBy.isEmpty()))
+        << mineBlockedBy.toStdString() << " / " << theirsBlockedBy.toStdString();
+    const QStringList stored = ids(f.stored());
+    EXPECT_EQ(stored.count("a-4") + stored.count("b-4"), 1) << stored.join(' ').toStdString();
+    EXPECT_EQ(stored.size(), 3) << stored.join(' ').toStdString();
 }
 
 // On a store that answers slowly the journalled write waits for its entry without holding the thread:
