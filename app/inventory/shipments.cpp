@@ -22,7 +22,7 @@ QString textOf(const Json& object, const char* key) {
 
 // A whole number as typed (blanks around it ignored); nothing for "", "2,5" or "-1".
 std::optional<qint64> wholeNumber(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}")));
     const QString trimmed = text.trimmed();
     if (!digits.match(trimmed).hasMatch()) {
         return std::nullopt;

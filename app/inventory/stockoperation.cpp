@@ -25,7 +25,7 @@ const StockKind* kindOf(const QString& code) {
 
 // A whole number of at least 0, as typed; nothing for "-1", "2,5" or an empty field.
 std::optional<qint64> wholeQuantity(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     const QString trimmed = text.trimmed();
     if (!digits.match(trimmed).hasMatch()) {
         return std::nullopt;

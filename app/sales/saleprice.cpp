@@ -53,7 +53,8 @@ QString twoDigits(qint64 value) {
 }  // namespace
 
 std::optional<qint64> parseDiscountPercent(QStringView text) {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,3})(?:\\.([0-9]{1,2}))?$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,3})(?:\\.([0-9]{1,2}))?")));
     const QString normalised = text.trimmed().toString().replace(u',', u'.');
     const QRegularExpressionMatch m = pattern.match(normalised);
     if (!m.hasMatch()) {
@@ -108,7 +109,7 @@ QString discountFieldText(qint64 basisPoints) {
 }
 
 std::optional<qint64> parseWholeNumber(QStringView text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     const QString trimmed = text.trimmed().toString();
     if (!digits.match(trimmed).hasMatch()) {
         return std::nullopt;

@@ -245,7 +245,8 @@ std::optional<QString> phoneCodeError(const PhoneRow& row) {
     if (row.number.trimmed().startsWith(u'+')) {
         return std::nullopt;
     }
-    static const QRegularExpression code(QStringLiteral("^[1-9][0-9]{0,2}$"));
+    static const QRegularExpression code(
+        QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,2}")));
     if (!code.match(row.code.trimmed()).hasMatch()) {
         return QStringLiteral("Kod");
     }
@@ -267,8 +268,9 @@ std::optional<QString> phoneNumberError(const PhoneRow& row) {
     if (row.code == u"90" && d.size() != 12) {
         return QStringLiteral("Telefon 10 rakam olmalıdır.");
     }
-    static const QRegularExpression allowed(QStringLiteral("^\\+?[0-9\\s().\\-]*$"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression allowed(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\+?[0-9\\s().\\-]*")),
+        QRegularExpression::UseUnicodePropertiesOption);
     if (!allowed.match(t).hasMatch() || d.size() < 7 || d.size() > 15) {
         return QStringLiteral("Geçerli telefon girin.");
     }

@@ -33,6 +33,20 @@ QString lastingRefusalText(int status) {
         .arg(status);
 }
 
+// Removes the entry once the user agrees to question; what to tell, none when declined.
+QCoro::Task<std::optional<QString>> discardAfterConfirmation(QObject* asker,
+                                                             QPointer<SessionController> session,
+                                                             QString operationId, QString question) {
+    QCoro::Task<bool> asked = confirmAction(asker, question);
+    const bool confirmed = co_await std::move(asked);
+    if (!confirmed || !session) {
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> removing = session->journalRemove(operationId);
+    co_await std::move(removing);
+    co_return kDiscardedText;
+}
+
 QString lineByState(const Json& object, const std::vector<std::pair<const char*, QString>>& table,
                     const QString& otherwise) {
     const std::optional<QString> state = textOrNone(object, "state");
@@ -327,15 +341,10 @@ QCoro::Task<void> SettingsPageModel::resolveUncertainOperation(Json entry) {
         }
         self->m_lastingRefusals[*operationId] = status;
         Q_EMIT self->changed();
-        QCoro::Task<bool> discarding = confirmAction(
-            self, lastingRefusalText(status) + QStringLiteral(" Kayıt işlem günlüğünden silinsin mi?"));
-        const bool discard = co_await std::move(discarding);
-        if (!discard || !session) {
-            co_return std::nullopt;
-        }
-        QCoro::Task<void> removing = session->journalRemove(*operationId);
-        co_await std::move(removing);
-        co_return kDiscardedText;
+        QCoro::Task<std::optional<QString>> discarding = discardAfterConfirmation(
+            self, session, *operationId,
+            lastingRefusalText(status) + QStringLiteral(" Kayıt işlem günlüğünden silinsin mi?"));
+        co_return co_await std::move(discarding);
     };
     QCoro::Task<void> running = runAction(std::move(step));
     co_await std::move(running);
@@ -367,16 +376,11 @@ QCoro::Task<void> SettingsPageModel::discardOperationNow(Json entry) {
         co_return;
     }
     std::function<QCoro::Task<std::optional<QString>>()> step = [&]() -> QCoro::Task<std::optional<QString>> {
-        QCoro::Task<bool> asked = confirmAction(
-            self, QStringLiteral("Bu kayıt işlem günlüğünden silinsin mi? Sunucuya gönderilmez; dışa "
-                                 "aktarmadıysanız içeriği kaybolur."));
-        const bool confirmed = co_await std::move(asked);
-        if (!confirmed || !session) {
-            co_return std::nullopt;
-        }
-        QCoro::Task<void> removing = session->journalRemove(*operationId);
-        co_await std::move(removing);
-        co_return kDiscardedText;
+        QCoro::Task<std::optional<QString>> discarding = discardAfterConfirmation(
+            self, session, *operationId,
+            QStringLiteral("Bu kayıt işlem günlüğünden silinsin mi? Sunucuya gönderilmez; dışa "
+                           "aktarmadıysanız içeriği kaybolur."));
+        co_return co_await std::move(discarding);
     };
     QCoro::Task<void> running = runAction(std::move(step));
     co_await std::move(running);

@@ -5,8 +5,12 @@
 #include <QTimeZone>
 
 #include "core/forms/formatters.h"
+#include "core/forms/inputformatters.h"
+#include "core/net/operationjournal.h"
+#include "core/session/pendingwrites.h"
 #include "core/shell/appsetup.h"
 #include "machinetimezone.h"
+#include "sales/saleprice.h"
 
 using namespace pelvoran;
 
@@ -157,6 +161,41 @@ TEST(TryParseDateTimeTest, ReadsIsoDatesAndTimes) {
             EXPECT_EQ(parsed->toMSecsSinceEpoch(), expected->toMSecsSinceEpoch()) << text;
             EXPECT_EQ(parsed->timeSpec(), expected->timeSpec()) << text;
         }
+    }
+}
+
+// Patterns match a whole text: a final "\n" is no end of the value. Where blanks around a typed value are
+// ignored, a newline is one of them; anywhere else the text with it is refused.
+TEST(WholeTextTest, AFinalNewlineIsPartOfTheText) {
+    const QString uuid = QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301");
+    const auto entryWithId = [](const QString& id) {
+        return JournalEntry::make(QStringLiteral("POST"), QStringLiteral("sales"),
+                                  Json{{"operationId", toStd(id)}}, false);
+    };
+    struct Case {
+        const char* name;
+        bool accepted;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"server time", tryParseDateTime(u"2026-03-05T07:04:00Z").has_value(), true},
+        {"server time, final newline", tryParseDateTime(u"2026-03-05T07:04:00Z\n").has_value(), false},
+        {"server date, final newline", tryParseDateTime(u"2026-03-05\n").has_value(), false},
+        {"journal id", resendableEntry(entryWithId(uuid)), true},
+        {"journal id, final newline", resendableEntry(entryWithId(uuid + u'\n')), false},
+        {"discount, final newline", sales::parseDiscountPercent(u"12.5\n") == 1250, true},
+        {"discount, text after a newline", sales::parseDiscountPercent(u"12.5\nx").has_value(), false},
+        {"whole number, final newline", sales::parseWholeNumber(u"7\n") == 7, true},
+        {"whole number, a second line", sales::parseWholeNumber(u"7\n8").has_value(), false},
+        {"phone code, final newline", !phoneCodeError({QStringLiteral("90\n"), QStringLiteral("5321234567")}),
+         true},
+        {"phone code, a second line",
+         !phoneCodeError({QStringLiteral("90\n1"), QStringLiteral("5321234567")}), false},
+        {"phone, a second line", !phoneNumberError({QStringLiteral("49"), QStringLiteral("30123456\nx")}),
+         false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.accepted, c.expected) << c.name;
     }
 }
 
