@@ -198,6 +198,8 @@ TEST_F(AccessibilityTest, SignInWorkspaceAndCatalogueThroughTheReader) {
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(view.waitForItem(QStringLiteral("catalog-cell-2-0")));
+    // A popup of the page left behind may still be closing when the first row shows.
+    view.waitFor([&] { return accessibilityFaults(view.window()).isEmpty(); });
     EXPECT_EQ(accessibilityFaults(view.window()).join(QLatin1Char('\n')).toStdString(), "");
     QAccessibleInterface* code = exposedNamed(view.window(), QAccessible::Cell, QStringLiteral("100001"));
     ASSERT_NE(code, nullptr);

@@ -504,7 +504,9 @@ TEST(JournalTest, FaultInjectionLeavesExactlyTheUncertainWrites) {
         }
     };
     launch();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished == kWrites; }, 60000));
+    // Each journal step reads the stored list afresh under the lock other windows take: with a hundred
+    // kept entries and a sanitizer build that is about 0.1 s a step, close to a minute for the 300.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished == kWrites; }, 240000));
     EXPECT_EQ(maxInFlight, 8);
 
     QStringList expected;
