@@ -1,5 +1,6 @@
 #include "inventory/inventorypages.h"
 
+#include "core/session/sessioncontroller.h"
 #include "core/shell/pageregistry.h"
 
 namespace pelvoran::inventory {
@@ -46,9 +47,16 @@ void registerInventoryPages() {
                      {},
                      QStringLiteral("catalog.read")},
                     {QUrl(qml + QStringLiteral("PriceImportPage.qml")), {}});
-    registerDialog(QStringLiteral("shipment-from-catalog"),
-                   QUrl(qml + QStringLiteral("ShipmentFromCatalog.qml")));
+    registerDialog(kShipmentFromCatalog.key, QUrl(qml + QStringLiteral("ShipmentFromCatalog.qml")));
     registerDialog(QStringLiteral("product-detail"), QUrl(qml + QStringLiteral("ProductDetailOpener.qml")));
+}
+
+QCoro::Task<bool> runShipmentFromCatalog(QObject* context, SessionController* session, QVariant product) {
+    const QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue<QObject*>(session)},
+                                 {QStringLiteral("product"), product}};
+    auto running = runRegisteredDialog(context, kShipmentFromCatalog, properties, {QStringLiteral("result")});
+    const QVariantMap closed = co_await std::move(running);
+    co_return closed.value(QStringLiteral("result")).toBool();
 }
 
 }  // namespace pelvoran::inventory

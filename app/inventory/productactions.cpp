@@ -7,14 +7,12 @@
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
 #include "core/session/pendingwrites.h"
-#include "core/shell/pageregistry.h"
+#include "core/shell/registereddialogs.h"
+#include "inventory/inventorypages.h"
 #include "inventory/stockoperation.h"
 
 namespace pelvoran::inventory {
 namespace {
-
-const QString kNoSaleDialog = QStringLiteral("Satış ekranı bu sürümde henüz kullanılamıyor.");
-const QString kNoShipmentDialog = QStringLiteral("Sevk ekranı bu sürümde henüz kullanılamıyor.");
 
 QCoro::Task<void> saveListPrice(QPointer<SessionController> session, QString productId, Json values) {
     const qint64 amount = listPriceFromEntry(fromStd(values.value("price", std::string())));
@@ -303,42 +301,20 @@ QCoro::Task<void> ProductActions::openStockOperation(QPointer<ProductDetail> det
     }
 }
 
-QCoro::Task<std::optional<QVariantMap>> ProductActions::runRegisteredDialog(QString key, QString missingText,
-                                                                            QVariantMap properties,
-                                                                            QStringList results) {
-    QPointer<ProductActions> self(this);
-    const std::optional<QUrl> url = registeredDialog(key);
-    if (!url || url->isEmpty()) {
-        showMessage(missingText);
-        co_return std::nullopt;
-    }
-    auto shown = runDialog(context(), *url, std::move(properties), std::move(results));
-    setOpening(false);
-    const Outcome<QVariantMap> closed = co_await attempt(std::move(shown));
-    if (!self) {
-        co_return std::nullopt;
-    }
-    if (!closed.ok()) {
-        showMessage(closed.errorText());
-        co_return std::nullopt;
-    }
-    co_return closed.value();
-}
-
 QCoro::Task<void> ProductActions::openShipmentFromCatalog(QPointer<ProductDetail> detail) {
     if (!detail || !m_session) {
         co_return;
     }
     QPointer<ProductActions> self(this);
-    const QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
-                                 {QStringLiteral("product"), detail->record()}};
-    auto running = runRegisteredDialog(QStringLiteral("shipment-from-catalog"), kNoShipmentDialog, properties,
-                                       {QStringLiteral("result")});
-    const std::optional<QVariantMap> closed = co_await std::move(running);
-    if (!self || !closed) {
+    auto running = runShipmentFromCatalog(context(), m_session, detail->record());
+    setOpening(false);  // its dialog is up (or could not be made)
+    const Outcome<bool> sent = co_await attempt(std::move(running));
+    if (!self) {
         co_return;
     }
-    if (closed->value(QStringLiteral("result")).toBool()) {
+    if (!sent.ok()) {
+        showMessage(sent.errorText());
+    } else if (sent.value()) {
         showMessage(
             QStringLiteral("Sevk çıkışı yapıldı. Teslimi Depolar Arası Sevk bölümünden kaydedebilirsiniz."));
         reloadCatalog();
@@ -350,32 +326,31 @@ QCoro::Task<void> ProductActions::sellFromCatalog(QPointer<ProductDetail> detail
         co_return;
     }
     QPointer<ProductActions> self(this);
-    const QVariantMap properties{
-        {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
-        {QStringLiteral("product"), detail->record()},
-        {QStringLiteral("customerFile"), QVariant()},
-        {QStringLiteral("collectLater"), m_session->hasPermission(QStringLiteral("sale.create"))},
-        {QStringLiteral("createsFile"), false},
-        {QStringLiteral("photo"), QVariant()}};
-    auto running = runRegisteredDialog(QStringLiteral("sale-dialog"), kNoSaleDialog, properties,
-                                       {QStringLiteral("result"), QStringLiteral("answer")});
-    const std::optional<QVariantMap> closed = co_await std::move(running);
-    if (!self || !closed || !closed->value(QStringLiteral("result")).toBool()) {
+    SaleDialogProperties sale;
+    sale.session = m_session;
+    sale.product = detail->record();
+    sale.collectLater = m_session->hasPermission(QStringLiteral("sale.create"));
+    auto running = runSaleDialog(context(), std::move(sale));
+    setOpening(false);  // its dialog is up (or could not be made)
+    const Outcome<SaleDialogResult> closed = co_await attempt(std::move(running));
+    if (!self) {
+        co_return;
+    }
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
+        co_return;
+    }
+    if (!closed.value().saved) {
         co_return;
     }
     showMessage(QStringLiteral("Satış kaydedildi; stok ve cari birlikte işlendi."));
     reloadCatalog();
-    const Json answer = fromVariant(closed->value(QStringLiteral("answer")));
-    const std::optional<QString> fileId = textOrNone(answer, "customerFileId");
-    const std::optional<QUrl> fileUrl = registeredDialog(QStringLiteral("customer-file-dialog"));
-    if (!fileId || !fileUrl || fileUrl->isEmpty() || !m_session) {
+    const std::optional<QString> fileId = textOrNone(closed.value().answer, "customerFileId");
+    if (!fileId || !kCustomerFileDialog.offered() || !m_session) {
         co_return;
     }
-    const QVariantMap fileProperties{
-        {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
-        {QStringLiteral("fileId"), *fileId}};
-    auto fileShown = runDialog(context(), *fileUrl, fileProperties, QStringList());
-    const Outcome<QVariantMap> fileClosed = co_await attempt(std::move(fileShown));
+    auto fileShown = runCustomerFileDialog(context(), m_session, *fileId);
+    const Outcome<void> fileClosed = co_await attempt(std::move(fileShown));
     if (!self) {
         co_return;
     }

@@ -76,10 +76,6 @@ private:
     void showMessage(const QString& text);
     void reloadCatalog();
     QCoro::Task<void> runAction(QPointer<ProductDetail> detail, QString action);
-    // Opens the dialog registered under key; its named results once it has closed, or nothing when it
-    // could not be shown (said in a message) or this object has gone.
-    QCoro::Task<std::optional<QVariantMap>> runRegisteredDialog(QString key, QString missingText,
-                                                                QVariantMap properties, QStringList results);
     // Shows a form; when it has closed, its failure (if any) as a message, then the catalogue reloads.
     QCoro::Task<void> runFormThenReload(RecordFormOptions options);
 

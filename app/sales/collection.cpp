@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "core/forms/dialogs.h"
 #include "core/forms/formatters.h"
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
 #include "core/session/pendingwrites.h"
-#include "core/shell/pageregistry.h"
+#include "core/shell/registereddialogs.h"
 #include "sales/accountsmodel.h"
 #include "sales/records.h"
 
@@ -308,19 +307,15 @@ void CollectionModel::defineDestinations() {
 }
 
 QCoro::Task<void> CollectionModel::openPaymentDestinations() {
-    const std::optional<QUrl> url = registeredDialog(QStringLiteral("payment-destinations-dialog"));
-    if (m_defining || !m_session || !url) {
+    if (m_defining || !m_session || !kPaymentDestinationsDialog.offered()) {
         co_return;
     }
     QPointer<CollectionModel> self(this);
     m_defining = true;
     QString failure;
     try {
-        const QVariantMap properties{
-            {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())}};
-        const QStringList results;
-        auto shown = runDialog(this, *url, properties, results);
-        (void)co_await std::move(shown);
+        auto shown = runPaymentDestinationsDialog(this, m_session);
+        co_await std::move(shown);
     } catch (const std::exception& e) {
         failure = errorText(e);
     }

@@ -5,11 +5,12 @@
 #include "core/net/operationjournal.h"
 #include "core/net/outcome.h"
 #include "core/session/pendingwrites.h"
-#include "core/shell/pageregistry.h"
+#include "core/shell/registereddialogs.h"
 #include "sales/customerfileinfo.h"
 #include "sales/customerfileview.h"
 #include "sales/fileassets.h"
 #include "sales/invoicedocuments.h"
+#include "sales/salespages.h"
 
 namespace pelvoran::sales {
 
@@ -139,14 +140,6 @@ Json CustomerFileDialogModel::receipt(const QString& id) const {
         }
     }
     return nullptr;
-}
-
-QUrl CustomerFileDialogModel::registered(const QString& key) {
-    const std::optional<QUrl> url = registeredDialog(key);
-    if (!url || url->isEmpty()) {
-        throw StateError(QStringLiteral("Bu işlem bu sürümde henüz kullanılamıyor."));
-    }
-    return *url;
 }
 
 QCoro::Task<void> CustomerFileDialogModel::runFileAction(std::function<QCoro::Task<void>()> action) {
@@ -299,41 +292,32 @@ QCoro::Task<void> CustomerFileDialogModel::sellIntoFile() {
 QCoro::Task<bool> CustomerFileDialogModel::pickThenSell() {
     QPointer<CustomerFileDialogModel> self(this);
     QPointer<SessionController> session = m_session;
-    const QUrl pickerUrl = registered(QStringLiteral("product-picker"));
-    const QUrl saleUrl = registered(QStringLiteral("sale-dialog"));
-    const QVariantMap pickerProperties{
-        {QStringLiteral("session"), QVariant::fromValue<QObject*>(session.data())}};
-    auto picking = runDialog(context(), pickerUrl, pickerProperties, {QStringLiteral("result")});
-    const QVariantMap picked = co_await std::move(picking);
-    const QVariant product = picked.value(QStringLiteral("result"));
+    // Nothing opens unless both can: a product picked for no sale would be lost.
+    if (!kSaleDialog.offered()) {
+        throw StateError(kSaleDialog.unavailableText);
+    }
+    auto picking = runProductPicker(context(), session);
+    const std::optional<QVariantMap> product = co_await std::move(picking);
     // A picker closed without a product ends the flow without a reload.
-    if (!self || !session || !product.isValid() || product.isNull() || product.toMap().isEmpty()) {
+    if (!self || !session || !product) {
         co_return false;
     }
-    const QVariantMap saleProperties{
-        {QStringLiteral("session"), QVariant::fromValue<QObject*>(session.data())},
-        {QStringLiteral("product"), product.toMap()},
-        {QStringLiteral("customerFile"), m_file.toVariantMap()},
-        {QStringLiteral("collectLater"), true},
-        {QStringLiteral("createsFile"), false},
-        {QStringLiteral("photo"), QVariant()}};
-    auto selling =
-        runDialog(context(), saleUrl, saleProperties, {QStringLiteral("result"), QStringLiteral("answer")});
+    SaleDialogProperties sale;
+    sale.session = session;
+    sale.product = *product;
+    sale.customerFile = m_file.toVariantMap();
+    sale.collectLater = true;
+    auto selling = runSaleDialog(context(), std::move(sale));
     (void)co_await std::move(selling);
     co_return true;
 }
 
 QCoro::Task<void> CustomerFileDialogModel::collectPayment() {
-    return reloadAfter([this]() -> QCoro::Task<bool> {
-        const QVariantMap properties{
-            {QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())},
-            {QStringLiteral("customerFile"), compactJson(m_file.raw)}};  // exact kuruş: see CollectionModel
-        return showedDialog(QStringLiteral("collection-dialog"), properties);
-    });
+    return reloadAfter([this]() -> QCoro::Task<bool> { return showedCollection(); });
 }
 
-QCoro::Task<bool> CustomerFileDialogModel::showedDialog(QString key, QVariantMap properties) {
-    auto shown = runDialog(context(), registered(key), properties, {QStringLiteral("result")});
+QCoro::Task<bool> CustomerFileDialogModel::showedCollection() {
+    auto shown = runCollectionDialog(context(), m_session, compactJson(m_file.raw));
     (void)co_await std::move(shown);
     co_return true;
 }

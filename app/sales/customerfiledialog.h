@@ -106,7 +106,7 @@ private:
     // and the file reloads when the step says so.
     QCoro::Task<void> reloadAfter(std::function<QCoro::Task<bool>()> step);
     QCoro::Task<bool> pickThenSell();
-    QCoro::Task<bool> showedDialog(QString key, QVariantMap properties);  // a registered one
+    QCoro::Task<bool> showedCollection();
     QCoro::Task<bool> showedFileInfo();
     QCoro::Task<bool> showedInvoiceDocuments(QString receiptId);
     void raiseReload();
@@ -117,8 +117,6 @@ private:
     void setError(const QString& error);
     [[nodiscard]] bool granted(const QString& permission) const;
     [[nodiscard]] Json receipt(const QString& id) const;
-    // A dialog of another area by its key; StateError when it is not there.
-    [[nodiscard]] static QUrl registered(const QString& key);
 
     QPointer<SessionController> m_session;
     QString m_customerFileId;

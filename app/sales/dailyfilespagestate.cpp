@@ -11,9 +11,10 @@
 #include "core/net/operationjournal.h"
 #include "core/net/outcome.h"
 #include "core/session/pendingwrites.h"
-#include "core/shell/pageregistry.h"
+#include "core/shell/registereddialogs.h"
 #include "sales/customerfiledialog.h"
 #include "sales/fileassets.h"
+#include "sales/salespages.h"
 
 namespace pelvoran::sales {
 
@@ -31,33 +32,11 @@ namespace {
 
 const QString kDaily = QStringLiteral("DAILY");
 
-// A cross-area dialog by its key; nothing when no area registered it.
-std::optional<QUrl> dialogUrl(const char* key) {
-    std::optional<QUrl> url = registeredDialog(QString::fromLatin1(key));
-    if (!url || url->isEmpty()) {
-        return std::nullopt;
-    }
-    return url;
-}
-
 QString dayText(QDate day) {
     return QStringLiteral("%1-%2-%3")
         .arg(day.year(), 4, 10, QLatin1Char('0'))
         .arg(day.month(), 2, 10, QLatin1Char('0'))
         .arg(day.day(), 2, 10, QLatin1Char('0'));
-}
-
-// Shows the dialog another area registered under key and waits until it has closed: the named
-// results it closed with, or a failure (missingText when no area registered it).
-QCoro::Task<Outcome<QVariantMap>> showRegistered(QPointer<QQuickItem> context, const char* key,
-                                                 QString missingText, QVariantMap properties,
-                                                 QStringList wanted) {
-    const std::optional<QUrl> url = dialogUrl(key);
-    if (!url) {
-        co_return Outcome<QVariantMap>(Failure{missingText, std::nullopt, Failure::Kind::State});
-    }
-    auto shown = runDialog(context, *url, std::move(properties), std::move(wanted));
-    co_return co_await attempt(std::move(shown));
 }
 
 // Anything shown in the window's popup layer other than a tooltip: a dialog, a menu, a picker.
@@ -290,10 +269,6 @@ void DailyFilesPageState::showMessage(const QString& text) {
     }
 }
 
-QVariantMap DailyFilesPageState::sessionProperty() const {
-    return {{QStringLiteral("session"), QVariant::fromValue<QObject*>(m_session.data())}};
-}
-
 QCoro::Task<QVariant> DailyFilesPageState::loadDailyFiles() {
     QPointer<DailyFilesPageState> self(this);
     if (!m_session) {
@@ -435,35 +410,28 @@ QCoro::Task<void> DailyFilesPageState::runNewFile(bool withPhoto) {
         }
         go = picked.ok() && picked.value();
     }
-    QVariant product;
+    std::optional<QVariantMap> product;
     if (go) {
-        const QStringList wanted{QStringLiteral("result")};
-        auto shown = showRegistered(m_context, "product-picker",
-                                    QStringLiteral("Ürün seçici bu sürümde henüz kullanılamıyor."),
-                                    sessionProperty(), wanted);
-        Outcome<QVariantMap> closed = co_await std::move(shown);
+        auto picking = runProductPicker(m_context, m_session);
+        Outcome<std::optional<QVariantMap>> picked = co_await attempt(std::move(picking));
         if (!self) {
             co_return;
         }
-        if (!closed.ok()) {
-            failure = closed.errorText();
+        if (!picked.ok()) {
+            failure = picked.errorText();
         } else {
-            product = closed.value().value(QStringLiteral("result"));
+            product = std::move(picked.value());
         }
-        go = !failure && product.isValid() && !product.isNull() && !product.toMap().isEmpty();
+        go = !failure && product;
     }
     if (go) {
-        QVariantMap properties = sessionProperty();
-        properties.insert(QStringLiteral("product"), product);
-        properties.insert(QStringLiteral("customerFile"), QVariant());
-        properties.insert(QStringLiteral("collectLater"), false);
-        properties.insert(QStringLiteral("createsFile"), true);
-        properties.insert(QStringLiteral("photo"), photo);
-        const QStringList wanted{QStringLiteral("result")};
-        auto shown = showRegistered(m_context, "sale-dialog",
-                                    QStringLiteral("Satış ekranı bu sürümde henüz kullanılamıyor."),
-                                    properties, wanted);
-        Outcome<QVariantMap> closed = co_await std::move(shown);
+        SaleDialogProperties sale;
+        sale.session = m_session;
+        sale.product = *product;
+        sale.createsFile = true;
+        sale.photo = photo;
+        auto selling = runSaleDialog(m_context, std::move(sale));
+        Outcome<SaleDialogResult> closed = co_await attempt(std::move(selling));
         if (!self) {
             co_return;
         }
@@ -471,7 +439,7 @@ QCoro::Task<void> DailyFilesPageState::runNewFile(bool withPhoto) {
             failure = closed.errorText();
         } else {
             reload();
-            if (closed.value().value(QStringLiteral("result")).toBool()) {
+            if (closed.value().saved) {
                 showMessage(kFileOpenedText);
             }
         }
@@ -491,12 +459,8 @@ QCoro::Task<void> DailyFilesPageState::runOpenFile(QString fileId) {
     if (!m_session) {
         co_return;
     }
-    QVariantMap properties = sessionProperty();
-    properties.insert(QStringLiteral("fileId"), fileId);
-    auto shown = showRegistered(m_context, "customer-file-dialog",
-                                QStringLiteral("Müşteri dosyası ekranı bu sürümde henüz kullanılamıyor."),
-                                properties, {});
-    Outcome<QVariantMap> closed = co_await std::move(shown);
+    auto shown = runCustomerFileDialog(m_context, m_session, fileId);
+    Outcome<void> closed = co_await attempt(std::move(shown));
     if (!self) {
         co_return;
     }
@@ -530,13 +494,8 @@ QCoro::Task<void> DailyFilesPageState::runCollection(QString fileId) {
             !remaining || *remaining <= 0 || isFileCancelled(file)) {
             showMessage(kCheckPaymentText);
         } else {
-            QVariantMap properties = sessionProperty();
-            properties.insert(QStringLiteral("customerFile"), compactJson(fresh.value()));  // exact kuruş
-            const QStringList wanted{QStringLiteral("result")};
-            auto shown = showRegistered(m_context, "collection-dialog",
-                                        QStringLiteral("Tahsilat ekranı bu sürümde henüz kullanılamıyor."),
-                                        properties, wanted);
-            Outcome<QVariantMap> closed = co_await std::move(shown);
+            auto shown = runCollectionDialog(m_context, m_session, compactJson(fresh.value()));
+            Outcome<bool> closed = co_await attempt(std::move(shown));
             if (!self) {
                 co_return;
             }
@@ -605,10 +564,8 @@ void DailyFilesPageState::openPaymentDestinations() {
 
 QCoro::Task<void> DailyFilesPageState::runPaymentDestinations() {
     QPointer<DailyFilesPageState> self(this);
-    auto shown = showRegistered(m_context, "payment-destinations-dialog",
-                                QStringLiteral("Ödeme hesapları ekranı bu sürümde henüz kullanılamıyor."),
-                                sessionProperty(), {});
-    Outcome<QVariantMap> closed = co_await std::move(shown);
+    auto shown = runPaymentDestinationsDialog(m_context, m_session);
+    Outcome<void> closed = co_await attempt(std::move(shown));
     if (self && !closed.ok()) {
         showMessage(closed.errorText());
     }

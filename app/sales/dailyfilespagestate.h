@@ -158,7 +158,6 @@ private:
     void setLoadsInFlight(int count);
     void setFilter(QString view, std::optional<QString> chosenDate, int offset);
     void showMessage(const QString& text);
-    [[nodiscard]] QVariantMap sessionProperty() const;
 
     QPointer<SessionController> m_session;
     QPointer<MessageHost> m_messages;

@@ -1,5 +1,6 @@
 #include "sales/salespages.h"
 
+#include "core/session/sessioncontroller.h"
 #include "core/shell/pageregistry.h"
 
 namespace pelvoran::sales {
@@ -22,12 +23,31 @@ void registerSalesPages() {
                      {},
                      QStringLiteral("report.read")},
                     {url("CashMovementsPage.qml"), {}});
-    registerDialog(QStringLiteral("payment-destinations-dialog"), url("PaymentDestinationsDialog.qml"));
-    registerDialog(QStringLiteral("collection-dialog"), url("CollectionDialog.qml"));
-    // Props session and fileId; callers reload once it has closed.
-    registerDialog(QStringLiteral("customer-file-dialog"), url("CustomerFileDialog.qml"));
-    registerDialog(QStringLiteral("product-picker"), url("ProductPickerDialog.qml"));
-    registerDialog(QStringLiteral("sale-dialog"), url("SaleDialog.qml"));
+    registerDialog(kPaymentDestinationsDialog.key, url("PaymentDestinationsDialog.qml"));
+    registerDialog(kCollectionDialog.key, url("CollectionDialog.qml"));
+    registerDialog(kCustomerFileDialog.key, url("CustomerFileDialog.qml"));
+    registerDialog(kProductPicker.key, url("ProductPickerDialog.qml"));
+    registerDialog(kSaleDialog.key, url("SaleDialog.qml"));
+}
+
+QCoro::Task<std::optional<QVariantMap>> runProductPicker(QObject* context, SessionController* session) {
+    auto running = runRegisteredDialog(context, kProductPicker,
+                                       {{QStringLiteral("session"), QVariant::fromValue<QObject*>(session)}},
+                                       {QStringLiteral("result")});
+    const QVariantMap closed = co_await std::move(running);
+    const QVariant product = closed.value(QStringLiteral("result"));
+    if (!product.isValid() || product.isNull() || product.toMap().isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return product.toMap();
+}
+
+QCoro::Task<bool> runCollectionDialog(QObject* context, SessionController* session, QString customerFile) {
+    const QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue<QObject*>(session)},
+                                 {QStringLiteral("customerFile"), customerFile}};
+    auto running = runRegisteredDialog(context, kCollectionDialog, properties, {QStringLiteral("result")});
+    const QVariantMap closed = co_await std::move(running);
+    co_return closed.value(QStringLiteral("result")).toBool();
 }
 
 }  // namespace pelvoran::sales

@@ -10,7 +10,7 @@
 #include "core/net/operationjournal.h"
 #include "core/net/outcome.h"
 #include "core/session/pendingwrites.h"
-#include "core/shell/pageregistry.h"
+#include "core/shell/registereddialogs.h"
 
 namespace pelvoran {
 namespace {
@@ -224,12 +224,11 @@ void SettingsPageModel::showSessionDialog(const QUrl& url) {
 }
 
 void SettingsPageModel::openPaymentAccounts() {
-    const std::optional<QUrl> url = registeredDialog(QStringLiteral("payment-destinations-dialog"));
-    if (!url || url->isEmpty()) {
+    if (!kPaymentDestinationsDialog.offered()) {
         showMessage(QStringLiteral("Ödeme hesapları bu kurulumda açılamıyor."));
         return;
     }
-    showSessionDialog(*url);
+    showSessionDialog(kPaymentDestinationsDialog.url());
 }
 
 void SettingsPageModel::openActiveSessions() {

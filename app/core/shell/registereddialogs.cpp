@@ -1,0 +1,63 @@
+#include "core/shell/registereddialogs.h"
+
+#include "core/forms/dialogs.h"
+#include "core/net/errors.h"
+#include "core/session/sessioncontroller.h"
+#include "core/shell/pageregistry.h"
+
+namespace pelvoran {
+
+namespace {
+QVariant sessionValue(SessionController* session) {
+    return QVariant::fromValue<QObject*>(session);
+}
+}  // namespace
+
+bool RegisteredDialog::offered() const {
+    const std::optional<QUrl> found = registeredDialog(key);
+    return found && !found->isEmpty();
+}
+
+QUrl RegisteredDialog::url() const {
+    const std::optional<QUrl> found = registeredDialog(key);
+    if (!found || found->isEmpty()) {
+        throw StateError(unavailableText);
+    }
+    return *found;
+}
+
+QCoro::Task<QVariantMap> runRegisteredDialog(QObject* context, RegisteredDialog dialog,
+                                             QVariantMap properties, QStringList results) {
+    auto shown = runDialog(context, dialog.url(), std::move(properties), std::move(results));
+    co_return co_await std::move(shown);
+}
+
+QCoro::Task<SaleDialogResult> runSaleDialog(QObject* context, SaleDialogProperties properties) {
+    const QVariantMap shown{{QStringLiteral("session"), sessionValue(properties.session)},
+                            {QStringLiteral("product"), properties.product},
+                            {QStringLiteral("customerFile"), properties.customerFile},
+                            {QStringLiteral("collectLater"), properties.collectLater},
+                            {QStringLiteral("createsFile"), properties.createsFile},
+                            {QStringLiteral("photo"), properties.photo}};
+    auto running = runRegisteredDialog(context, kSaleDialog, shown,
+                                       {QStringLiteral("result"), QStringLiteral("answer")});
+    const QVariantMap closed = co_await std::move(running);
+    co_return SaleDialogResult{closed.value(QStringLiteral("result")).toBool(),
+                               fromVariant(closed.value(QStringLiteral("answer")))};
+}
+
+QCoro::Task<void> runCustomerFileDialog(QObject* context, SessionController* session,
+                                        QString customerFileId) {
+    const QVariantMap shown{{QStringLiteral("session"), sessionValue(session)},
+                            {QStringLiteral("fileId"), customerFileId}};
+    auto running = runRegisteredDialog(context, kCustomerFileDialog, shown, {});
+    (void)co_await std::move(running);
+}
+
+QCoro::Task<void> runPaymentDestinationsDialog(QObject* context, SessionController* session) {
+    auto running = runRegisteredDialog(context, kPaymentDestinationsDialog,
+                                       {{QStringLiteral("session"), sessionValue(session)}}, {});
+    (void)co_await std::move(running);
+}
+
+}  // namespace pelvoran
