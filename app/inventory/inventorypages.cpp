@@ -1,6 +1,5 @@
 #include "inventory/inventorypages.h"
 
-#include "core/session/sessioncontroller.h"
 #include "core/shell/pageregistry.h"
 
 namespace pelvoran::inventory {
@@ -52,11 +51,7 @@ void registerInventoryPages() {
 }
 
 QCoro::Task<bool> runShipmentFromCatalog(QObject* context, SessionController* session, QVariant product) {
-    const QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue<QObject*>(session)},
-                                 {QStringLiteral("product"), product}};
-    auto running = runRegisteredDialog(context, kShipmentFromCatalog, properties, {QStringLiteral("result")});
-    const QVariantMap closed = co_await std::move(running);
-    co_return closed.value(QStringLiteral("result")).toBool();
+    return runSavingDialog(context, kShipmentFromCatalog, session, {{QStringLiteral("product"), product}});
 }
 
 }  // namespace pelvoran::inventory

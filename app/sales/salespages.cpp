@@ -1,6 +1,5 @@
 #include "sales/salespages.h"
 
-#include "core/session/sessioncontroller.h"
 #include "core/shell/pageregistry.h"
 
 namespace pelvoran::sales {
@@ -31,9 +30,7 @@ void registerSalesPages() {
 }
 
 QCoro::Task<std::optional<QVariantMap>> runProductPicker(QObject* context, SessionController* session) {
-    auto running = runRegisteredDialog(context, kProductPicker,
-                                       {{QStringLiteral("session"), QVariant::fromValue<QObject*>(session)}},
-                                       {QStringLiteral("result")});
+    auto running = runRegisteredDialog(context, kProductPicker, session, {}, {QStringLiteral("result")});
     const QVariantMap closed = co_await std::move(running);
     const QVariant product = closed.value(QStringLiteral("result"));
     if (!product.isValid() || product.isNull() || product.toMap().isEmpty()) {
@@ -43,11 +40,8 @@ QCoro::Task<std::optional<QVariantMap>> runProductPicker(QObject* context, Sessi
 }
 
 QCoro::Task<bool> runCollectionDialog(QObject* context, SessionController* session, QString customerFile) {
-    const QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue<QObject*>(session)},
-                                 {QStringLiteral("customerFile"), customerFile}};
-    auto running = runRegisteredDialog(context, kCollectionDialog, properties, {QStringLiteral("result")});
-    const QVariantMap closed = co_await std::move(running);
-    co_return closed.value(QStringLiteral("result")).toBool();
+    return runSavingDialog(context, kCollectionDialog, session,
+                           {{QStringLiteral("customerFile"), customerFile}});
 }
 
 }  // namespace pelvoran::sales

@@ -7,12 +7,6 @@
 
 namespace pelvoran {
 
-namespace {
-QVariant sessionValue(SessionController* session) {
-    return QVariant::fromValue<QObject*>(session);
-}
-}  // namespace
-
 bool RegisteredDialog::offered() const {
     const std::optional<QUrl> found = registeredDialog(key);
     return found && !found->isEmpty();
@@ -27,19 +21,28 @@ QUrl RegisteredDialog::url() const {
 }
 
 QCoro::Task<QVariantMap> runRegisteredDialog(QObject* context, RegisteredDialog dialog,
-                                             QVariantMap properties, QStringList results) {
+                                             SessionController* session, QVariantMap properties,
+                                             QStringList results) {
+    properties.insert(QStringLiteral("session"), QVariant::fromValue<QObject*>(session));
     auto shown = runDialog(context, dialog.url(), std::move(properties), std::move(results));
     co_return co_await std::move(shown);
 }
 
+QCoro::Task<bool> runSavingDialog(QObject* context, RegisteredDialog dialog, SessionController* session,
+                                  QVariantMap properties) {
+    auto running = runRegisteredDialog(context, std::move(dialog), session, std::move(properties),
+                                       {QStringLiteral("result")});
+    const QVariantMap closed = co_await std::move(running);
+    co_return closed.value(QStringLiteral("result")).toBool();
+}
+
 QCoro::Task<SaleDialogResult> runSaleDialog(QObject* context, SaleDialogProperties properties) {
-    const QVariantMap shown{{QStringLiteral("session"), sessionValue(properties.session)},
-                            {QStringLiteral("product"), properties.product},
+    const QVariantMap shown{{QStringLiteral("product"), properties.product},
                             {QStringLiteral("customerFile"), properties.customerFile},
                             {QStringLiteral("collectLater"), properties.collectLater},
                             {QStringLiteral("createsFile"), properties.createsFile},
                             {QStringLiteral("photo"), properties.photo}};
-    auto running = runRegisteredDialog(context, kSaleDialog, shown,
+    auto running = runRegisteredDialog(context, kSaleDialog, properties.session, shown,
                                        {QStringLiteral("result"), QStringLiteral("answer")});
     const QVariantMap closed = co_await std::move(running);
     co_return SaleDialogResult{closed.value(QStringLiteral("result")).toBool(),
@@ -48,15 +51,13 @@ QCoro::Task<SaleDialogResult> runSaleDialog(QObject* context, SaleDialogProperti
 
 QCoro::Task<void> runCustomerFileDialog(QObject* context, SessionController* session,
                                         QString customerFileId) {
-    const QVariantMap shown{{QStringLiteral("session"), sessionValue(session)},
-                            {QStringLiteral("fileId"), customerFileId}};
-    auto running = runRegisteredDialog(context, kCustomerFileDialog, shown, {});
+    auto running = runRegisteredDialog(context, kCustomerFileDialog, session,
+                                       {{QStringLiteral("fileId"), customerFileId}}, {});
     (void)co_await std::move(running);
 }
 
 QCoro::Task<void> runPaymentDestinationsDialog(QObject* context, SessionController* session) {
-    auto running = runRegisteredDialog(context, kPaymentDestinationsDialog,
-                                       {{QStringLiteral("session"), sessionValue(session)}}, {});
+    auto running = runRegisteredDialog(context, kPaymentDestinationsDialog, session, {}, {});
     (void)co_await std::move(running);
 }
 

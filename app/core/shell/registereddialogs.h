@@ -26,11 +26,16 @@ struct RegisteredDialog {
     [[nodiscard]] QUrl url() const;
 };
 
-// Opens dialog above context and completes when it has closed: the named results it then holds, none
-// when it went with its context. Nothing opens when it is not offered (StateError, as url()). The
-// dialog is up when this returns to its caller, before the first wait.
+// Opens dialog above context with session as its "session" and the other properties, and completes
+// when it has closed: the named results it then holds, none when it went with its context. Nothing
+// opens when it is not offered (StateError, as url()). The dialog is up when this returns to its
+// caller, before the first wait.
 QCoro::Task<QVariantMap> runRegisteredDialog(QObject* context, RegisteredDialog dialog,
-                                             QVariantMap properties, QStringList results);
+                                             SessionController* session, QVariantMap properties,
+                                             QStringList results);
+// The same for a dialog whose "result" is true once it saved: that result.
+QCoro::Task<bool> runSavingDialog(QObject* context, RegisteredDialog dialog, SessionController* session,
+                                  QVariantMap properties);
 
 // The sales area's dialogs that other areas open; sales registers their views.
 inline const RegisteredDialog kSaleDialog{QStringLiteral("sale-dialog"),
