@@ -14,7 +14,9 @@ const QString kSearchSubtitle =
 
 }  // namespace
 
-CatalogPageModel::CatalogPageModel(QObject* parent) : QObject(parent) {}
+CatalogPageModel::CatalogPageModel(QObject* parent) : PageModel(parent) {
+    connect(this, &PageModel::sessionChanged, this, &CatalogPageModel::start);
+}
 
 CatalogPageModel::~CatalogPageModel() {
     // A late layout load is dropped and no save failure is reported any more.
@@ -27,22 +29,6 @@ CatalogPageModel::~CatalogPageModel() {
 void CatalogPageModel::componentComplete() {
     m_complete = true;
     start();
-}
-
-void CatalogPageModel::setSession(SessionController* session) {
-    if (session == m_session) {
-        return;
-    }
-    m_session = session;
-    Q_EMIT sessionChanged();
-    start();
-}
-
-void CatalogPageModel::setMessages(MessageHost* messages) {
-    if (messages != m_messages) {
-        m_messages = messages;
-        Q_EMIT messagesChanged();
-    }
 }
 
 void CatalogPageModel::setMode(const QString& mode) {

@@ -15,6 +15,7 @@
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 #include "core/shell/clock.h"
+#include "core/shell/pagemodel.h"
 #include "inventory/catalogresultlist.h"
 #include "inventory/columnlayoutmodel.h"
 #include "inventory/stockresultlist.h"
@@ -25,12 +26,10 @@ namespace pelvoran::inventory {
 // 250 ms delay, the in-stock filter, the sort, the column layout and the reload counter every product
 // action bumps. Its lists are the sheet's (results) and the stock mode's (stock); every row view hands
 // a tapped record to openProductDetail, the one way to the product actions.
-class CatalogPageModel : public QObject, public QQmlParserStatus {
+class CatalogPageModel : public PageModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(pelvoran::MessageHost* messages READ messages WRITE setMessages NOTIFY messagesChanged)
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY viewChanged)
     Q_PROPERTY(bool tableOnCompact READ tableOnCompact NOTIFY viewChanged)
@@ -65,10 +64,6 @@ public:
     void classBegin() override { m_complete = false; }
     void componentComplete() override;
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
-    [[nodiscard]] MessageHost* messages() const { return m_messages; }
-    void setMessages(MessageHost* messages);
     [[nodiscard]] QString mode() const { return m_mode; }
     void setMode(const QString& mode);
     [[nodiscard]] bool compact() const { return m_compact; }
@@ -123,8 +118,6 @@ public:
     static const QString kSaveFailedText;
 
 Q_SIGNALS:
-    void sessionChanged();
-    void messagesChanged();
     void modeChanged();
     void viewChanged();
     void searchTextChanged();
@@ -138,8 +131,6 @@ private:
     void start();
     void rebuild();
 
-    QPointer<SessionController> m_session;
-    QPointer<MessageHost> m_messages;
     QString m_mode = QStringLiteral("catalog");
     bool m_complete = true;
     bool m_started = false;

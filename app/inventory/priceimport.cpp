@@ -100,33 +100,9 @@ PriceListPreviewLines priceListPreviewLines(const Json& preview) {
 }
 
 PriceImportPageModel::PriceImportPageModel(QObject* parent)
-    : QObject(parent), m_history(new AsyncLoader(this)) {
+    : PageModel(parent), m_history(new AsyncLoader(this)) {
     m_history->setLoader([this] { return loadHistory(m_session); });
-}
-
-void PriceImportPageModel::setSession(SessionController* session) {
-    if (m_session == session) {
-        return;
-    }
-    if (m_session) {
-        disconnect(m_session, nullptr, this, nullptr);
-    }
-    m_session = session;
-    if (m_session) {
-        connect(m_session, &SessionController::changed, this, [this] {
-            Q_EMIT sessionChanged();
-            Q_EMIT stateChanged();
-        });
-    }
-    Q_EMIT sessionChanged();
-    Q_EMIT stateChanged();
-}
-
-void PriceImportPageModel::setMessages(MessageHost* messages) {
-    if (m_messages != messages) {
-        m_messages = messages;
-        Q_EMIT messagesChanged();
-    }
+    connect(this, &PageModel::sessionStateChanged, this, &PriceImportPageModel::stateChanged);
 }
 
 bool PriceImportPageModel::canManage() const {

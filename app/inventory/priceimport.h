@@ -14,6 +14,7 @@
 #include "core/forms/messagehost.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 
 namespace pelvoran::inventory {
 
@@ -36,15 +37,13 @@ struct PriceListPreviewLines {
 
 // The supplier's price list: picked, previewed by the server, imported on confirmation; and the
 // history of imported lists.
-class PriceImportPageModel : public QObject {
+class PriceImportPageModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(pelvoran::MessageHost* messages READ messages WRITE setMessages NOTIFY messagesChanged)
     Q_PROPERTY(pelvoran::AsyncLoader* history READ history CONSTANT)
-    Q_PROPERTY(bool canManage READ canManage NOTIFY sessionChanged)
-    Q_PROPERTY(bool priceAuthority READ priceAuthority NOTIFY sessionChanged)
-    Q_PROPERTY(QString subtitle READ subtitle NOTIFY sessionChanged)
+    Q_PROPERTY(bool canManage READ canManage NOTIFY sessionStateChanged)
+    Q_PROPERTY(bool priceAuthority READ priceAuthority NOTIFY sessionStateChanged)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY sessionStateChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(bool pickEnabled READ pickEnabled NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
@@ -56,10 +55,6 @@ class PriceImportPageModel : public QObject {
 public:
     explicit PriceImportPageModel(QObject* parent = nullptr);
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
-    [[nodiscard]] MessageHost* messages() const { return m_messages; }
-    void setMessages(MessageHost* messages);
     [[nodiscard]] AsyncLoader* history() const { return m_history; }
     [[nodiscard]] bool canManage() const;
     [[nodiscard]] bool priceAuthority() const;
@@ -82,8 +77,6 @@ public:
     QCoro::Task<void> confirmPriceImport();
 
 Q_SIGNALS:
-    void sessionChanged();
-    void messagesChanged();
     void stateChanged();
 
 private:
@@ -91,8 +84,6 @@ private:
     void setBusy(bool busy);
     void setError(QString error);
 
-    QPointer<SessionController> m_session;
-    QPointer<MessageHost> m_messages;
     AsyncLoader* m_history;
     std::optional<Json> m_preview;
     PriceListPreviewLines m_lines;

@@ -44,20 +44,6 @@ QCoro::Task<void> saveSubVariant(QPointer<QObject> context, QPointer<SessionCont
 
 }  // namespace
 
-void ProductActions::setSession(SessionController* session) {
-    if (m_session != session) {
-        m_session = session;
-        Q_EMIT sessionChanged();
-    }
-}
-
-void ProductActions::setMessages(MessageHost* messages) {
-    if (m_messages != messages) {
-        m_messages = messages;
-        Q_EMIT messagesChanged();
-    }
-}
-
 void ProductActions::setCatalog(CatalogPageModel* catalog) {
     if (m_catalog == catalog) {
         return;
@@ -84,12 +70,6 @@ void ProductActions::setOpening(bool opening) {
     if (m_opening != opening) {
         m_opening = opening;
         Q_EMIT openingChanged();
-    }
-}
-
-void ProductActions::showMessage(const QString& text) {
-    if (m_messages) {
-        m_messages->show(text);
     }
 }
 

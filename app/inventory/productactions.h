@@ -14,6 +14,7 @@
 #include "core/forms/messagehost.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 #include "inventory/catalogpagemodel.h"
 #include "inventory/productdetail.h"
 
@@ -22,11 +23,9 @@ namespace pelvoran::inventory {
 // The per-product actions of a catalogue page: opens the detail of a tapped row and every dialog
 // that starts from it, each over the page that owns this object. After every write it asks the page
 // to reload (reloadRequested); once the page is gone, nothing more happens.
-class ProductActions : public QObject {
+class ProductActions : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(pelvoran::MessageHost* messages READ messages WRITE setMessages NOTIFY messagesChanged)
     // The catalogue page state it serves: its detail-opening flag is the one this object keeps, and its
     // list reloads after each write. Its row taps reach openProductDetail through the page.
     Q_PROPERTY(
@@ -35,12 +34,8 @@ class ProductActions : public QObject {
     Q_PROPERTY(QObject* context READ context WRITE setContext NOTIFY contextChanged)
     Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
 public:
-    explicit ProductActions(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ProductActions(QObject* parent = nullptr) : PageModel(parent) {}
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
-    [[nodiscard]] MessageHost* messages() const { return m_messages; }
-    void setMessages(MessageHost* messages);
     [[nodiscard]] CatalogPageModel* catalog() const { return m_catalog; }
     void setCatalog(CatalogPageModel* catalog);
     [[nodiscard]] QObject* context() const;
@@ -61,8 +56,6 @@ public:
     QCoro::Task<void> sellFromCatalog(QPointer<ProductDetail> detail);
 
 Q_SIGNALS:
-    void sessionChanged();
-    void messagesChanged();
     void catalogChanged();
     void contextChanged();
     void openingChanged();
@@ -73,14 +66,11 @@ Q_SIGNALS:
 
 private:
     void setOpening(bool opening);
-    void showMessage(const QString& text);
     void reloadCatalog();
     QCoro::Task<void> runAction(QPointer<ProductDetail> detail, QString action);
     // Shows a form; when it has closed, its failure (if any) as a message, then the catalogue reloads.
     QCoro::Task<void> runFormThenReload(RecordFormOptions options);
 
-    QPointer<SessionController> m_session;
-    QPointer<MessageHost> m_messages;
     QPointer<CatalogPageModel> m_catalog;
     QPointer<QObject> m_context;
     bool m_opening = false;

@@ -448,30 +448,9 @@ QCoro::Task<void> ShipmentCatalogOpener::run() {
 
 // ---- ShipmentsPageModel
 
-ShipmentsPageModel::ShipmentsPageModel(QObject* parent) : QObject(parent), m_loader(new AsyncLoader(this)) {
+ShipmentsPageModel::ShipmentsPageModel(QObject* parent) : PageModel(parent), m_loader(new AsyncLoader(this)) {
     m_loader->setJsonLoader([this] { return loadShipments(m_session, m_offset); });
     connect(m_loader, &AsyncLoader::outcomeChanged, this, &ShipmentsPageModel::takeLoaded);
-}
-
-void ShipmentsPageModel::setSession(SessionController* session) {
-    if (m_session == session) {
-        return;
-    }
-    if (m_session) {
-        disconnect(m_session, nullptr, this, nullptr);
-    }
-    m_session = session;
-    if (m_session) {
-        connect(m_session, &SessionController::changed, this, &ShipmentsPageModel::sessionChanged);
-    }
-    Q_EMIT sessionChanged();
-}
-
-void ShipmentsPageModel::setMessages(MessageHost* messages) {
-    if (m_messages != messages) {
-        m_messages = messages;
-        Q_EMIT messagesChanged();
-    }
 }
 
 void ShipmentsPageModel::takeLoaded() {
@@ -537,12 +516,6 @@ void ShipmentsPageModel::nextPage() {
     if (canNext()) {
         m_offset += kPageSize;
         bumpReload();
-    }
-}
-
-void ShipmentsPageModel::showMessage(const QString& text) {
-    if (m_messages) {
-        m_messages->show(text);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/net/apipath.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 #include "inventory/records.h"
 
 namespace pelvoran::inventory {
@@ -189,11 +190,9 @@ private:
 };
 
 // The shipments between warehouses, a server page of 100 at a time, with their receipts.
-class ShipmentsPageModel : public QObject {
+class ShipmentsPageModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(pelvoran::MessageHost* messages READ messages WRITE setMessages NOTIFY messagesChanged)
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)
     Q_PROPERTY(int reloadCounter READ reloadCounter NOTIFY pageChanged)
     Q_PROPERTY(int offset READ offset NOTIFY pageChanged)
@@ -201,15 +200,11 @@ class ShipmentsPageModel : public QObject {
     Q_PROPERTY(QString totalLine READ totalLine NOTIFY pageChanged)
     Q_PROPERTY(bool canPrevious READ canPrevious NOTIFY pageChanged)
     Q_PROPERTY(bool canNext READ canNext NOTIFY pageChanged)
-    Q_PROPERTY(bool canReceive READ canReceive NOTIFY sessionChanged)
+    Q_PROPERTY(bool canReceive READ canReceive NOTIFY sessionStateChanged)
 public:
     static constexpr int kPageSize = 100;
     explicit ShipmentsPageModel(QObject* parent = nullptr);
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
-    [[nodiscard]] MessageHost* messages() const { return m_messages; }
-    void setMessages(MessageHost* messages);
     [[nodiscard]] AsyncLoader* loader() const { return m_loader; }
     [[nodiscard]] int reloadCounter() const { return m_reloadCounter; }
     [[nodiscard]] int offset() const { return m_offset; }
@@ -227,17 +222,12 @@ public:
     QCoro::Task<void> openShipmentReceipt(Json shipment);
 
 Q_SIGNALS:
-    void sessionChanged();
-    void messagesChanged();
     void pageChanged();
 
 private:
     void takeLoaded();
     void bumpReload();
-    void showMessage(const QString& text);
 
-    QPointer<SessionController> m_session;
-    QPointer<MessageHost> m_messages;
     AsyncLoader* m_loader;
     int m_reloadCounter = 0;
     int m_offset = 0;

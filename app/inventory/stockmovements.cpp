@@ -1,7 +1,6 @@
 #include "inventory/stockmovements.h"
 
 #include "core/forms/formatters.h"
-#include "core/net/errors.h"
 #include "inventory/records.h"
 
 namespace pelvoran::inventory {
@@ -29,32 +28,6 @@ QVariantList stockMovementLines(const Json& movements) {
                                  {QStringLiteral("detail"), line.detail}});
     }
     return lines;
-}
-
-namespace {
-
-QCoro::Task<QVariant> loadLines(QPointer<SessionController> session) {
-    if (!session) {
-        throw StateError(QStringLiteral("Oturum bulunamadı."));
-    }
-    const ApiPath path{"stock/movements"};
-    auto loading = session->apiClient().getList(path);
-    const Json list = co_await std::move(loading);
-    co_return QVariant(stockMovementLines(list));
-}
-
-}  // namespace
-
-StockMovementsModel::StockMovementsModel(QObject* parent) : QObject(parent), m_loader(new AsyncLoader(this)) {
-    m_loader->setLoader([this] { return loadLines(m_session); });
-}
-
-void StockMovementsModel::setSession(SessionController* session) {
-    if (m_session == session) {
-        return;
-    }
-    m_session = session;
-    Q_EMIT sessionChanged();
 }
 
 }  // namespace pelvoran::inventory

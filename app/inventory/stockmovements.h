@@ -1,13 +1,11 @@
 #pragma once
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
-#include "core/forms/asyncloader.h"
 #include "core/net/json.h"
-#include "core/session/sessioncontroller.h"
+#include "core/shell/readonlylistmodel.h"
 
 namespace pelvoran::inventory {
 
@@ -22,26 +20,13 @@ struct StockMovementLine {
 // The lines of a list of movements, for the view: {title, description, detail} each.
 [[nodiscard]] QVariantList stockMovementLines(const Json& movements);
 
-// The read-only list of posted stock movements, in the server's order. Its loader runs once when the
-// page is built and again only on retry.
-class StockMovementsModel : public QObject {
+// The posted stock movements.
+class StockMovementsModel : public ReadOnlyListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)
 public:
-    explicit StockMovementsModel(QObject* parent = nullptr);
-
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
-    [[nodiscard]] AsyncLoader* loader() const { return m_loader; }
-
-Q_SIGNALS:
-    void sessionChanged();
-
-private:
-    QPointer<SessionController> m_session;
-    AsyncLoader* m_loader;
+    explicit StockMovementsModel(QObject* parent = nullptr)
+        : ReadOnlyListModel("stock/movements", &stockMovementLines, parent) {}
 };
 
 }  // namespace pelvoran::inventory

@@ -117,23 +117,10 @@ QCoro::Task<void> WarehouseDeletion::confirmDeletion() {
 
 // ---- WarehousesPageModel
 
-WarehousesPageModel::WarehousesPageModel(QObject* parent) : QObject(parent), m_loader(new AsyncLoader(this)) {
+WarehousesPageModel::WarehousesPageModel(QObject* parent)
+    : PageModel(parent), m_loader(new AsyncLoader(this)) {
     m_loader->setJsonLoader([this] { return loadWarehouses(m_session); });
     connect(m_loader, &AsyncLoader::outcomeChanged, this, &WarehousesPageModel::takeLoaded);
-}
-
-void WarehousesPageModel::setSession(SessionController* session) {
-    if (m_session == session) {
-        return;
-    }
-    if (m_session) {
-        disconnect(m_session, nullptr, this, nullptr);
-    }
-    m_session = session;
-    if (m_session) {
-        connect(m_session, &SessionController::changed, this, &WarehousesPageModel::sessionChanged);
-    }
-    Q_EMIT sessionChanged();
 }
 
 void WarehousesPageModel::takeLoaded() {

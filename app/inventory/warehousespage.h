@@ -12,6 +12,7 @@
 #include "core/forms/asyncloader.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 #include "inventory/records.h"
 
 namespace pelvoran::inventory {
@@ -67,10 +68,9 @@ private:
 };
 
 // The warehouses of the shop as cards, or the racks of the one opened, each view with its own search.
-class WarehousesPageModel : public QObject {
+class WarehousesPageModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)
     Q_PROPERTY(int reloadCounter READ reloadCounter NOTIFY reloadCounterChanged)
     Q_PROPERTY(QString selectedId READ selectedId NOTIFY viewChanged)
@@ -78,7 +78,7 @@ class WarehousesPageModel : public QObject {
     Q_PROPERTY(QString rackSearch READ rackSearch WRITE setRackSearch NOTIFY viewChanged)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY viewChanged)
     Q_PROPERTY(bool rackView READ rackView NOTIFY viewChanged)
-    Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY sessionChanged)
+    Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY sessionStateChanged)
     Q_PROPERTY(QString openName READ openName NOTIFY viewChanged)
     Q_PROPERTY(QString title READ title NOTIFY viewChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY viewChanged)
@@ -90,8 +90,6 @@ class WarehousesPageModel : public QObject {
 public:
     explicit WarehousesPageModel(QObject* parent = nullptr);
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
     [[nodiscard]] AsyncLoader* loader() const { return m_loader; }
     [[nodiscard]] int reloadCounter() const { return m_reloadCounter; }
     [[nodiscard]] QString selectedId() const { return m_selectedId; }
@@ -136,7 +134,6 @@ public:
     QCoro::Task<void> deleteWarehouse();
 
 Q_SIGNALS:
-    void sessionChanged();
     void reloadCounterChanged();
     void viewChanged();
     // A dialog is on screen (for tests).
@@ -148,7 +145,6 @@ private:
     [[nodiscard]] std::vector<const Warehouse*> matchingWarehouses() const;
     [[nodiscard]] std::vector<const Rack*> matchingRacks() const;
 
-    QPointer<SessionController> m_session;
     AsyncLoader* m_loader;
     int m_reloadCounter = 0;
     QString m_selectedId;

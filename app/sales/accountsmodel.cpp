@@ -9,20 +9,7 @@
 
 namespace pelvoran::sales {
 
-AccountsModel::AccountsModel(QObject* parent) : QObject(parent), m_loader(new AsyncLoader(this)) {}
-
-void AccountsModel::setSession(SessionController* session) {
-    if (m_session == session) {
-        return;
-    }
-    disconnect(m_sessionChanges);
-    m_session = session;
-    if (m_session) {
-        m_sessionChanges =
-            connect(m_session, &SessionController::changed, this, &AccountsModel::sessionChanged);
-    }
-    Q_EMIT sessionChanged();
-}
+AccountsModel::AccountsModel(QObject* parent) : PageModel(parent), m_loader(new AsyncLoader(this)) {}
 
 bool AccountsModel::canMutate() const {
     return m_session && m_session->hasPermission(QStringLiteral("currentAccount.mutate"));

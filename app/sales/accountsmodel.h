@@ -9,21 +9,19 @@
 
 #include "core/forms/asyncloader.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 
 namespace pelvoran::sales {
 
 // What the parties page and the payment destinations dialog share: the session, a list loaded by an
 // AsyncLoader whose reload token is reloadCounter, and the right to change current accounts.
-class AccountsModel : public QObject {
+class AccountsModel : public PageModel {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)
     Q_PROPERTY(int reloadCounter READ reloadCounter NOTIFY reloadCounterChanged)
-    Q_PROPERTY(bool canMutate READ canMutate NOTIFY sessionChanged)
+    Q_PROPERTY(bool canMutate READ canMutate NOTIFY sessionStateChanged)
 public:
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
     [[nodiscard]] AsyncLoader* loader() const { return m_loader; }
     [[nodiscard]] int reloadCounter() const { return m_reloadCounter; }
     // "currentAccount.mutate".
@@ -33,18 +31,15 @@ public:
     Q_INVOKABLE void reload();
 
 Q_SIGNALS:
-    void sessionChanged();
     void reloadCounterChanged();
 
 protected:
     explicit AccountsModel(QObject* parent = nullptr);
-    // A transient message on the page this belongs to.
+    // A transient message on the page this belongs to: its views are given no message host, so the one
+    // of the window they are shown in.
     void showMessage(const QString& text);
 
-    QPointer<SessionController> m_session;
-
 private:
-    QMetaObject::Connection m_sessionChanges;
     AsyncLoader* m_loader;
     int m_reloadCounter = 0;
 };

@@ -1,7 +1,6 @@
 #include "sales/cashmovements.h"
 
 #include "core/forms/formatters.h"
-#include "core/net/errors.h"
 
 namespace pelvoran::sales {
 
@@ -26,31 +25,6 @@ QVariantList cashMovementLines(const Json& movements) {
             QVariantMap{{QStringLiteral("title"), line.title}, {QStringLiteral("subtitle"), line.subtitle}});
     }
     return lines;
-}
-
-namespace {
-
-QCoro::Task<QVariant> loadLines(QPointer<SessionController> session) {
-    if (!session) {
-        throw StateError(kSessionClosedText);
-    }
-    const ApiPath path{"cash"};
-    auto loading = session->apiClient().getList(path);
-    const Json list = co_await std::move(loading);
-    co_return QVariant(cashMovementLines(list));
-}
-
-}  // namespace
-
-CashMovementsModel::CashMovementsModel(QObject* parent) : QObject(parent), m_loader(new AsyncLoader(this)) {
-    m_loader->setLoader([this] { return loadLines(m_session); });
-}
-
-void CashMovementsModel::setSession(SessionController* session) {
-    if (m_session != session) {
-        m_session = session;
-        Q_EMIT sessionChanged();
-    }
 }
 
 }  // namespace pelvoran::sales

@@ -44,13 +44,6 @@ Json buildFilePaymentRequest(const QString& operationId, const CollectionInput& 
     return body;
 }
 
-void CollectionModel::setSession(SessionController* session) {
-    if (m_session != session) {
-        m_session = session;
-        Q_EMIT sessionChanged();
-    }
-}
-
 void CollectionModel::setCustomerFile(const QVariant& file) {
     // Openers pass the file as its JSON text: through QML, kuruş would become doubles and round beyond 2^53.
     if (file.typeId() == QMetaType::QString) {

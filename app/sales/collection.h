@@ -13,6 +13,7 @@
 
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 #include "sales/paymentdestinations.h"
 
 namespace pelvoran::sales {
@@ -41,10 +42,9 @@ inline const QString kRemainderUnreadableText =
 // One showing of "Ödeme al" for a customer file with its sale. The body is built at the first save and
 // kept, inputs locked, until its outcome is known; a refusal (400, 409, 422) drops it, so the next save
 // checks the inputs again under a new identifier.
-class CollectionModel : public QObject {
+class CollectionModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
     // The CustomerFile with its "sale", as the opener passes it.
     Q_PROPERTY(QVariant customerFile READ customerFile WRITE setCustomerFile NOTIFY customerFileChanged)
     Q_PROPERTY(QString headline READ headline NOTIFY customerFileChanged)
@@ -71,10 +71,8 @@ class CollectionModel : public QObject {
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
 public:
-    explicit CollectionModel(QObject* parent = nullptr) : QObject(parent) {}
+    explicit CollectionModel(QObject* parent = nullptr) : PageModel(parent) {}
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
     [[nodiscard]] QVariant customerFile() const { return toVariant(m_file); }
     void setCustomerFile(const QVariant& file);
     void setCustomerFile(Json file);
@@ -124,7 +122,6 @@ public:
     Q_INVOKABLE void markClosed() { m_closed = true; }
 
 Q_SIGNALS:
-    void sessionChanged();
     void customerFileChanged();
     void changed();
     // Saved: the dialog closes with true.
@@ -137,7 +134,6 @@ private:
     // Loads the file again after an answer that changed or may have changed it.
     QCoro::Task<void> reloadFile();
 
-    QPointer<SessionController> m_session;
     Json m_file = Json::object();
     std::optional<qint64> m_remaining = 0;
     CollectionInput m_input;

@@ -65,16 +65,9 @@ QCoro::Task<void> showCustomerFileDialog(QObject* context, SessionController* se
 }
 
 CustomerFileDialogModel::CustomerFileDialogModel(QObject* parent)
-    : QObject(parent), m_loader(new AsyncLoader(this)) {
+    : PageModel(parent), m_loader(new AsyncLoader(this)) {
     m_loader->setJsonLoader([this]() -> QCoro::Task<Json> { return loadFile(m_session, m_customerFileId); });
     connect(m_loader, &AsyncLoader::outcomeChanged, this, &CustomerFileDialogModel::fileLoaded);
-}
-
-void CustomerFileDialogModel::setSession(SessionController* session) {
-    if (m_session != session) {
-        m_session = session;
-        Q_EMIT sessionChanged();
-    }
 }
 
 void CustomerFileDialogModel::setCustomerFileId(const QString& id) {
@@ -104,10 +97,6 @@ void CustomerFileDialogModel::fileLoaded() {
         customerFileContent(m_file, [this](const QString& permission) { return granted(permission); });
     m_content = shown.toVariant();
     Q_EMIT contentChanged();
-}
-
-bool CustomerFileDialogModel::granted(const QString& permission) const {
-    return m_session && m_session->hasPermission(permission);
 }
 
 void CustomerFileDialogModel::raiseReload() {

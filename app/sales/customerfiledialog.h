@@ -15,6 +15,7 @@
 #include "core/net/json.h"
 #include "core/net/outcome.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 #include "sales/records.h"
 
 namespace pelvoran::sales {
@@ -31,11 +32,10 @@ QCoro::Task<void> showCustomerFileDialog(QObject* context, SessionController* se
 // One showing of the customer file dialog: the file loaded from the server, what it shows, and every
 // action on it. An action runs with the dialog busy and reloads the file after it, or shows its
 // failure in the error line; the dialogs it opens for other steps leave it idle.
-class CustomerFileDialogModel : public QObject, public QQmlParserStatus {
+class CustomerFileDialogModel : public PageModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(
         QString customerFileId READ customerFileId WRITE setCustomerFileId NOTIFY customerFileIdChanged)
     // The item the dialogs it opens belong to; the QML parent when not set.
@@ -48,8 +48,6 @@ class CustomerFileDialogModel : public QObject, public QQmlParserStatus {
 public:
     explicit CustomerFileDialogModel(QObject* parent = nullptr);
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
     [[nodiscard]] QString customerFileId() const { return m_customerFileId; }
     void setCustomerFileId(const QString& id);
     [[nodiscard]] QObject* context() const;
@@ -89,7 +87,6 @@ public:
     void componentComplete() override {}
 
 Q_SIGNALS:
-    void sessionChanged();
     void customerFileIdChanged();
     void contextChanged();
     void reloadCounterChanged();
@@ -115,10 +112,8 @@ private:
     void throwIfFailed(const Outcome<Json>& outcome);
     void setBusy(bool busy);
     void setError(const QString& error);
-    [[nodiscard]] bool granted(const QString& permission) const;
     [[nodiscard]] Json receipt(const QString& id) const;
 
-    QPointer<SessionController> m_session;
     QString m_customerFileId;
     bool m_writeAnswered = false;  // the running action's write got an answer, or may have
     QPointer<QObject> m_context;

@@ -69,9 +69,13 @@ const QStringList kViewLabels = {QStringLiteral("Tüm durumlar"),      QStringLi
 
 }  // namespace
 
-DailyFilesPageState::DailyFilesPageState(QObject* parent) : QObject(parent), m_loader(new AsyncLoader(this)) {
+DailyFilesPageState::DailyFilesPageState(QObject* parent)
+    : PageModel(parent), m_loader(new AsyncLoader(this)) {
     m_loader->setLoader([this] { return loadDailyFiles(); });
     connect(m_loader, &AsyncLoader::outcomeChanged, this, &DailyFilesPageState::takeResult);
+    connect(this, &PageModel::sessionStateChanged, this, &DailyFilesPageState::permissionsChanged);
+    // Today is the session's clock's day, not the machine's.
+    connect(this, &PageModel::sessionChanged, this, &DailyFilesPageState::filterChanged);
 }
 
 DailyFilesPageState::~DailyFilesPageState() = default;
@@ -81,30 +85,6 @@ void DailyFilesPageState::componentComplete() {
         m_refreshTimer = m_session->clock()->createTimer(this);
         connect(m_refreshTimer, &Timer::timeout, this, &DailyFilesPageState::refreshTick);
         m_refreshTimer->start(kRefreshMs);
-    }
-}
-
-void DailyFilesPageState::setSession(SessionController* session) {
-    if (m_session == session) {
-        return;
-    }
-    if (m_session) {
-        disconnect(m_session, nullptr, this, nullptr);
-    }
-    m_session = session;
-    if (m_session) {
-        connect(m_session, &SessionController::changed, this, &DailyFilesPageState::permissionsChanged);
-    }
-    Q_EMIT sessionChanged();
-    Q_EMIT permissionsChanged();
-    // Today is the session's clock's day, not the machine's.
-    Q_EMIT filterChanged();
-}
-
-void DailyFilesPageState::setMessages(MessageHost* messages) {
-    if (m_messages != messages) {
-        m_messages = messages;
-        Q_EMIT messagesChanged();
     }
 }
 
@@ -261,12 +241,6 @@ void DailyFilesPageState::setMessage(std::optional<QString> message) {
 void DailyFilesPageState::setLoadsInFlight(int count) {
     m_loadsInFlight = count;
     Q_EMIT loadsInFlightChanged();
-}
-
-void DailyFilesPageState::showMessage(const QString& text) {
-    if (m_messages) {
-        m_messages->show(text);
-    }
 }
 
 QCoro::Task<QVariant> DailyFilesPageState::loadDailyFiles() {

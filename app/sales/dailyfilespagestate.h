@@ -18,6 +18,7 @@
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 #include "core/shell/clock.h"
+#include "core/shell/pagemodel.h"
 #include "sales/dailyfiles.h"
 
 namespace pelvoran::sales {
@@ -25,12 +26,10 @@ namespace pelvoran::sales {
 // The daily list of customer files: the status filter and the day, the page of 50 shown, the flows
 // started from it (a new file, a collection, a deletion) and the reload every 30 seconds while the
 // user is idle on it. Lives as long as the page; a new visit starts at "DAILY", today, offset 0.
-class DailyFilesPageState : public QObject, public QQmlParserStatus {
+class DailyFilesPageState : public PageModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(pelvoran::MessageHost* messages READ messages WRITE setMessages NOTIFY messagesChanged)
     // The page item: the dialogs it opens belong to it, and its window tells whether the user is idle.
     Q_PROPERTY(QQuickItem* context READ context WRITE setContext NOTIFY contextChanged)
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)
@@ -72,10 +71,6 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
-    [[nodiscard]] MessageHost* messages() const { return m_messages; }
-    void setMessages(MessageHost* messages);
     [[nodiscard]] QQuickItem* context() const { return m_context; }
     void setContext(QQuickItem* context);
     [[nodiscard]] AsyncLoader* loader() const { return m_loader; }
@@ -129,8 +124,6 @@ public:
     Q_INVOKABLE void openPaymentDestinations();
 
 Q_SIGNALS:
-    void sessionChanged();
-    void messagesChanged();
     void contextChanged();
     void filterChanged();
     void messageChanged();
@@ -157,10 +150,7 @@ private:
     void setMessage(std::optional<QString> message);
     void setLoadsInFlight(int count);
     void setFilter(QString view, std::optional<QString> chosenDate, int offset);
-    void showMessage(const QString& text);
 
-    QPointer<SessionController> m_session;
-    QPointer<MessageHost> m_messages;
     QPointer<QQuickItem> m_context;
     AsyncLoader* m_loader;
     Timer* m_refreshTimer = nullptr;

@@ -26,19 +26,13 @@ QVariantMap productPickerRow(const Json& item) {
     };
 }
 
-ProductPickerDialogState::ProductPickerDialogState(QObject* parent) : QObject(parent) {}
+ProductPickerDialogState::ProductPickerDialogState(QObject* parent) : PageModel(parent) {
+    connect(this, &PageModel::sessionChanged, this, &ProductPickerDialogState::start);
+}
 
 void ProductPickerDialogState::componentComplete() {
     m_complete = true;
     start();
-}
-
-void ProductPickerDialogState::setSession(SessionController* session) {
-    if (session != m_session) {
-        m_session = session;
-        Q_EMIT sessionChanged();
-        start();
-    }
 }
 
 void ProductPickerDialogState::start() {

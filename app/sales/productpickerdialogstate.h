@@ -13,6 +13,7 @@
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 #include "core/shell/clock.h"
+#include "core/shell/pagemodel.h"
 
 namespace pelvoran::sales {
 
@@ -23,11 +24,10 @@ namespace pelvoran::sales {
 // One showing of the product picker: the search text with its 250 ms delay, one list section per
 // query, and the fetch of the chosen variant in full. After release() nothing is searched or handed
 // back any more.
-class ProductPickerDialogState : public QObject, public QQmlParserStatus {
+class ProductPickerDialogState : public PageModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString query READ query NOTIFY queryChanged)
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader NOTIFY queryChanged)
@@ -41,8 +41,6 @@ public:
     void classBegin() override { m_complete = false; }
     void componentComplete() override;
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
     [[nodiscard]] QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
     [[nodiscard]] QString query() const { return m_query; }
@@ -57,7 +55,6 @@ public:
     Q_INVOKABLE void release();
 
 Q_SIGNALS:
-    void sessionChanged();
     void searchTextChanged();
     void queryChanged();
     void changed();
@@ -68,7 +65,6 @@ private:
     void start();
     void showQuery(const QString& query);
 
-    QPointer<SessionController> m_session;
     Timer* m_timer = nullptr;
     AsyncLoader* m_loader = nullptr;
     QString m_searchText;

@@ -7,7 +7,7 @@
 namespace pelvoran {
 
 ActiveSessionsModel::ActiveSessionsModel(QObject* parent)
-    : QObject(parent), m_sessions(new AsyncLoader(this)) {
+    : PageModel(parent), m_sessions(new AsyncLoader(this)) {
     m_sessions->setJsonLoader([this]() -> QCoro::Task<Json> {
         QPointer<SessionController> session = m_session;
         if (!session) {
@@ -17,13 +17,6 @@ ActiveSessionsModel::ActiveSessionsModel(QObject* parent)
         co_return co_await std::move(loading);
     });
     connect(m_sessions, &AsyncLoader::outcomeChanged, this, &ActiveSessionsModel::rowsChanged);
-}
-
-void ActiveSessionsModel::setSession(SessionController* session) {
-    if (session != m_session) {
-        m_session = session;
-        Q_EMIT sessionChanged();
-    }
 }
 
 Json ActiveSessionsModel::list() const {

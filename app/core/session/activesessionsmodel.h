@@ -10,15 +10,15 @@
 #include "core/forms/asyncloader.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 
 namespace pelvoran {
 
 // The signed-in sessions of the business and their revocation. A failed revoke leaves the list as it was
 // and says so in the dialog.
-class ActiveSessionsModel : public QObject {
+class ActiveSessionsModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(pelvoran::AsyncLoader* sessions READ sessions CONSTANT)
     // One {title, subtitle} per session, in the order received.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
@@ -27,8 +27,6 @@ class ActiveSessionsModel : public QObject {
 public:
     explicit ActiveSessionsModel(QObject* parent = nullptr);
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
     [[nodiscard]] AsyncLoader* sessions() const { return m_sessions; }
     [[nodiscard]] QVariantList rows() const;
     [[nodiscard]] QString revokeError() const { return m_revokeError; }
@@ -44,7 +42,6 @@ public:
     QCoro::Task<void> revokeSession(Json id);
 
 Q_SIGNALS:
-    void sessionChanged();
     void rowsChanged();
     void revokeChanged();
 
@@ -52,7 +49,6 @@ private:
     [[nodiscard]] Json list() const;
     void finishRevoke(QString error);
 
-    QPointer<SessionController> m_session;
     AsyncLoader* m_sessions;
     QString m_revokeError;
     bool m_busy = false;

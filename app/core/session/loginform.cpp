@@ -6,22 +6,11 @@
 
 namespace pelvoran {
 
-LoginForm::LoginForm(QObject* parent) : QObject(parent) {}
+LoginForm::LoginForm(QObject* parent) : PageModel(parent) {
+    connect(this, &PageModel::sessionStateChanged, this, &LoginForm::stateChanged);
+}
 
 LoginForm::~LoginForm() = default;
-
-void LoginForm::setSession(SessionController* session) {
-    if (m_session == session) {
-        return;
-    }
-    QObject::disconnect(m_sessionConnection);
-    m_session = session;
-    if (m_session) {
-        m_sessionConnection = connect(m_session, &SessionController::changed, this, &LoginForm::stateChanged);
-    }
-    Q_EMIT sessionChanged();
-    Q_EMIT stateChanged();
-}
 
 void LoginForm::setBusinessCode(const QString& text) {
     if (m_businessCode != text) {

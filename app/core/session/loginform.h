@@ -8,15 +8,15 @@
 #include <QCoro/QCoroTask>
 
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 
 namespace pelvoran {
 
 // The sign-in form: three inputs, checked only when submitted, signed in through the session.
 // It learns of success only by being replaced with the workspace.
-class LoginForm : public QObject {
+class LoginForm : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(QString businessCode READ businessCode WRITE setBusinessCode NOTIFY inputsChanged)
     Q_PROPERTY(QString userName READ userName WRITE setUserName NOTIFY inputsChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY inputsChanged)
@@ -31,8 +31,6 @@ public:
     explicit LoginForm(QObject* parent = nullptr);
     ~LoginForm() override;
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
     [[nodiscard]] QString businessCode() const { return m_businessCode; }
     void setBusinessCode(const QString& text);
     [[nodiscard]] QString userName() const { return m_userName; }
@@ -58,7 +56,6 @@ public:
     [[nodiscard]] static QString normalizedBusinessCode(const QString& text);
 
 Q_SIGNALS:
-    void sessionChanged();
     void inputsChanged();
     void stateChanged();
 
@@ -66,7 +63,6 @@ private:
     bool validate();
     QCoro::Task<void> signIn(QString endpoint, QString userName, QString password, QString businessCode);
 
-    QPointer<SessionController> m_session;
     QString m_businessCode;
     QString m_userName;
     QString m_password;
@@ -76,7 +72,6 @@ private:
     QString m_userNameError;
     QString m_passwordError;
     QString m_businessCodeError;
-    QMetaObject::Connection m_sessionConnection;
     std::optional<QCoro::Task<void>> m_running;
 };
 

@@ -19,7 +19,7 @@ QVariantMap card(const QString& label, const QString& value, const QString& icon
 
 }  // namespace
 
-DashboardModel::DashboardModel(QObject* parent) : QObject(parent), m_loader(new AsyncLoader(this)) {
+DashboardModel::DashboardModel(QObject* parent) : PageModel(parent), m_loader(new AsyncLoader(this)) {
     m_loader->setJsonLoader([this]() -> QCoro::Task<Json> {
         QPointer<SessionController> session = m_session;
         if (!session) {
@@ -29,22 +29,7 @@ DashboardModel::DashboardModel(QObject* parent) : QObject(parent), m_loader(new 
         co_return co_await std::move(loading);
     });
     connect(m_loader, &AsyncLoader::outcomeChanged, this, &DashboardModel::cardsChanged);
-}
-
-void DashboardModel::setSession(SessionController* session) {
-    if (m_session == session) {
-        return;
-    }
-    if (m_session) {
-        disconnect(m_session, nullptr, this, nullptr);
-    }
-    m_session = session;
-    if (m_session) {
-        connect(m_session, &SessionController::changed, this, &DashboardModel::sessionChanged);
-        connect(m_session, &SessionController::changed, this, &DashboardModel::cardsChanged);
-    }
-    Q_EMIT sessionChanged();
-    Q_EMIT cardsChanged();
+    connect(this, &PageModel::sessionStateChanged, this, &DashboardModel::cardsChanged);
 }
 
 QString DashboardModel::greeting() const {

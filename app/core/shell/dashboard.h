@@ -7,23 +7,21 @@
 #include "core/forms/asyncloader.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 
 namespace pelvoran {
 
 // The home page: the day's figures of this location from GET "dashboard", as stat cards.
-class DashboardModel : public QObject {
+class DashboardModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)
-    Q_PROPERTY(QString greeting READ greeting NOTIFY sessionChanged)
+    Q_PROPERTY(QString greeting READ greeting NOTIFY sessionStateChanged)
     // {label, value, icon} per card, in order, for the figures last loaded.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
 public:
     explicit DashboardModel(QObject* parent = nullptr);
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
     [[nodiscard]] AsyncLoader* loader() const { return m_loader; }
     [[nodiscard]] QString greeting() const;
     [[nodiscard]] QVariantList cards() const;
@@ -33,11 +31,9 @@ public:
     Q_INVOKABLE [[nodiscard]] static qreal cardWidth(qreal screenWidth);
 
 Q_SIGNALS:
-    void sessionChanged();
     void cardsChanged();
 
 private:
-    QPointer<SessionController> m_session;
     AsyncLoader* m_loader;
 };
 

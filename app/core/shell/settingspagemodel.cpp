@@ -60,7 +60,7 @@ QString lineByState(const Json& object, const std::vector<std::pair<const char*,
 
 }  // namespace
 
-SettingsPageModel::SettingsPageModel(QObject* parent) : QObject(parent), m_backups(new AsyncLoader(this)) {
+SettingsPageModel::SettingsPageModel(QObject* parent) : PageModel(parent), m_backups(new AsyncLoader(this)) {
     m_backups->setJsonLoader([this]() -> QCoro::Task<Json> {
         QPointer<SessionController> session = m_session;
         if (!session) {
@@ -70,28 +70,8 @@ SettingsPageModel::SettingsPageModel(QObject* parent) : QObject(parent), m_backu
         co_return co_await std::move(loading);
     });
     connect(m_backups, &AsyncLoader::outcomeChanged, this, &SettingsPageModel::backupsChanged);
-}
-
-void SettingsPageModel::setSession(SessionController* session) {
-    if (session == m_session) {
-        return;
-    }
-    if (m_session) {
-        disconnect(m_session, nullptr, this, nullptr);
-    }
-    m_session = session;
-    if (m_session) {
-        connect(m_session, &SessionController::changed, this, &SettingsPageModel::changed);
-    }
-    Q_EMIT changed();
-}
-
-void SettingsPageModel::setMessages(MessageHost* messages) {
-    if (messages == m_messages) {
-        return;
-    }
-    m_messages = messages;
-    Q_EMIT changed();
+    connect(this, &PageModel::sessionStateChanged, this, &SettingsPageModel::changed);
+    connect(this, &PageModel::messagesChanged, this, &SettingsPageModel::changed);
 }
 
 QString SettingsPageModel::username() const {
@@ -193,12 +173,6 @@ QStringList SettingsPageModel::backupLines() const {
 
 bool SettingsPageModel::resendable(const Json& entry) {
     return resendableEntry(entry);
-}
-
-void SettingsPageModel::showMessage(const QString& text) {
-    if (m_messages) {
-        m_messages->show(text);
-    }
 }
 
 void SettingsPageModel::setBusy(bool busy) {

@@ -14,16 +14,15 @@
 #include "core/forms/messagehost.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 
 namespace pelvoran {
 
 // The profile and system page: which cards the user's permissions show, the exports, the backups'
 // status and the resolution of writes whose outcome is still uncertain.
-class SettingsPageModel : public QObject {
+class SettingsPageModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY changed)
-    Q_PROPERTY(pelvoran::MessageHost* messages READ messages WRITE setMessages NOTIFY changed)
     Q_PROPERTY(QString username READ username NOTIFY changed)
     Q_PROPERTY(bool showsPaymentAccounts READ showsPaymentAccounts NOTIFY changed)
     Q_PROPERTY(bool showsDataExport READ managesUsers NOTIFY changed)
@@ -45,10 +44,6 @@ class SettingsPageModel : public QObject {
 public:
     explicit SettingsPageModel(QObject* parent = nullptr);
 
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
-    [[nodiscard]] MessageHost* messages() const { return m_messages; }
-    void setMessages(MessageHost* messages);
     [[nodiscard]] QString username() const;
     [[nodiscard]] bool showsPaymentAccounts() const;
     [[nodiscard]] bool managesUsers() const;
@@ -95,7 +90,6 @@ Q_SIGNALS:
     void busyChanged();
 
 private:
-    void showMessage(const QString& text);
     void setBusy(bool busy);
     // Opens the dialog of url with the session and lets it run; its results are not used.
     void showSessionDialog(const QUrl& url);
@@ -104,8 +98,6 @@ private:
     // Runs step while busy, then shows the text it ends with, or its failure.
     QCoro::Task<void> runAction(std::function<QCoro::Task<std::optional<QString>>()> step);
 
-    QPointer<SessionController> m_session;
-    QPointer<MessageHost> m_messages;
     AsyncLoader* m_backups;
     bool m_busy = false;
     std::optional<QString> m_exportedUnreadable;

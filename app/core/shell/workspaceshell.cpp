@@ -88,31 +88,11 @@ bool isCompactLayout(qreal width, qreal height, bool touchPlatform) {
     return !(width >= 1200 && std::min(width, height) >= 600);
 }
 
-WorkspaceShell::WorkspaceShell(QObject* parent) : QObject(parent) {}
+WorkspaceShell::WorkspaceShell(QObject* parent) : PageModel(parent) {
+    connect(this, &PageModel::sessionStateChanged, this, &WorkspaceShell::onSessionChanged);
+}
 
 WorkspaceShell::~WorkspaceShell() = default;
-
-void WorkspaceShell::setSession(SessionController* session) {
-    if (m_session == session) {
-        return;
-    }
-    if (m_session) {
-        disconnect(m_session, nullptr, this, nullptr);
-    }
-    m_session = session;
-    if (m_session) {
-        connect(m_session, &SessionController::changed, this, &WorkspaceShell::onSessionChanged);
-    }
-    Q_EMIT sessionChanged();
-    onSessionChanged();
-}
-
-void WorkspaceShell::setMessages(MessageHost* messages) {
-    if (m_messages != messages) {
-        m_messages = messages;
-        Q_EMIT messagesChanged();
-    }
-}
 
 std::vector<MenuEntry> WorkspaceShell::menuEntries() const {
     return m_session ? menuEntriesFor(*m_session) : std::vector<MenuEntry>{};

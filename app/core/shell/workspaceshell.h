@@ -14,6 +14,7 @@
 #include "core/forms/messagehost.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pagemodel.h"
 
 namespace pelvoran {
 
@@ -43,11 +44,9 @@ struct MenuEntry {
 // The signed-in workspace: which sections the user may open, which one is shown and with which page,
 // the business name for the bars, the periodic identity refresh and sign-out from the menus.
 // Made by WorkspaceShell.qml once per sign-in; its timer and requests die with it.
-class WorkspaceShell : public QObject {
+class WorkspaceShell : public PageModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(WorkspaceShellModel)
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY sessionChanged)
-    Q_PROPERTY(pelvoran::MessageHost* messages READ messages WRITE setMessages NOTIFY messagesChanged)
     Q_PROPERTY(QString currentPage READ currentPage NOTIFY currentPageChanged)
     Q_PROPERTY(QVariantList menuEntries READ menuEntriesVariant NOTIFY menuChanged)
     Q_PROPERTY(QString userName READ userName NOTIFY identityChanged)
@@ -67,11 +66,6 @@ public:
 
     explicit WorkspaceShell(QObject* parent = nullptr);
     ~WorkspaceShell() override;
-
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
-    [[nodiscard]] MessageHost* messages() const { return m_messages; }
-    void setMessages(MessageHost* messages);
 
     [[nodiscard]] QString currentPage() const { return m_currentPage; }
     [[nodiscard]] std::vector<MenuEntry> menuEntries() const;
@@ -110,8 +104,6 @@ public:
     QCoro::Task<void> logout();
 
 Q_SIGNALS:
-    void sessionChanged();
-    void messagesChanged();
     void currentPageChanged();
     void menuChanged();
     void identityChanged();
@@ -123,8 +115,6 @@ private:
     void onSessionChanged();
     void setCurrentPage(const QString& key);
 
-    QPointer<SessionController> m_session;
-    QPointer<MessageHost> m_messages;
     QString m_currentPage = QStringLiteral("home");
     std::optional<Json> m_locationContext;
     Timer* m_refreshTimer = nullptr;
