@@ -281,20 +281,29 @@ QCoro::Task<void> ProductActions::openStockOperation(QPointer<ProductDetail> det
     }
 }
 
+template <typename T>
+QCoro::Task<std::optional<T>> ProductActions::whenClosed(QCoro::Task<T> running) {
+    QPointer<ProductActions> self(this);
+    setOpening(false);  // the dialog is up (or could not be made)
+    Outcome<T> closed = co_await attempt(std::move(running));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
+        co_return std::nullopt;
+    }
+    co_return std::move(closed.value());
+}
+
 QCoro::Task<void> ProductActions::openShipmentFromCatalog(QPointer<ProductDetail> detail) {
     if (!detail || !m_session) {
         co_return;
     }
-    QPointer<ProductActions> self(this);
     auto running = runShipmentFromCatalog(context(), m_session, detail->record());
-    setOpening(false);  // its dialog is up (or could not be made)
-    const Outcome<bool> sent = co_await attempt(std::move(running));
-    if (!self) {
-        co_return;
-    }
-    if (!sent.ok()) {
-        showMessage(sent.errorText());
-    } else if (sent.value()) {
+    auto closing = whenClosed(std::move(running));
+    const std::optional<bool> sent = co_await std::move(closing);
+    if (sent.value_or(false)) {
         showMessage(
             QStringLiteral("Sevk çıkışı yapıldı. Teslimi Depolar Arası Sevk bölümünden kaydedebilirsiniz."));
         reloadCatalog();
@@ -311,21 +320,14 @@ QCoro::Task<void> ProductActions::sellFromCatalog(QPointer<ProductDetail> detail
     sale.product = detail->record();
     sale.collectLater = m_session->hasPermission(QStringLiteral("sale.create"));
     auto running = runSaleDialog(context(), std::move(sale));
-    setOpening(false);  // its dialog is up (or could not be made)
-    const Outcome<SaleDialogResult> closed = co_await attempt(std::move(running));
-    if (!self) {
-        co_return;
-    }
-    if (!closed.ok()) {
-        showMessage(closed.errorText());
-        co_return;
-    }
-    if (!closed.value().saved) {
+    auto closing = whenClosed(std::move(running));
+    const std::optional<SaleDialogResult> closed = co_await std::move(closing);
+    if (!closed || !closed->saved) {
         co_return;
     }
     showMessage(QStringLiteral("Satış kaydedildi; stok ve cari birlikte işlendi."));
     reloadCatalog();
-    const std::optional<QString> fileId = textOrNone(closed.value().answer, "customerFileId");
+    const std::optional<QString> fileId = textOrNone(closed->answer, "customerFileId");
     if (!fileId || !kCustomerFileDialog.offered() || !m_session) {
         co_return;
     }

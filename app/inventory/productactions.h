@@ -68,6 +68,10 @@ private:
     void setOpening(bool opening);
     void reloadCatalog();
     QCoro::Task<void> runAction(QPointer<ProductDetail> detail, QString action);
+    // Once an action's dialog is up (running just started): waits until it has closed; its value, or
+    // nothing when it failed (said in a message) or this object has gone.
+    template <typename T>
+    QCoro::Task<std::optional<T>> whenClosed(QCoro::Task<T> running);
     // Shows a form; when it has closed, its failure (if any) as a message, then the catalogue reloads.
     QCoro::Task<void> runFormThenReload(RecordFormOptions options);
 
