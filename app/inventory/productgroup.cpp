@@ -35,17 +35,6 @@ QString joinNonEmpty(const QStringList& parts, const QString& separator) {
 
 }  // namespace
 
-QString valueText(const Json& object, const char* key) {
-    if (!object.is_object()) {
-        return {};
-    }
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return {};
-    }
-    return it->is_string() ? fromStd(it->get<std::string>()) : fromStd(it->dump());
-}
-
 QString priceColumnColor(const QString& columnKey) {
     if (columnKey == QLatin1String("white")) {
         return kColorWhite;

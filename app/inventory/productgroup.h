@@ -42,7 +42,5 @@ private:
 
 // The colour of a price column ("white" → "BEYAZ"), or "" for other columns.
 [[nodiscard]] QString priceColumnColor(const QString& columnKey);
-// A member as display text: a string as it is, missing or null as "", anything else as JSON text.
-[[nodiscard]] QString valueText(const Json& object, const char* key);
 
 }  // namespace pelvoran::inventory

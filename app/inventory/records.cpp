@@ -9,31 +9,14 @@
 
 namespace pelvoran::inventory {
 
-namespace {
-
-QString text(const Json& object, const char* key) {
-    const Json& v = memberOf(object, key);
-    return v.is_string() ? fromStd(v.get<std::string>()) : QString();
-}
-
-std::optional<QString> presentText(const Json& object, const char* key) {
-    const Json& v = memberOf(object, key);
-    if (v.is_null()) {
-        return std::nullopt;
-    }
-    return jsonText(v);
-}
-
-}  // namespace
-
 VariantAttributes VariantAttributes::fromJson(const Json& value) {
     VariantAttributes a;
-    a.hole = text(value, "hole");
-    a.thickness = text(value, "thickness");
-    a.width = text(value, "width");
-    a.height = text(value, "height");
-    a.uy = text(value, "uy");
-    a.euroCode = text(value, "euroCode");
+    a.hole = textOrEmpty(value, "hole");
+    a.thickness = textOrEmpty(value, "thickness");
+    a.width = textOrEmpty(value, "width");
+    a.height = textOrEmpty(value, "height");
+    a.uy = textOrEmpty(value, "uy");
+    a.euroCode = textOrEmpty(value, "euroCode");
     return a;
 }
 
@@ -51,7 +34,7 @@ Rack Rack::fromJson(const Json& value) {
     Rack r;
     r.id = jsonText(memberOf(value, "id"));
     r.code = jsonText(memberOf(value, "code"));
-    r.warehouseId = presentText(value, "warehouseId");
+    r.warehouseId = valueTextOrNone(value, "warehouseId");
     const Json& w = memberOf(value, "warehouse");
     if (w.is_object()) {
         r.warehouse = WarehouseRef{jsonText(memberOf(w, "id")), jsonText(memberOf(w, "name"))};
@@ -185,13 +168,13 @@ std::vector<WarehouseRef> warehousesFromRacks(const std::vector<Rack>& racks) {
 ProductVariant ProductVariant::fromJson(const Json& value) {
     ProductVariant p;
     p.id = jsonText(memberOf(value, "id"));
-    p.olimpiaCode = text(value, "olimpiaCode");
-    p.colorKey = text(value, "colorKey");
-    p.description = text(value, "description");
-    p.position = text(value, "position");
-    p.model = text(value, "model");
-    p.features = text(value, "features");
-    p.variantLabel = text(value, "variantLabel");
+    p.olimpiaCode = textOrEmpty(value, "olimpiaCode");
+    p.colorKey = textOrEmpty(value, "colorKey");
+    p.description = textOrEmpty(value, "description");
+    p.position = textOrEmpty(value, "position");
+    p.model = textOrEmpty(value, "model");
+    p.features = textOrEmpty(value, "features");
+    p.variantLabel = textOrEmpty(value, "variantLabel");
     const Json& attributes = memberOf(value, "attributes");
     if (attributes.is_object()) {
         p.attributes = VariantAttributes::fromJson(attributes);

@@ -16,10 +16,6 @@ namespace {
 
 const QString kDialogUrl = QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/ShipmentDialog.qml");
 
-QString textOf(const Json& object, const char* key) {
-    return jsonText(memberOf(object, key));
-}
-
 // A whole number as typed (blanks around it ignored); nothing for "", "2,5" or "-1".
 std::optional<qint64> wholeNumber(const QString& text) {
     static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}")));
@@ -44,12 +40,12 @@ std::optional<QString> idFrom(const QVariant& value) {
 QVariantList choices(const Json& list, const char* textKey, const std::optional<QString>& except = {}) {
     QVariantList items;
     for (const Json& item : list) {
-        const QString id = textOf(item, "id");
+        const QString id = valueText(item, "id");
         if (except && id == *except) {
             continue;
         }
         items.append(
-            QVariantMap{{QStringLiteral("value"), id}, {QStringLiteral("text"), textOf(item, textKey)}});
+            QVariantMap{{QStringLiteral("value"), id}, {QStringLiteral("text"), valueText(item, textKey)}});
     }
     return items;
 }
@@ -64,16 +60,6 @@ int indexOf(const QVariantList& items, const std::optional<QString>& value) {
         }
     }
     return -1;
-}
-
-// The transient-message host of where a dialog was opened: the first owner with a "messages" property.
-QPointer<MessageHost> nearestMessageHost(QObject* from) {
-    for (QObject* o = from; o; o = o->parent()) {
-        if (auto* host = qobject_cast<MessageHost*>(o->property("messages").value<QObject*>())) {
-            return host;
-        }
-    }
-    return nullptr;
 }
 
 QCoro::Task<Json> loadShipments(QPointer<SessionController> session, int offset) {
@@ -91,20 +77,20 @@ ShipmentCard shipmentCard(const Json& shipment) {
     const Json& variant = memberOf(shipment, "productVariant");
     const Json& creator = memberOf(shipment, "createdBy");
     ShipmentCard card;
-    card.id = textOf(shipment, "id");
+    card.id = valueText(shipment, "id");
     card.remaining = parseIntOrZero(memberOf(shipment, "remainingQuantity"));
-    card.title = textOf(variant, "olimpiaCode") + QStringLiteral(" · ") + textOf(variant, "colorKey") +
-                 QStringLiteral(" · ") + textOf(variant, "description");
-    card.route = textOf(memberOf(shipment, "sourceWarehouse"), "name") + QStringLiteral(" / ") +
-                 textOf(memberOf(shipment, "sourceRack"), "code") + QStringLiteral(" → ") +
-                 textOf(memberOf(shipment, "targetWarehouse"), "name");
-    card.quantities = QStringLiteral("Çıkış ") + textOf(shipment, "quantity") +
-                      QStringLiteral(" · Sağlam teslim ") + textOf(shipment, "usableQuantity") +
-                      QStringLiteral(" · Kırık ") + textOf(shipment, "damagedQuantity") +
+    card.title = valueText(variant, "olimpiaCode") + QStringLiteral(" · ") + valueText(variant, "colorKey") +
+                 QStringLiteral(" · ") + valueText(variant, "description");
+    card.route = valueText(memberOf(shipment, "sourceWarehouse"), "name") + QStringLiteral(" / ") +
+                 valueText(memberOf(shipment, "sourceRack"), "code") + QStringLiteral(" → ") +
+                 valueText(memberOf(shipment, "targetWarehouse"), "name");
+    card.quantities = QStringLiteral("Çıkış ") + valueText(shipment, "quantity") +
+                      QStringLiteral(" · Sağlam teslim ") + valueText(shipment, "usableQuantity") +
+                      QStringLiteral(" · Kırık ") + valueText(shipment, "damagedQuantity") +
                       QStringLiteral(" · Yolda ") + QString::number(card.remaining);
     card.created = formatDateTime(memberOf(shipment, "createdAt")) + QStringLiteral(" · ") +
-                   (creator.is_object() ? textOf(creator, "username") : QString());
-    card.note = textOf(shipment, "note");
+                   (creator.is_object() ? valueText(creator, "username") : QString());
+    card.note = valueText(shipment, "note");
     return card;
 }
 
@@ -115,7 +101,7 @@ Json sourceRacks(const Json& racks, const Json& product) {
         return chosen;
     }
     for (const Json& rack : racks) {
-        const QString id = textOf(rack, "id");
+        const QString id = valueText(rack, "id");
         const bool stocked = std::any_of(balances.begin(), balances.end(), [&id](const StockBalance& b) {
             return b.rackId == id && b.quantity > 0;
         });
@@ -184,18 +170,18 @@ QString ShipmentDialogState::title() const {
 
 QString ShipmentDialogState::summary() const {
     if (m_shipment) {
-        return textOf(memberOf(*m_shipment, "sourceWarehouse"), "name") + QStringLiteral(" → ") +
-               textOf(memberOf(*m_shipment, "targetWarehouse"), "name");
+        return valueText(memberOf(*m_shipment, "sourceWarehouse"), "name") + QStringLiteral(" → ") +
+               valueText(memberOf(*m_shipment, "targetWarehouse"), "name");
     }
     const Json variant = m_variant.value_or(Json::object());
-    return textOf(variant, "olimpiaCode") + QStringLiteral(" · ") + textOf(variant, "colorKey");
+    return valueText(variant, "olimpiaCode") + QStringLiteral(" · ") + valueText(variant, "colorKey");
 }
 
 QString ShipmentDialogState::remainingLine() const {
     if (!m_shipment) {
         return {};
     }
-    return QStringLiteral("Kalan sevk: ") + textOf(*m_shipment, "remainingQuantity") +
+    return QStringLiteral("Kalan sevk: ") + valueText(*m_shipment, "remainingQuantity") +
            QStringLiteral(" adet");
 }
 
@@ -432,14 +418,13 @@ void ShipmentCatalogOpener::start() {
 QCoro::Task<void> ShipmentCatalogOpener::run() {
     QPointer<ShipmentCatalogOpener> self(this);
     QObject* where = context();
-    auto dispatch =
-        openShipmentFromCatalog(where, m_session, fromQmlValue(m_product), nearestMessageHost(where));
+    auto dispatch = openShipmentFromCatalog(where, m_session, fromQmlValue(m_product), messageHostOf(where));
     const Outcome<bool> saved = co_await attempt(std::move(dispatch));
     if (!self) {
         co_return;
     }
     if (!saved.ok()) {
-        if (QPointer<MessageHost> messages = nearestMessageHost(context())) {
+        if (QPointer<MessageHost> messages = messageHostOf(context())) {
             messages->show(saved.errorText());
         }
     }
@@ -521,7 +506,7 @@ void ShipmentsPageModel::nextPage() {
 
 void ShipmentsPageModel::receive(const QString& shipmentId) {
     for (const Json& shipment : m_items) {
-        if (textOf(shipment, "id") == shipmentId) {
+        if (valueText(shipment, "id") == shipmentId) {
             openShipmentReceipt(shipment);
             return;
         }

@@ -16,10 +16,6 @@ const std::pair<const char*, const char*> kKinds[] = {
     {"COUNTER_SALE", "Camı alıp gidiyor / tezgâh satışı"},
 };
 
-QString textOf(const Json& object, const char* key) {
-    return textOrNone(object, key).value_or(QString());
-}
-
 Json textOrNull(const std::optional<QString>& text) {
     return text ? Json(toStd(*text)) : Json(nullptr);
 }
@@ -30,10 +26,10 @@ CustomerFileInfoForm::CustomerFileInfoForm(SessionController* session, Json file
     : QObject(parent),
       m_session(session),
       m_file(std::move(file)),
-      m_customerName(textOf(m_file, "customerName")),
-      m_plate(textOf(m_file, "vehiclePlate")),
-      m_vehicleName(textOf(m_file, "vehicleName")),
-      m_note(textOf(m_file, "note")),
+      m_customerName(textOrEmpty(m_file, "customerName")),
+      m_plate(textOrEmpty(m_file, "vehiclePlate")),
+      m_vehicleName(textOrEmpty(m_file, "vehicleName")),
+      m_note(textOrEmpty(m_file, "note")),
       m_kind(textOrNone(m_file, "kind").value_or(QStringLiteral("VEHICLE"))),
       m_counterpartyId(textOrNone(m_file, "counterpartyId")),
       m_linkedToSale(textOrNone(m_file, "saleId").has_value()) {
@@ -97,14 +93,14 @@ QVariantList CustomerFileInfoForm::partyItems() const {
             return textOrNone(party, "id") == m_counterpartyId;
         });
     if (m_counterpartyId && !listed) {
-        const QString name = textOf(memberOf(m_file, "counterparty"), "name");
+        const QString name = textOrEmpty(memberOf(m_file, "counterparty"), "name");
         items.append(
             QVariantMap{{QStringLiteral("value"), *m_counterpartyId},
                         {QStringLiteral("label"), name.isEmpty() ? QStringLiteral("Seçili cari") : name}});
     }
     for (const Json& party : m_parties) {
-        items.append(QVariantMap{{QStringLiteral("value"), textOf(party, "id")},
-                                 {QStringLiteral("label"), textOf(party, "name")}});
+        items.append(QVariantMap{{QStringLiteral("value"), textOrEmpty(party, "id")},
+                                 {QStringLiteral("label"), textOrEmpty(party, "name")}});
     }
     return items;
 }
@@ -150,7 +146,7 @@ void CustomerFileInfoForm::chooseParty(int index) {
             return;  // the file's own party, missing from the list: nothing changes
         }
         m_counterpartyId = value;
-        m_customerName = textOf(*party, "name");
+        m_customerName = textOrEmpty(*party, "name");
         m_kind = QStringLiteral("COUNTER_SALE");
     }
     Q_EMIT changed();
@@ -251,7 +247,7 @@ QCoro::Task<void> CustomerFileInfoForm::saveNow() {
     m_busy = true;
     m_error.clear();
     Q_EMIT changed();
-    const ApiPath path{"customer-files", textOf(m_file, "id")};
+    const ApiPath path{"customer-files", textOrEmpty(m_file, "id")};
     auto patching = sendJournalledWrite(this, m_session, QStringLiteral("PATCH"), path, *m_cached);
     Outcome<Json> outcome = co_await std::move(patching);
     if (!self) {

@@ -21,11 +21,6 @@ QString money(std::optional<qint64> kurus) {
     return formatCheckedMoney(kurus);
 }
 
-// A text value, "" when missing or not text.
-QString textOf(const Json& object, const char* key) {
-    return textOrNone(object, key).value_or(QString());
-}
-
 QString textOr(const std::optional<QString>& value, const QString& fallback) {
     return value && !value->isEmpty() ? *value : fallback;
 }
@@ -52,13 +47,13 @@ Status statusOf(const CustomerFile& file) {
 QVariantMap lineView(const SaleLine& line) {
     const Json& variant = memberOf(line.raw, "productVariant");
     const bool hasVariant = variant.is_object();
-    QString code = hasVariant ? textOf(variant, "olimpiaCode") : QString();
+    QString code = hasVariant ? textOrEmpty(variant, "olimpiaCode") : QString();
     if (!hasVariant || !isPresent(variant, "olimpiaCode")) {
         code = line.productLabel.section(QStringLiteral(" · "), 0, 0);
     }
-    const QString detail =
-        hasVariant ? textOf(variant, "description") + QStringLiteral(" · ") + textOf(variant, "colorKey")
-                   : line.productLabel;
+    const QString detail = hasVariant ? textOrEmpty(variant, "description") + QStringLiteral(" · ") +
+                                            textOrEmpty(variant, "colorKey")
+                                      : line.productLabel;
     QVariantMap view{{QStringLiteral("code"), code},
                      {QStringLiteral("detail"), detail},
                      {QStringLiteral("hasStock"), line.sourceStock.has_value()},

@@ -12,10 +12,6 @@ namespace {
 const QString kTransfer = QStringLiteral("TRANSFER");
 const QString kSupplierPos = QStringLiteral("SUPPLIER_POS");
 
-QString textOf(const Json& object, const char* key) {
-    return jsonText(memberOf(object, key));
-}
-
 QVariantList choiceList(const QStringList& codes) {
     QVariantList list;
     for (const QString& code : codes) {
@@ -38,13 +34,13 @@ int indexOfValue(const QVariantList& choices, const QString& value) {
 
 PaymentDestination PaymentDestination::fromJson(const Json& value) {
     PaymentDestination d;
-    d.id = textOf(value, "id");
-    d.kind = textOf(value, "kind");
-    d.label = textOf(value, "label");
-    d.beneficiary = textOf(value, "beneficiary");
-    d.iban = textOf(value, "iban");
+    d.id = valueText(value, "id");
+    d.kind = valueText(value, "kind");
+    d.label = valueText(value, "label");
+    d.beneficiary = valueText(value, "beneficiary");
+    d.iban = valueText(value, "iban");
     d.counterpartyId = textOrNone(value, "counterpartyId");
-    d.counterpartyName = textOf(memberOf(value, "counterparty"), "name");
+    d.counterpartyName = valueText(memberOf(value, "counterparty"), "name");
     const Json& active = memberOf(value, "active");
     d.inUse = !(active.is_boolean() && !active.get<bool>());
     d.active = active.is_boolean() && active.get<bool>();

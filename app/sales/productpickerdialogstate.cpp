@@ -15,12 +15,12 @@ QVariantMap productPickerRow(const Json& item) {
     const bool choosable =
         isPresent(item, "listPriceKurus") && !(conflict.is_boolean() && conflict.get<bool>());
     return {
-        {QStringLiteral("id"), fieldText(item, "id")},
+        {QStringLiteral("id"), valueText(item, "id")},
         {QStringLiteral("title"),
-         fieldText(item, "olimpiaCode") + QStringLiteral(" · ") + fieldText(item, "description")},
-        {QStringLiteral("subtitle"), fieldText(item, "colorKey") + QStringLiteral(" · ") +
-                                         fieldText(item, "position") + QStringLiteral(" · ") +
-                                         fieldText(item, "features")},
+         valueText(item, "olimpiaCode") + QStringLiteral(" · ") + valueText(item, "description")},
+        {QStringLiteral("subtitle"), valueText(item, "colorKey") + QStringLiteral(" · ") +
+                                         valueText(item, "position") + QStringLiteral(" · ") +
+                                         valueText(item, "features")},
         {QStringLiteral("price"), formatMoney(memberOf(item, "listPriceKurus"))},
         {QStringLiteral("choosable"), choosable},
     };

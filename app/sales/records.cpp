@@ -10,18 +10,6 @@ namespace pelvoran::sales {
 
 namespace {
 
-QString text(const Json& object, const char* key) {
-    const Json& v = memberOf(object, key);
-    return v.is_string() ? fromStd(v.get<std::string>()) : QString();
-}
-
-std::optional<QString> presentText(const Json& object, const char* key) {
-    if (!isPresent(object, key)) {
-        return std::nullopt;
-    }
-    return jsonText(memberOf(object, key));
-}
-
 Json objectOrEmpty(const Json& value) {
     return value.is_object() ? value : Json::object();
 }
@@ -46,21 +34,12 @@ QString formatShop(const std::optional<QDateTime>& shop, const QString& format) 
 
 }  // namespace
 
-bool isPresent(const Json& object, const char* key) {
-    const Json& v = memberOf(object, key);
-    return !v.is_null() && !v.is_discarded();
-}
-
-QString fieldText(const Json& object, const char* key) {
-    return isPresent(object, key) ? jsonText(memberOf(object, key)) : QString();
-}
-
 FileAsset FileAsset::fromJson(const Json& value) {
     FileAsset a;
     a.id = jsonText(memberOf(value, "id"));
-    a.kind = text(value, "kind");
-    a.mime = text(value, "mime");
-    a.createdAt = presentText(value, "createdAt");
+    a.kind = textOrEmpty(value, "kind");
+    a.mime = textOrEmpty(value, "mime");
+    a.createdAt = valueTextOrNone(value, "createdAt");
     a.raw = objectOrEmpty(value);
     return a;
 }
@@ -72,20 +51,20 @@ std::vector<FileAsset> FileAsset::listFromJson(const Json& value) {
 PaymentReceipt PaymentReceipt::fromJson(const Json& value) {
     PaymentReceipt r;
     r.id = jsonText(memberOf(value, "id"));
-    r.method = text(value, "method");
+    r.method = textOrEmpty(value, "method");
     r.amountKurus = readInteger(memberOf(value, "amountKurus"));
-    r.createdAt = presentText(value, "createdAt");
-    r.reversedAt = presentText(value, "reversedAt");
-    r.note = presentText(value, "note");
+    r.createdAt = valueTextOrNone(value, "createdAt");
+    r.reversedAt = valueTextOrNone(value, "reversedAt");
+    r.note = valueTextOrNone(value, "note");
     const Json& destination = memberOf(value, "destinationSnapshot");
     if (destination.is_object()) {
         r.destinationSnapshot =
-            DestinationSnapshot{text(destination, "label"), text(destination, "beneficiary")};
+            DestinationSnapshot{textOrEmpty(destination, "label"), textOrEmpty(destination, "beneficiary")};
     }
-    r.documentsCompletedAt = presentText(value, "documentsCompletedAt");
-    r.invoiceRecipient = text(value, "invoiceRecipient");
-    r.invoiceNumber = presentText(value, "invoiceNumber");
-    r.invoiceDate = presentText(value, "invoiceDate");
+    r.documentsCompletedAt = valueTextOrNone(value, "documentsCompletedAt");
+    r.invoiceRecipient = textOrEmpty(value, "invoiceRecipient");
+    r.invoiceNumber = valueTextOrNone(value, "invoiceNumber");
+    r.invoiceDate = valueTextOrNone(value, "invoiceDate");
     r.assets = FileAsset::listFromJson(memberOf(value, "assets"));
     r.raw = objectOrEmpty(value);
     return r;
@@ -101,7 +80,7 @@ bool PaymentReceipt::documentsPending() const {
 
 SaleLine SaleLine::fromJson(const Json& value) {
     SaleLine l;
-    l.productLabel = text(value, "productLabel");
+    l.productLabel = textOrEmpty(value, "productLabel");
     l.productVariant = objectOrEmpty(memberOf(value, "productVariant"));
     const Json& source = memberOf(value, "sourceStock");
     if (source.is_object()) {
@@ -123,10 +102,10 @@ Sale Sale::fromJson(const Json& value) {
     Sale s;
     s.totalKurus = readInteger(memberOf(value, "totalKurus"));
     s.paidKurus = readInteger(memberOf(value, "paidKurus"));
-    s.paymentMethod = text(value, "paymentMethod");
-    s.deliveredAt = presentText(value, "deliveredAt");
-    s.cancelledAt = presentText(value, "cancelledAt");
-    s.returnedAt = presentText(value, "returnedAt");
+    s.paymentMethod = textOrEmpty(value, "paymentMethod");
+    s.deliveredAt = valueTextOrNone(value, "deliveredAt");
+    s.cancelledAt = valueTextOrNone(value, "cancelledAt");
+    s.returnedAt = valueTextOrNone(value, "returnedAt");
     s.receipts = PaymentReceipt::listFromJson(memberOf(value, "receipts"));
     s.lines = SaleLine::listFromJson(memberOf(value, "lines"));
     s.raw = objectOrEmpty(value);
@@ -136,8 +115,8 @@ Sale Sale::fromJson(const Json& value) {
 Party Party::fromJson(const Json& value) {
     Party p;
     p.id = jsonText(memberOf(value, "id"));
-    p.name = text(value, "name");
-    p.phone = presentText(value, "phone");
+    p.name = textOrEmpty(value, "name");
+    p.phone = valueTextOrNone(value, "phone");
     p.receivableKurus = readInteger(memberOf(value, "receivableKurus"));
     p.payableKurus = readInteger(memberOf(value, "payableKurus"));
     p.raw = objectOrEmpty(value);
@@ -155,20 +134,20 @@ QVariantMap Party::toVariantMap() const {
 CustomerFile CustomerFile::fromJson(const Json& value) {
     CustomerFile f;
     f.id = jsonText(memberOf(value, "id"));
-    f.kind = text(value, "kind");
-    f.customerName = text(value, "customerName");
-    f.counterpartyId = presentText(value, "counterpartyId");
+    f.kind = textOrEmpty(value, "kind");
+    f.customerName = textOrEmpty(value, "customerName");
+    f.counterpartyId = valueTextOrNone(value, "counterpartyId");
     const Json& counterparty = memberOf(value, "counterparty");
     if (counterparty.is_object()) {
         f.counterparty = Party::fromJson(counterparty);
     }
-    f.vehicleName = presentText(value, "vehicleName");
-    f.vehiclePlate = presentText(value, "vehiclePlate");
-    f.note = presentText(value, "note");
-    f.createdAt = presentText(value, "createdAt");
-    f.dueDate = presentText(value, "dueDate");
-    f.voidedAt = presentText(value, "voidedAt");
-    f.saleId = presentText(value, "saleId");
+    f.vehicleName = valueTextOrNone(value, "vehicleName");
+    f.vehiclePlate = valueTextOrNone(value, "vehiclePlate");
+    f.note = valueTextOrNone(value, "note");
+    f.createdAt = valueTextOrNone(value, "createdAt");
+    f.dueDate = valueTextOrNone(value, "dueDate");
+    f.voidedAt = valueTextOrNone(value, "voidedAt");
+    f.saleId = valueTextOrNone(value, "saleId");
     const Json& sale = memberOf(value, "sale");
     if (sale.is_object()) {
         f.sale = Sale::fromJson(sale);

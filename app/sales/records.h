@@ -21,11 +21,6 @@ namespace pelvoran::sales {
 // "raw" keeps the whole object for what a view shows as it came. The client never builds these, except
 // FilePayload.
 
-// A value counts as present when the key exists and is not null.
-[[nodiscard]] bool isPresent(const Json& object, const char* key);
-// The value under key as text (a number in its JSON form); "" when absent or null.
-[[nodiscard]] QString fieldText(const Json& object, const char* key);
-
 struct FileAsset {
     QString id;
     QString kind;  // "PHOTO", "INVOICE" or "SLIP"

@@ -56,7 +56,7 @@ std::vector<StockSource> stockSources(const Json& product) {
     }
     for (const Json& balance : balances) {
         const qint64 quantity = parseIntOrZero(memberOf(balance, "quantity"));
-        const QString rackId = fieldText(balance, "rackId");
+        const QString rackId = valueText(balance, "rackId");
         if (quantity <= 0 || rackId.isEmpty()) {
             continue;
         }
@@ -67,9 +67,9 @@ std::vector<StockSource> stockSources(const Json& product) {
         source.rack = rack.is_object() ? rack : Json::object();
         source.rack["id"] = toStd(rackId);
         if (isPresent(rack, "warehouseId")) {
-            source.warehouseId = fieldText(rack, "warehouseId");
+            source.warehouseId = valueText(rack, "warehouseId");
         } else if (const Json& w = memberOf(rack, "warehouse"); isPresent(w, "id")) {
-            source.warehouseId = fieldText(w, "id");
+            source.warehouseId = valueText(w, "id");
         }
         sources.push_back(std::move(source));
     }
@@ -126,7 +126,7 @@ Json buildSaleRequest(const SaleInputs& inputs, const SaleForm& form, const QStr
     const bool paysNow = form.payMode == kPayFull || form.payMode == kPayPartial;
 
     Json line = Json::object();
-    line["productVariantId"] = toStd(fieldText(inputs.product, "id"));
+    line["productVariantId"] = toStd(valueText(inputs.product, "id"));
     line["rackId"] = toStd(*form.rackId);
     for (const StockSource& source : stockSources(inputs.product)) {
         if (source.rackId == *form.rackId) {
@@ -151,7 +151,7 @@ Json buildSaleRequest(const SaleInputs& inputs, const SaleForm& form, const QStr
         body["trackPayment"] = true;
     }
     if (inputs.customerFile) {
-        body["customerFileId"] = toStd(fieldText(*inputs.customerFile, "id"));
+        body["customerFileId"] = toStd(valueText(*inputs.customerFile, "id"));
     }
     body["paidKurus"] = *paid;
     body["paymentMethod"] = toStd(paysNow ? form.paymentMethod : kPayCredit);
@@ -257,7 +257,7 @@ void SaleDialogState::start() {
         m_form.payMode = kPayLater;
     }
     if (m_inputs.customerFile) {
-        m_form.customerText = fieldText(*m_inputs.customerFile, "customerName");
+        m_form.customerText = valueText(*m_inputs.customerFile, "customerName");
         m_form.counterpartyId = textOrNone(*m_inputs.customerFile, "counterpartyId");
     }
     rewriteUnitPrice();
@@ -302,21 +302,21 @@ QString SaleDialogState::title() const {
 }
 
 QString SaleDialogState::productHeadline() const {
-    return fieldText(m_inputs.product, "olimpiaCode") + QStringLiteral("  ·  ") +
-           fieldText(m_inputs.product, "colorKey");
+    return valueText(m_inputs.product, "olimpiaCode") + QStringLiteral("  ·  ") +
+           valueText(m_inputs.product, "colorKey");
 }
 
 QString SaleDialogState::productDescription() const {
-    return fieldText(m_inputs.product, "description");
+    return valueText(m_inputs.product, "description");
 }
 
 QString SaleDialogState::productPlace() const {
-    return fieldText(m_inputs.product, "position") + QStringLiteral(" · ") +
-           fieldText(m_inputs.product, "model");
+    return valueText(m_inputs.product, "position") + QStringLiteral(" · ") +
+           valueText(m_inputs.product, "model");
 }
 
 QString SaleDialogState::productFeatures() const {
-    return fieldText(m_inputs.product, "features");
+    return valueText(m_inputs.product, "features");
 }
 
 QString SaleDialogState::productVariantLabel() const {
@@ -342,14 +342,14 @@ QVariantList SaleDialogState::racks() const {
 
 QString SaleDialogState::rackText(const QVariant& rack) const {
     const Json json = fromVariant(rack);
-    const QString id = fieldText(json, "id");
+    const QString id = valueText(json, "id");
     for (const StockSource& source : m_sources) {
         if (source.rackId == id) {
-            return fieldText(json, "code") + QStringLiteral(" — ") + QString::number(source.quantity) +
+            return valueText(json, "code") + QStringLiteral(" — ") + QString::number(source.quantity) +
                    QStringLiteral(" adet");
         }
     }
-    return fieldText(json, "code");
+    return valueText(json, "code");
 }
 
 void SaleDialogState::setCustomerText(const QString& text) {
@@ -460,7 +460,7 @@ QVariantList SaleDialogState::partyItems() const {
     if (m_form.counterpartyId && !partyName(m_form.counterpartyId)) {
         QString name;
         if (m_inputs.customerFile) {
-            name = fieldText(memberOf(*m_inputs.customerFile, "counterparty"), "name");
+            name = valueText(memberOf(*m_inputs.customerFile, "counterparty"), "name");
         }
         items.append(
             QVariantMap{{QStringLiteral("value"), *m_form.counterpartyId},

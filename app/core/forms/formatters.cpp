@@ -296,23 +296,16 @@ QString formatVariantLabel(const Json& variant) {
         {"width", QStringLiteral("En")},        {"height", QStringLiteral("Boy")},
         {"uy", QStringLiteral("Kaynak ÜY/ÖY")},
     };
-    auto textOf = [](const Json& object, const char* key) -> QString {
-        const auto it = object.find(key);
-        if (it == object.end() || it->is_null()) {
-            return {};
-        }
-        return jsonText(*it);
-    };
     QStringList parts;
     for (const auto& [key, label] : kAttributes) {
-        const QString value = textOf(*attributes, key);
+        const QString value = valueText(*attributes, key);
         if (!value.trimmed().isEmpty()) {
             parts.append(label + QStringLiteral(": ") + value);
         }
     }
     const QString separator = QStringLiteral(" · ");
     QStringList line;
-    if (const QString label = textOf(variant, "variantLabel"); !label.isEmpty()) {
+    if (const QString label = valueText(variant, "variantLabel"); !label.isEmpty()) {
         line.append(label);
     }
     if (!parts.isEmpty()) {

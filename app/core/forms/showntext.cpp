@@ -16,27 +16,7 @@ QString shownText(QString text) {
 }
 
 QVariant toShownVariant(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::string:
-            return shownText(fromStd(value.get_ref<const std::string&>()));
-        case Json::value_t::array: {
-            QVariantList list;
-            list.reserve(static_cast<qsizetype>(value.size()));
-            for (const auto& item : value) {
-                list.append(toShownVariant(item));
-            }
-            return list;
-        }
-        case Json::value_t::object: {
-            QVariantMap map;
-            for (auto it = value.begin(); it != value.end(); ++it) {
-                map.insert(fromStd(it.key()), toShownVariant(it.value()));
-            }
-            return map;
-        }
-        default:
-            return toVariant(value);
-    }
+    return toVariant(value, &shownText);
 }
 
 }  // namespace pelvoran

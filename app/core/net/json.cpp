@@ -64,7 +64,7 @@ std::optional<Json> parseJson(const QByteArray& text) {
     return result;
 }
 
-QVariant toVariant(const Json& value) {
+QVariant toVariant(const Json& value, TextRule textRule) {
     switch (value.type()) {
         case Json::value_t::null:
         case Json::value_t::discarded:
@@ -77,20 +77,22 @@ QVariant toVariant(const Json& value) {
             return QVariant::fromValue<qulonglong>(value.get<quint64>());
         case Json::value_t::number_float:
             return value.get<double>();
-        case Json::value_t::string:
-            return fromStd(value.get<std::string>());
+        case Json::value_t::string: {
+            QString text = fromStd(value.get_ref<const std::string&>());
+            return textRule ? textRule(std::move(text)) : text;
+        }
         case Json::value_t::array: {
             QVariantList list;
             list.reserve(static_cast<qsizetype>(value.size()));
             for (const auto& item : value) {
-                list.append(toVariant(item));
+                list.append(toVariant(item, textRule));
             }
             return list;
         }
         case Json::value_t::object: {
             QVariantMap map;
             for (auto it = value.begin(); it != value.end(); ++it) {
-                map.insert(fromStd(it.key()), toVariant(it.value()));
+                map.insert(fromStd(it.key()), toVariant(it.value(), textRule));
             }
             return map;
         }
@@ -201,6 +203,31 @@ std::optional<QString> textOrNone(const Json& object, const char* key) {
         return std::nullopt;
     }
     return fromStd(it->get<std::string>());
+}
+
+bool isPresent(const Json& object, const char* key) {
+    const Json& v = memberOf(object, key);
+    return !v.is_null() && !v.is_discarded();
+}
+
+QString textOrEmpty(const Json& object, const char* key) {
+    return textOrNone(object, key).value_or(QString());
+}
+
+QString valueText(const Json& object, const char* key) {
+    return jsonText(memberOf(object, key));
+}
+
+std::optional<QString> valueTextOrNone(const Json& object, const char* key) {
+    return isPresent(object, key) ? std::optional<QString>(valueText(object, key)) : std::nullopt;
+}
+
+std::optional<QString> scalarTextOrNone(const Json& object, const char* key) {
+    const Json& v = memberOf(object, key);
+    if (v.is_string() || v.is_number() || v.is_boolean()) {
+        return jsonText(v);
+    }
+    return std::nullopt;
 }
 
 }  // namespace pelvoran

@@ -32,8 +32,10 @@ inline constexpr int kMaxJsonDepth = 128;
 // Parses JSON text; nullopt when it is not valid JSON or nests deeper than kMaxJsonDepth.
 [[nodiscard]] std::optional<Json> parseJson(const QByteArray& text);
 
-// The view-model boundary: QML sees QVariant maps and lists.
-[[nodiscard]] QVariant toVariant(const Json& value);
+// The view-model boundary: QML sees QVariant maps and lists. textRule, when given, makes every text
+// in value (a view's cut of server texts: shownText).
+using TextRule = QString (*)(QString text);
+[[nodiscard]] QVariant toVariant(const Json& value, TextRule textRule = nullptr);
 [[nodiscard]] Json fromVariant(const QVariant& value);
 // A value that came through QML (a record handed to a dialog, a row given back by a delegate):
 // JavaScript keeps every number as a double, so one without a fraction (up to 2^53, the doubles' exact
@@ -43,7 +45,19 @@ inline constexpr int kMaxJsonDepth = 128;
 // The value under key of an object; null when object is not an object or lacks key.
 [[nodiscard]] const Json& memberOf(const Json& object, const char* key);
 
-// "text or nothing": the string value of key when it is a string.
+// The rules for reading one member of a record, each named for its rule. A missing member, or any
+// member of what is not an object, reads as null.
+// Present: not null.
+[[nodiscard]] bool isPresent(const Json& object, const char* key);
+// "text or nothing": the member when it is a string.
 [[nodiscard]] std::optional<QString> textOrNone(const Json& object, const char* key);
+// The member when it is a string, else "".
+[[nodiscard]] QString textOrEmpty(const Json& object, const char* key);
+// Any member as the text it stands for (jsonText): a number or structure as compact JSON, null as "".
+[[nodiscard]] QString valueText(const Json& object, const char* key);
+// The same, but nothing for null.
+[[nodiscard]] std::optional<QString> valueTextOrNone(const Json& object, const char* key);
+// A string, number or boolean as the text it stands for; nothing for null, objects and arrays.
+[[nodiscard]] std::optional<QString> scalarTextOrNone(const Json& object, const char* key);
 
 }  // namespace pelvoran

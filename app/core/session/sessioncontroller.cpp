@@ -22,11 +22,6 @@ QString withoutTrailingSlashes(QString url) {
     return url;
 }
 
-// A JSON value as the text it stands for: a string as it is, anything else as its JSON text.
-QString valueText(const Json& value) {
-    return value.is_string() ? fromStd(value.get<std::string>()) : compactJson(value);
-}
-
 // The sign-in steps are no writes a user could repeat by mistake: an unreadable answer to them is
 // simply a bad answer.
 QCoro::Task<Json> signInAnswer(QCoro::Task<Json> request) {
@@ -161,12 +156,7 @@ QString SessionController::journalStorageKey() const {
 }
 
 QString SessionController::deviceApprovalMessage(const Json& deviceAnswer) {
-    QString code;
-    if (deviceAnswer.is_object()) {
-        if (auto it = deviceAnswer.find("id"); it != deviceAnswer.end() && !it->is_null()) {
-            code = valueText(*it);
-        }
-    }
+    const QString code = valueText(deviceAnswer, "id");
     const QString suffix = code.size() >= 8 ? QStringLiteral(" Onay kodu: ") + code.left(8) : QString();
     if (textOrNone(deviceAnswer, "status") == QStringLiteral("REVOKED")) {
         return QStringLiteral("Bu cihazın erişimi kapatılmış. Pelvoran ile iletişime geçin.") + suffix;

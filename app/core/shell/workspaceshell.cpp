@@ -15,21 +15,6 @@ const QString kPlaceholderUrl = QStringLiteral("qrc:/qt/qml/Pelvoran/Core/PagePl
 const QString kSettingsUrl = QStringLiteral("qrc:/qt/qml/Pelvoran/Core/SettingsPage.qml");
 constexpr const char* kSettingsKey = "settings";
 
-// A JSON value shown as text: strings as they are, numbers and booleans as written; else nothing.
-std::optional<QString> asText(const Json& object, const char* key) {
-    if (!object.is_object()) {
-        return std::nullopt;
-    }
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null() || it->is_object() || it->is_array()) {
-        return std::nullopt;
-    }
-    if (it->is_string()) {
-        return fromStd(it->get<std::string>());
-    }
-    return fromStd(it->dump());
-}
-
 }  // namespace
 
 QVariantMap MenuEntry::toVariant() const {
@@ -108,7 +93,7 @@ QVariantList WorkspaceShell::menuEntriesVariant() const {
 
 QString WorkspaceShell::userName() const {
     if (m_session && m_session->user()) {
-        if (auto name = asText(*m_session->user(), "username")) {
+        if (auto name = scalarTextOrNone(*m_session->user(), "username")) {
             return *name;
         }
     }
@@ -119,7 +104,7 @@ QString WorkspaceShell::locationName() const {
     if (m_locationContext) {
         auto company = m_locationContext->find("company");
         if (company != m_locationContext->end()) {
-            if (auto name = asText(*company, "name")) {
+            if (auto name = scalarTextOrNone(*company, "name")) {
                 return *name;
             }
         }
