@@ -26,7 +26,7 @@ namespace pelvoran::inventory {
 // 250 ms delay, the in-stock filter, the sort, the column layout and the reload counter every product
 // action bumps. Its lists are the sheet's (results) and the stock mode's (stock); every row view hands
 // a tapped record to openProductDetail, the one way to the product actions.
-class CatalogPageModel : public PageModel, public QQmlParserStatus {
+class CatalogPageModel : public pelvoran::PageModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT

@@ -37,7 +37,7 @@ struct PriceListPreviewLines {
 
 // The supplier's price list: picked, previewed by the server, imported on confirmation; and the
 // history of imported lists.
-class PriceImportPageModel : public PageModel {
+class PriceImportPageModel : public pelvoran::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(pelvoran::AsyncLoader* history READ history CONSTANT)

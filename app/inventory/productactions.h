@@ -23,7 +23,7 @@ namespace pelvoran::inventory {
 // The per-product actions of a catalogue page: opens the detail of a tapped row and every dialog
 // that starts from it, each over the page that owns this object. After every write it asks the page
 // to reload (reloadRequested); once the page is gone, nothing more happens.
-class ProductActions : public PageModel {
+class ProductActions : public pelvoran::PageModel {
     Q_OBJECT
     QML_ELEMENT
     // The catalogue page state it serves: its detail-opening flag is the one this object keeps, and its

@@ -190,7 +190,7 @@ private:
 };
 
 // The shipments between warehouses, a server page of 100 at a time, with their receipts.
-class ShipmentsPageModel : public PageModel {
+class ShipmentsPageModel : public pelvoran::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)

@@ -21,7 +21,7 @@ struct StockMovementLine {
 [[nodiscard]] QVariantList stockMovementLines(const Json& movements);
 
 // The posted stock movements.
-class StockMovementsModel : public ReadOnlyListModel {
+class StockMovementsModel : public pelvoran::ReadOnlyListModel {
     Q_OBJECT
     QML_ELEMENT
 public:

@@ -68,7 +68,7 @@ private:
 };
 
 // The warehouses of the shop as cards, or the racks of the one opened, each view with its own search.
-class WarehousesPageModel : public PageModel {
+class WarehousesPageModel : public pelvoran::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)

@@ -15,7 +15,7 @@ namespace pelvoran::sales {
 
 // What the parties page and the payment destinations dialog share: the session, a list loaded by an
 // AsyncLoader whose reload token is reloadCounter, and the right to change current accounts.
-class AccountsModel : public PageModel {
+class AccountsModel : public pelvoran::PageModel {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)

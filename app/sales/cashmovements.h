@@ -20,7 +20,7 @@ struct CashMovementLine {
 [[nodiscard]] QVariantList cashMovementLines(const Json& movements);
 
 // The money that moved in and out.
-class CashMovementsModel : public ReadOnlyListModel {
+class CashMovementsModel : public pelvoran::ReadOnlyListModel {
     Q_OBJECT
     QML_ELEMENT
 public:

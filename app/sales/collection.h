@@ -42,7 +42,7 @@ inline const QString kRemainderUnreadableText =
 // One showing of "Ödeme al" for a customer file with its sale. The body is built at the first save and
 // kept, inputs locked, until its outcome is known; a refusal (400, 409, 422) drops it, so the next save
 // checks the inputs again under a new identifier.
-class CollectionModel : public PageModel {
+class CollectionModel : public pelvoran::PageModel {
     Q_OBJECT
     QML_ELEMENT
     // The CustomerFile with its "sale", as the opener passes it.

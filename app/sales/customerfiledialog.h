@@ -32,7 +32,7 @@ QCoro::Task<void> showCustomerFileDialog(QObject* context, SessionController* se
 // One showing of the customer file dialog: the file loaded from the server, what it shows, and every
 // action on it. An action runs with the dialog busy and reloads the file after it, or shows its
 // failure in the error line; the dialogs it opens for other steps leave it idle.
-class CustomerFileDialogModel : public PageModel, public QQmlParserStatus {
+class CustomerFileDialogModel : public pelvoran::PageModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)

@@ -26,7 +26,7 @@ namespace pelvoran::sales {
 // The daily list of customer files: the status filter and the day, the page of 50 shown, the flows
 // started from it (a new file, a collection, a deletion) and the reload every 30 seconds while the
 // user is idle on it. Lives as long as the page; a new visit starts at "DAILY", today, offset 0.
-class DailyFilesPageState : public PageModel, public QQmlParserStatus {
+class DailyFilesPageState : public pelvoran::PageModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)

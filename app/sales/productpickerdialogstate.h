@@ -24,7 +24,7 @@ namespace pelvoran::sales {
 // One showing of the product picker: the search text with its 250 ms delay, one list section per
 // query, and the fetch of the chosen variant in full. After release() nothing is searched or handed
 // back any more.
-class ProductPickerDialogState : public PageModel, public QQmlParserStatus {
+class ProductPickerDialogState : public pelvoran::PageModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT

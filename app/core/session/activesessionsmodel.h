@@ -16,7 +16,7 @@ namespace pelvoran {
 
 // The signed-in sessions of the business and their revocation. A failed revoke leaves the list as it was
 // and says so in the dialog.
-class ActiveSessionsModel : public PageModel {
+class ActiveSessionsModel : public pelvoran::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(pelvoran::AsyncLoader* sessions READ sessions CONSTANT)

@@ -14,7 +14,7 @@ namespace pelvoran {
 
 // The sign-in form: three inputs, checked only when submitted, signed in through the session.
 // It learns of success only by being replaced with the workspace.
-class LoginForm : public PageModel {
+class LoginForm : public pelvoran::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString businessCode READ businessCode WRITE setBusinessCode NOTIFY inputsChanged)

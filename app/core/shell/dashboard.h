@@ -12,7 +12,7 @@
 namespace pelvoran {
 
 // The home page: the day's figures of this location from GET "dashboard", as stat cards.
-class DashboardModel : public PageModel {
+class DashboardModel : public pelvoran::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)

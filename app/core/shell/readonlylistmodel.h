@@ -13,7 +13,7 @@ namespace pelvoran {
 
 // A page's read-only list, in the server's order: GET path, made lines for the view by lines. Its
 // loader runs once when the page is built and again only on retry.
-class ReadOnlyListModel : public PageModel {
+class ReadOnlyListModel : public pelvoran::PageModel {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)

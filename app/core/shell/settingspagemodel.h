@@ -20,7 +20,7 @@ namespace pelvoran {
 
 // The profile and system page: which cards the user's permissions show, the exports, the backups'
 // status and the resolution of writes whose outcome is still uncertain.
-class SettingsPageModel : public PageModel {
+class SettingsPageModel : public pelvoran::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString username READ username NOTIFY changed)

@@ -44,7 +44,7 @@ struct MenuEntry {
 // The signed-in workspace: which sections the user may open, which one is shown and with which page,
 // the business name for the bars, the periodic identity refresh and sign-out from the menus.
 // Made by WorkspaceShell.qml once per sign-in; its timer and requests die with it.
-class WorkspaceShell : public PageModel {
+class WorkspaceShell : public pelvoran::PageModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(WorkspaceShellModel)
     Q_PROPERTY(QString currentPage READ currentPage NOTIFY currentPageChanged)
