@@ -1,13 +1,20 @@
-# The end-to-end tests' certificate authority and their server's certificate for 127.0.0.1, made once
-# per build tree; the app of this tree trusts only this authority for its built-in server.
+# The end-to-end tests' certificate authority and their server's certificate for 127.0.0.1 and for
+# localhost (Windows' name check, under wine, matches a name, not an address), made once per build tree;
+# the app of this tree trusts only this authority for its built-in server.
 set(PELVORAN_E2E_AUTHORITY_DIR ${CMAKE_BINARY_DIR}/e2e/authority)
 set(_dir ${PELVORAN_E2E_AUTHORITY_DIR})
-if(NOT EXISTS ${_dir}/server.pem)
+set(_extensions "basicConstraints=critical,CA:FALSE\nkeyUsage=critical,digitalSignature\n"
+  "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n")
+string(CONCAT _extensions ${_extensions})
+set(_made "")
+if(EXISTS ${_dir}/server.ext)
+  file(READ ${_dir}/server.ext _made)
+endif()
+if(NOT EXISTS ${_dir}/server.pem OR NOT _made STREQUAL _extensions)
   find_program(PELVORAN_OPENSSL openssl REQUIRED)
+  file(REMOVE_RECURSE ${_dir})
   file(MAKE_DIRECTORY ${_dir})
-  file(WRITE ${_dir}/server.ext
-    "basicConstraints=critical,CA:FALSE\nkeyUsage=critical,digitalSignature\n"
-    "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1\n")
+  file(WRITE ${_dir}/server.ext "${_extensions}")
   set(_key -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
   execute_process(COMMAND ${PELVORAN_OPENSSL} req -x509 ${_key} -keyout ca.key -out ca.pem -days 3650
       -subj "/CN=Pelvoran end-to-end CA" -addext "basicConstraints=critical,CA:TRUE"

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -326,4 +327,150 @@ TEST(RealPairTest, TheSignInShowsInsideTheHostWindowAndTheDeviceKeyIsKept) {
         }
         device = kept;
     }
+}
+
+namespace {
+
+// The authority (a PEM file) added to the machine's trusted roots of this wine prefix, as an
+// administrator adds a shop's own one: the product itself trusts only what Windows trusts.
+bool trustAuthority(const std::wstring& pemPath) {
+    std::ifstream in(std::filesystem::path(pemPath), std::ios::binary);
+    const std::string pem{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    DWORD size = 0;
+    if (pem.empty() || !CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()),
+                                             CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr)) {
+        return false;
+    }
+    std::vector<BYTE> der(size);
+    if (!CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
+                              der.data(), &size, nullptr, nullptr)) {
+        return false;
+    }
+    return CertAddEncodedCertificateToSystemStoreW(L"ROOT", der.data(), size) != FALSE;
+}
+
+void sendKeys(const std::vector<INPUT>& inputs) {
+    std::vector<INPUT> copy = inputs;
+    SendInput(static_cast<UINT>(copy.size()), copy.data(), sizeof(INPUT));
+    Sleep(100);
+}
+
+void click(HWND window, int x, int y) {
+    POINT at{x, y};
+    ClientToScreen(window, &at);
+    SetCursorPos(at.x, at.y);
+    INPUT press{};
+    press.type = INPUT_MOUSE;
+    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    INPUT release = press;
+    release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    sendKeys({press, release});
+}
+
+void type(const std::wstring& text) {
+    std::vector<INPUT> inputs;
+    for (wchar_t c : text) {
+        INPUT key{};
+        key.type = INPUT_KEYBOARD;
+        key.ki.wScan = c;
+        key.ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs.push_back(key);
+        key.ki.dwFlags |= KEYEVENTF_KEYUP;
+        inputs.push_back(key);
+    }
+    sendKeys(inputs);
+}
+
+void pressEnter() {
+    INPUT key{};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_RETURN;
+    INPUT up = key;
+    up.ki.dwFlags = KEYEVENTF_KEYUP;
+    sendKeys({key, up});
+}
+
+// The log's line of the first request to path, or "".
+std::string requestTo(const std::wstring& log, const std::string& path) {
+    std::ifstream in(std::filesystem::path(log), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("\"path\":\"" + path + "\"") != std::string::npos) {
+            return line;
+        }
+    }
+    return {};
+}
+
+std::string pumpUntil(const std::function<std::string()>& probe, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    std::string found;
+    while ((found = probe()).empty() && GetTickCount64() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        Sleep(250);
+    }
+    return found;
+}
+
+}  // namespace
+
+// A sign-in through the product over TLS, certificate checks on, against the fake server run beside it
+// (PELVORAN_REAL_SERVER_LOG, its request log, and PELVORAN_REAL_AUTHORITY, its authority; the product
+// is built with that server, on localhost, as its own): the device registered and the user signed in,
+// the sign-in form gone.
+TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
+    const std::wstring folder = wideEnvironment(L"PELVORAN_REAL_PROGRAM_DIR");
+    const std::wstring requests = wideEnvironment(L"PELVORAN_REAL_SERVER_LOG");
+    const std::wstring authority = wideEnvironment(L"PELVORAN_REAL_AUTHORITY");
+    if (folder.empty() || requests.empty() || authority.empty()) {
+        GTEST_SKIP()
+            << "PELVORAN_REAL_PROGRAM_DIR, PELVORAN_REAL_SERVER_LOG and PELVORAN_REAL_AUTHORITY name "
+               "no product, server and authority";
+    }
+    ASSERT_TRUE(trustAuthority(authority)) << "the authority could not be added to the trusted roots";
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring log = std::wstring(temp) + L"pelvoran-real-sign-in.log";
+    DeleteFileW(pelvoran::host::WindowsSecureStore::defaultFile().c_str());
+
+    std::optional<Host> host = startHost(folder, log);
+    ASSERT_TRUE(host) << "norvik_shop.exe did not start";
+    Pixels pixels;
+    HWND window = waitForSignIn(*host, pixels, 180000);
+    ASSERT_TRUE(window && looksSignedOut(lookOf(pixels))) << hostLog(log);
+    SetForegroundWindow(window);
+    // The user name field: the card is centred, the field 52 px above the area's middle at 96 DPI.
+    click(window, pixels.width / 2, pixels.height / 2 - 52);
+    type(L"ayse");
+    pressEnter();  // on to the password
+    type(L"sifre");
+    pressEnter();  // signs in
+
+    const std::string login = pumpUntil([&] { return requestTo(requests, "/api/auth/login"); }, 60000);
+    EXPECT_NE(requestTo(requests, "/api/devices/register"), "") << hostLog(log);
+    ASSERT_NE(login, "") << hostLog(log);
+    EXPECT_NE(login.find("\\\"username\\\":\\\"ayse\\\""), std::string::npos) << login;
+    EXPECT_NE(login.find("\\\"password\\\":\\\"sifre\\\""), std::string::npos) << login;
+    // Signed in: the workspace asks for the shop's context, and the form gives way to it.
+    EXPECT_NE(pumpUntil([&] { return requestTo(requests, "/api/context"); }, 60000), "") << hostLog(log);
+    const Pixels form = pixels;
+    const std::string changed = pumpUntil(
+        [&] {
+            pixels = capture(window);
+            size_t differing = 0;
+            for (size_t i = 0; i < std::min(pixels.rgb.size(), form.rgb.size()); ++i) {
+                differing += pixels.rgb[i] != form.rgb[i] ? 1 : 0;
+            }
+            return differing > form.rgb.size() / 10 ? std::string("changed") : std::string();
+        },
+        60000);
+    EXPECT_EQ(changed, "changed") << hostLog(log);
+    const std::wstring shot = wideEnvironment(L"PELVORAN_REAL_SIGNED_IN_SCREENSHOT");
+    if (!shot.empty()) {
+        savePng(pixels, shot);
+    }
+    EXPECT_EQ(closeHost(*host), 0u) << hostLog(log);
 }
