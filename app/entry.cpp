@@ -81,6 +81,10 @@ uintptr_t pelvoran_view_get_native_window(PelvoranView* view) {
     return view ? controllerOf(view)->nativeWindow() : 0;
 }
 
+int pelvoran_view_get_window_system(PelvoranView* view) {
+    return view ? controllerOf(view)->windowSystem() : PELVORAN_WINDOW_NONE;
+}
+
 unsigned pelvoran_get_dpi_for_monitor(uintptr_t monitor) {
 #ifdef _WIN32
     using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
@@ -121,6 +125,18 @@ void pelvoran_view_show(PelvoranView* view) {
 int pelvoran_engine_run(PelvoranEngine* engine) {
     (void)engine;
     return ViewController::run();
+}
+
+void pelvoran_engine_quit(PelvoranEngine* engine, int code) {
+    (void)engine;
+    ViewController::quit(code);
+}
+
+void pelvoran_engine_watch_descriptor(PelvoranEngine* engine, int descriptor,
+                                      PelvoranReadableCallback callback, void* user) {
+    if (engine) {
+        controllerOf(engine)->watchDescriptor(descriptor, callback, user);
+    }
 }
 
 }  // extern "C"

@@ -110,17 +110,29 @@ PELVORAN_EXPORT void pelvoran_engine_set_next_frame_callback(PelvoranEngine* eng
 PELVORAN_EXPORT PelvoranPluginRegistrar* pelvoran_engine_get_plugin_registrar(PelvoranEngine* engine,
                                                                               const char* pluginName);
 PELVORAN_EXPORT uintptr_t pelvoran_view_get_native_window(PelvoranView* view);
+/* What the native window is: a host embeds only a window of its own window system. */
+#define PELVORAN_WINDOW_NONE 0 /* Qt's offscreen platform: no window of the system */
+#define PELVORAN_WINDOW_WIN32 1
+#define PELVORAN_WINDOW_X11 2
+PELVORAN_EXPORT int pelvoran_view_get_window_system(PelvoranView* view);
 /* The DPI of a monitor (an HMONITOR on Windows); 96 when it cannot be read. */
 PELVORAN_EXPORT unsigned pelvoran_get_dpi_for_monitor(uintptr_t monitor);
 
 /* Reopens the engine's own standard streams after the host made a console. */
 PELVORAN_EXPORT void pelvoran_resync_output_streams(void);
 
-/* For hosts without a window system of their own (the Linux launcher): the view is then the
- * top-level window itself. */
+/* For a host that cannot embed the view (no window system its windows share with the view's, as
+ * under Qt's offscreen platform): the view is then the top-level window itself. */
 PELVORAN_EXPORT void pelvoran_view_show(PelvoranView* view);
-/* Runs the engine's event loop until its last window is closed; gives the loop's exit code. */
+/* For a host without a message loop of its own (the Linux launcher): runs the engine's event loop
+ * until its last window is closed or pelvoran_engine_quit; gives the loop's exit code. */
 PELVORAN_EXPORT int pelvoran_engine_run(PelvoranEngine* engine);
+PELVORAN_EXPORT void pelvoran_engine_quit(PelvoranEngine* engine, int code);
+/* While pelvoran_engine_run runs, callback runs on its thread whenever descriptor (the host's own
+ * connection to its window system) has something to read. One descriptor per engine. */
+typedef void (*PelvoranReadableCallback)(void* user);
+PELVORAN_EXPORT void pelvoran_engine_watch_descriptor(PelvoranEngine* engine, int descriptor,
+                                                      PelvoranReadableCallback callback, void* user);
 
 #ifdef __cplusplus
 }

@@ -8,12 +8,19 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
 #ifdef _WIN32
 #include <windows.h>
+#endif
+#ifdef PELVORAN_X11
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
 #endif
 
 #include "core/forms/pluginfiledialogs.h"
@@ -84,6 +91,29 @@ QString qtRuntimeFolder(const PelvoranProject& project) {
 #endif
     return {};
 }
+
+#ifdef PELVORAN_X11
+xcb_connection_t* x11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The window the launcher has put the view's window into, or 0 while it is a child of the root.
+xcb_window_t x11Parent(xcb_window_t window) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) {
+        return 0;
+    }
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree) {
+        return 0;
+    }
+    const xcb_window_t parent = tree->parent == tree->root ? 0 : tree->parent;
+    std::free(tree);
+    return parent;
+}
+#endif
 
 }  // namespace
 
@@ -183,7 +213,7 @@ void ViewController::start() {
     auto detached = restoreOnceStorageWorks(m_services.get(), m_session.get());
     // The window alone: the page colour and the start-up progress. The rest waits for its first frame.
     m_component->completeCreate();
-    if (m_hostWindow) {
+    if (embedded()) {
         m_window->setVisible(true);  // completing it applied the hidden start over the embedding
         fitHostWindow();
     }
@@ -216,6 +246,21 @@ uintptr_t ViewController::nativeWindow() const {
     return m_window ? static_cast<uintptr_t>(m_window->winId()) : 0;
 }
 
+int ViewController::windowSystem() const {
+#ifdef _WIN32
+    return QGuiApplication::platformName() == QLatin1String("windows") ? PELVORAN_WINDOW_WIN32
+                                                                       : PELVORAN_WINDOW_NONE;
+#elif defined(PELVORAN_X11)
+    return x11Connection() ? PELVORAN_WINDOW_X11 : PELVORAN_WINDOW_NONE;
+#else
+    return PELVORAN_WINDOW_NONE;
+#endif
+}
+
+bool ViewController::embedded() const {
+    return m_hostWindow || m_x11Host != 0;
+}
+
 void ViewController::show() {
     if (m_window) {
         m_window->show();
@@ -240,6 +285,19 @@ void ViewController::followHostWindow() {
     m_window->setFlags(m_window->flags() & ~Qt::FramelessWindowHint);
     m_window->setVisible(true);
     fitHostWindow();
+#elif defined(PELVORAN_X11)
+    if (m_x11Host || !m_window || !x11Connection()) {
+        return;
+    }
+    m_x11Host = x11Parent(static_cast<xcb_window_t>(m_window->winId()));
+    if (!m_x11Host) {
+        return;
+    }
+    // Left a top-level window to Qt, as under a window manager's frame: Qt then keeps listing it
+    // among the application's windows, which the accessibility bus and the single-instance
+    // activation go by. Mapped now, it shows with the launcher's window.
+    m_window->setVisible(true);
+    fitHostWindow();
 #endif
 }
 
@@ -251,6 +309,18 @@ void ViewController::fitHostWindow() {
         GetClientRect(reinterpret_cast<HWND>(m_hostWindow->winId()), &client);
         MoveWindow(reinterpret_cast<HWND>(m_window->winId()), 0, 0, client.right - client.left,
                    client.bottom - client.top, TRUE);
+    }
+#elif defined(PELVORAN_X11)
+    xcb_connection_t* connection = x11Connection();
+    if (!m_x11Host || !m_window || !connection) {
+        return;
+    }
+    xcb_get_geometry_reply_t* host =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, m_x11Host), nullptr);
+    if (host) {
+        const qreal ratio = m_window->devicePixelRatio();
+        m_window->setGeometry(0, 0, qRound(host->width / ratio), qRound(host->height / ratio));
+        std::free(host);
     }
 #endif
 }
@@ -323,6 +393,19 @@ PelvoranPluginRegistrar* ViewController::registrar(const char* name) {
 
 int ViewController::run() {
     return QGuiApplication::exec();
+}
+
+void ViewController::quit(int code) {
+    QCoreApplication::exit(code);
+}
+
+void ViewController::watchDescriptor(int descriptor, PelvoranReadableCallback callback, void* user) {
+    m_watch.reset();
+    if (descriptor < 0 || !callback) {
+        return;
+    }
+    m_watch = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    connect(m_watch.get(), &QSocketNotifier::activated, this, [callback, user] { callback(user); });
 }
 
 PelvoranEngine* ViewController::engineHandle() {

@@ -14,6 +14,7 @@
 class QGuiApplication;
 class QQmlApplicationEngine;
 class QQmlComponent;
+class QSocketNotifier;
 
 namespace pelvoran {
 
@@ -36,6 +37,8 @@ public:
     // Whether the root view could be made; without it there is nothing to show.
     [[nodiscard]] bool hasView() const { return m_window != nullptr; }
     [[nodiscard]] uintptr_t nativeWindow() const;
+    // PELVORAN_WINDOW_WIN32 or _X11 when the native window is one a host can embed.
+    [[nodiscard]] int windowSystem() const;
     void show();
     void forceRedraw();
     // Makes the view a child of the window the host has put it in, once it has done so.
@@ -44,6 +47,8 @@ public:
     void reloadSystemFonts();
     [[nodiscard]] PelvoranPluginRegistrar* registrar(const char* name);
     [[nodiscard]] static int run();
+    static void quit(int code);
+    void watchDescriptor(int descriptor, PelvoranReadableCallback callback, void* user);
 
     // The opaque handles the host holds.
     PelvoranEngine* engineHandle();
@@ -56,6 +61,7 @@ private:
     void deliverFrame();
     void drawHiddenFrame();
     void fitHostWindow();
+    [[nodiscard]] bool embedded() const;
 
     std::unique_ptr<QGuiApplication> m_ownApp;
     std::unique_ptr<SingleInstance> m_instance;
@@ -66,6 +72,8 @@ private:
     std::unique_ptr<QQmlComponent> m_frameTypes;
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<QWindow> m_hostWindow;  // the host's native window, once the view is inside it
+    uint32_t m_x11Host = 0;                 // the X11 launcher's window, once the view is inside it
+    std::unique_ptr<QSocketNotifier> m_watch;
     bool m_started = false;
     bool m_ready = false;  // startApp ran
     bool m_firstOfApp = false;

@@ -1,5 +1,7 @@
 // Linux launcher: loads the app module from "data" beside this program and drives it through the
-// same host interface as the Windows host; the app's view is the window itself here.
+// same host interface as the Windows host: a hidden window of its own, the app's view put into it as
+// its only child, shown once the view has drawn a frame. Where the view is no X11 window (Qt's
+// offscreen platform) or there is no X server, the view is the window itself.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 
 #include "hostinterface.h"
 #include "nativeplugins.h"
+#include "x11window.h"
 
 namespace {
 
@@ -33,8 +36,12 @@ struct AppModule {
     decltype(&pelvoran_view_controller_force_redraw) forceRedraw = nullptr;
     decltype(&pelvoran_engine_set_next_frame_callback) setNextFrame = nullptr;
     decltype(&pelvoran_engine_get_plugin_registrar) registrar = nullptr;
+    decltype(&pelvoran_view_get_native_window) nativeWindow = nullptr;
+    decltype(&pelvoran_view_get_window_system) windowSystem = nullptr;
     decltype(&pelvoran_view_show) show = nullptr;
     decltype(&pelvoran_engine_run) run = nullptr;
+    decltype(&pelvoran_engine_quit) quit = nullptr;
+    decltype(&pelvoran_engine_watch_descriptor) watch = nullptr;
 
     bool load(void* handle) {
         return bind(handle, create, "pelvoran_view_controller_create") &&
@@ -44,7 +51,11 @@ struct AppModule {
                bind(handle, forceRedraw, "pelvoran_view_controller_force_redraw") &&
                bind(handle, setNextFrame, "pelvoran_engine_set_next_frame_callback") &&
                bind(handle, registrar, "pelvoran_engine_get_plugin_registrar") &&
-               bind(handle, show, "pelvoran_view_show") && bind(handle, run, "pelvoran_engine_run");
+               bind(handle, nativeWindow, "pelvoran_view_get_native_window") &&
+               bind(handle, windowSystem, "pelvoran_view_get_window_system") &&
+               bind(handle, show, "pelvoran_view_show") && bind(handle, run, "pelvoran_engine_run") &&
+               bind(handle, quit, "pelvoran_engine_quit") &&
+               bind(handle, watch, "pelvoran_engine_watch_descriptor");
     }
 
 private:
@@ -80,13 +91,33 @@ int main(int argc, char** argv) {
     // Plugins before the app starts: it reads its protected storage at once.
     pelvoran_file_dialogs_register_with_registrar(app.registrar(engine, "file_dialogs"));
     pelvoran_secure_storage_register_with_registrar(app.registrar(engine, "secure_storage"));
-    struct Shown {
+    const uintptr_t viewWindow = app.windowSystem(view) == PELVORAN_WINDOW_X11 ? app.nativeWindow(view) : 0;
+    pelvoran::host::X11Window window;
+    struct Context {
         AppModule* app;
+        PelvoranEngine* engine;
         PelvoranView* view;
-    } shown{&app, view};
-    app.setNextFrame(
-        engine, [](void* user) { static_cast<Shown*>(user)->app->show(static_cast<Shown*>(user)->view); },
-        &shown);
+        pelvoran::host::X11Window* window;
+    } context{&app, engine, view, &window};
+    if (viewWindow && window.create("Pelvoran", 10, 10, 1280, 720)) {
+        window.setContent(static_cast<uint32_t>(viewWindow));
+        app.setNextFrame(
+            engine, [](void* user) { static_cast<Context*>(user)->window->show(); }, &context);
+        app.watch(
+            engine, window.descriptor(),
+            [](void* user) {
+                auto* c = static_cast<Context*>(user);
+                if (!c->window->dispatch()) {
+                    c->app->quit(c->engine, 0);  // closed
+                }
+            },
+            &context);
+    } else {
+        app.setNextFrame(
+            engine,
+            [](void* user) { static_cast<Context*>(user)->app->show(static_cast<Context*>(user)->view); },
+            &context);
+    }
     app.forceRedraw(controller);
     const int code = app.run(engine);
     app.destroy(controller);

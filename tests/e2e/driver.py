@@ -5,6 +5,7 @@ would, and every wait is on something shown, with a deadline."""
 
 import json
 import os
+import re
 import shutil
 import signal
 import struct
@@ -331,6 +332,30 @@ class Program:
         raw = subprocess.run(["xwd", "-root", "-silent", "-display", self.world.env["DISPLAY"]],
                              check=True, capture_output=True, timeout=30).stdout
         return _xwd_pixels(raw)
+
+
+def windows(display, parent=None):
+    """The ids and names (None when unnamed) of a window's children, the root's without a parent."""
+    out = _xwininfo(display, *(["-id", parent] if parent else ["-root"]), "-children")
+    found = []
+    for line in out.splitlines():
+        match = re.match(r'\s+(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)):', line)
+        if match:
+            found.append((match.group(1), match.group(2)))
+    return found
+
+
+def window_state(display, window):
+    """A window's place on the screen, its size and whether it is shown (mapped with its ancestors)."""
+    fields = dict(re.findall(r"^\s+([A-Za-z -]+):\s+(.*)$", _xwininfo(display, "-id", window), re.M))
+    return {"x": int(fields["Absolute upper-left X"]), "y": int(fields["Absolute upper-left Y"]),
+            "width": int(fields["Width"]), "height": int(fields["Height"]),
+            "viewable": fields["Map State"] == "IsViewable"}
+
+
+def _xwininfo(display, *args):
+    return subprocess.run(["xwininfo", "-display", display, *args], check=True, capture_output=True, text=True,
+                          timeout=30).stdout
 
 
 def _xwd_pixels(raw):

@@ -4,6 +4,7 @@ session bus, keyring and accessibility bus, against the fake server program, and
 accessibility bus. Screenshots go to --shots. Exits non-zero on the first flow that fails."""
 
 import argparse
+import collections
 import datetime
 import fcntl
 import json
@@ -85,6 +86,35 @@ ROUTES = [
 def shop_today():
     # The shop's day (Istanbul: UTC+3 all year).
     return (datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(hours=3)).date()
+
+
+def inside_the_launcher(app, server):
+    """The launcher's window is the one shown as "Pelvoran", and the app's view its only child: shown,
+    over all of it, drawing the sign-in there (not one colour, as a view drawing nothing is)."""
+    app.wait("Giriş yap", "push button", timeout=90)
+    display = app.world.env["DISPLAY"]
+    shown = [w for w, name in driver.windows(display)
+             if name == "Pelvoran" and driver.window_state(display, w)["viewable"]]
+    if len(shown) != 1:
+        raise Failure("%d windows named Pelvoran shown" % len(shown))
+    top = driver.window_state(display, shown[0])
+    children = driver.windows(display, shown[0])
+    if len(children) != 1:
+        raise Failure("the launcher's window has %d children" % len(children))
+    child = driver.window_state(display, children[0][0])
+    place = (child["x"] - top["x"], child["y"] - top["y"], child["width"], child["height"])
+    if not child["viewable"] or place != (0, 0, top["width"], top["height"]):
+        raise Failure("the view in the launcher's window %dx%d: shown %s, at %r" % (
+            top["width"], top["height"], child["viewable"], place))
+    width, height, rows = app.grab()
+    colours = collections.Counter(
+        rows[y][3 * x:3 * x + 3]
+        for y in range(max(0, top["y"]), min(height, top["y"] + top["height"]), 2)
+        for x in range(max(0, top["x"]), min(width, top["x"] + top["width"]), 2))
+    commonest = colours.most_common(1)[0][1] / sum(colours.values()) if colours else 1
+    if commonest > 0.97 or len(colours) < 16:
+        raise Failure("the launcher's window shows %d colours, the commonest on %.0f%%" % (
+            len(colours), 100 * commonest))
 
 
 def sign_in(app, server):
@@ -186,6 +216,7 @@ def style_in_effect(app, server):
 
 
 FLOWS = [
+    ("the view inside the launcher's window", inside_the_launcher),
     ("sign-in", sign_in),
     ("the project's style in effect", style_in_effect),
     ("sale from a catalogue row", sale_from_catalogue_row),

@@ -104,6 +104,8 @@ TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
         symbol<decltype(&pelvoran_view_controller_get_view)>(module, "pelvoran_view_controller_get_view");
     auto window =
         symbol<decltype(&pelvoran_view_get_native_window)>(module, "pelvoran_view_get_native_window");
+    auto windowSystem =
+        symbol<decltype(&pelvoran_view_get_window_system)>(module, "pelvoran_view_get_window_system");
     auto registrar = symbol<decltype(&pelvoran_engine_get_plugin_registrar)>(
         module, "pelvoran_engine_get_plugin_registrar");
     auto nextFrame = symbol<decltype(&pelvoran_engine_set_next_frame_callback)>(
@@ -112,8 +114,8 @@ TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
         module, "pelvoran_view_controller_force_redraw");
     auto fonts =
         symbol<decltype(&pelvoran_engine_reload_system_fonts)>(module, "pelvoran_engine_reload_system_fonts");
-    ASSERT_TRUE(create && destroy && engineOf && viewOf && window && registrar && nextFrame && redraw &&
-                fonts);
+    ASSERT_TRUE(create && destroy && engineOf && viewOf && window && windowSystem && registrar && nextFrame &&
+                redraw && fonts);
 
     QLoggingCategory::setFilterRules(
         QStringLiteral("qt.quick.controls.qtquickcontrols2plugin.debug=true\n"
@@ -128,6 +130,8 @@ TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
     PelvoranView* view = viewOf(controller);
     ASSERT_TRUE(engine && view);
     EXPECT_NE(window(view), 0u);
+    // Offscreen the view is no window a launcher could put into its own: it shows itself.
+    EXPECT_EQ(windowSystem(view), PELVORAN_WINDOW_NONE);
 
     RecordingStorage storage;
     storage.values["norvik.device"] = "{}";
