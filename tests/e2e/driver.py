@@ -3,6 +3,7 @@ bus with an unlocked keyring and the accessibility bus, and the fake server run 
 The program is driven from outside through the accessibility bus, as a screen reader or a test robot
 would, and every wait is on something shown, with a deadline."""
 
+import ctypes
 import json
 import os
 import re
@@ -351,6 +352,46 @@ def window_state(display, window):
     return {"x": int(fields["Absolute upper-left X"]), "y": int(fields["Absolute upper-left Y"]),
             "width": int(fields["Width"]), "height": int(fields["Height"]),
             "viewable": fields["Map State"] == "IsViewable"}
+
+
+class WindowManager:
+    """The requests a window manager makes of a top-level window (any X client may make them)."""
+
+    def __init__(self, display):
+        xcb = self.xcb = ctypes.CDLL("libxcb.so.1")
+        xcb.xcb_connect.restype = ctypes.c_void_p
+        xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+        for name, args in (("xcb_configure_window", [ctypes.c_uint32, ctypes.c_uint16, ctypes.c_void_p]),
+                           ("xcb_intern_atom", [ctypes.c_uint8, ctypes.c_uint16, ctypes.c_char_p]),
+                           ("xcb_intern_atom_reply", [ctypes.c_uint, ctypes.c_void_p]),
+                           ("xcb_send_event", [ctypes.c_uint8, ctypes.c_uint32, ctypes.c_uint32, ctypes.c_char_p]),
+                           ("xcb_flush", []), ("xcb_disconnect", [])):
+            getattr(xcb, name).argtypes = [ctypes.c_void_p] + args
+        xcb.xcb_intern_atom.restype = ctypes.c_uint  # a cookie: one sequence number
+        xcb.xcb_intern_atom_reply.restype = ctypes.POINTER(ctypes.c_uint32)
+        self.connection = xcb.xcb_connect(display.encode(), None)
+
+    def resize(self, window, width, height):
+        sizes = (ctypes.c_uint32 * 2)(width, height)
+        self.xcb.xcb_configure_window(self.connection, int(window, 16), 4 | 8, sizes)  # width | height
+        self.xcb.xcb_flush(self.connection)
+
+    def close(self, window):
+        """WM_DELETE_WINDOW, as the close button of a frame sends it."""
+        protocols, delete = self._atom(b"WM_PROTOCOLS"), self._atom(b"WM_DELETE_WINDOW")
+        event = struct.pack("<BBHII5I", 33, 32, 0, int(window, 16), protocols, delete, 0, 0, 0, 0)  # ClientMessage
+        self.xcb.xcb_send_event(self.connection, 0, int(window, 16), 0, event)
+        self.xcb.xcb_flush(self.connection)
+
+    def _atom(self, name):
+        reply = self.xcb.xcb_intern_atom_reply(
+            self.connection, self.xcb.xcb_intern_atom(self.connection, 0, len(name), name), None)
+        atom = reply[2]  # after the reply's type, sequence and length
+        ctypes.CDLL(None).free(reply)
+        return atom
+
+    def __del__(self):
+        self.xcb.xcb_disconnect(self.connection)
 
 
 def _xwininfo(display, *args):

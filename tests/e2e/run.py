@@ -93,19 +93,11 @@ def inside_the_launcher(app, server):
     over all of it, drawing the sign-in there (not one colour, as a view drawing nothing is)."""
     app.wait("Giriş yap", "push button", timeout=90)
     display = app.world.env["DISPLAY"]
-    shown = [w for w, name in driver.windows(display)
-             if name == "Pelvoran" and driver.window_state(display, w)["viewable"]]
-    if len(shown) != 1:
-        raise Failure("%d windows named Pelvoran shown" % len(shown))
-    top = driver.window_state(display, shown[0])
-    children = driver.windows(display, shown[0])
-    if len(children) != 1:
-        raise Failure("the launcher's window has %d children" % len(children))
-    child = driver.window_state(display, children[0][0])
-    place = (child["x"] - top["x"], child["y"] - top["y"], child["width"], child["height"])
-    if not child["viewable"] or place != (0, 0, top["width"], top["height"]):
-        raise Failure("the view in the launcher's window %dx%d: shown %s, at %r" % (
-            top["width"], top["height"], child["viewable"], place))
+    window = launcher_window(display)
+    top = driver.window_state(display, window)
+    if view_place(display, window) != (True, 0, 0, top["width"], top["height"]):
+        raise Failure("the view in the launcher's window %dx%d: shown, at %r" % (
+            top["width"], top["height"], view_place(display, window)))
     width, height, rows = app.grab()
     colours = collections.Counter(
         rows[y][3 * x:3 * x + 3]
@@ -115,6 +107,37 @@ def inside_the_launcher(app, server):
     if commonest > 0.97 or len(colours) < 16:
         raise Failure("the launcher's window shows %d colours, the commonest on %.0f%%" % (
             len(colours), 100 * commonest))
+
+
+def launcher_window(display):
+    shown = [w for w, name in driver.windows(display)
+             if name == "Pelvoran" and driver.window_state(display, w)["viewable"]]
+    if len(shown) != 1:
+        raise Failure("%d windows named Pelvoran shown" % len(shown))
+    return shown[0]
+
+
+def view_place(display, window):
+    """Whether the launcher window's only child is shown, and its place and size in that window."""
+    children = driver.windows(display, window)
+    if len(children) != 1:
+        raise Failure("the launcher's window has %d children" % len(children))
+    top, child = driver.window_state(display, window), driver.window_state(display, children[0][0])
+    return child["viewable"], child["x"] - top["x"], child["y"] - top["y"], child["width"], child["height"]
+
+
+def resized_and_closed(app, server):
+    """Resized, the launcher's window keeps the view over all of it; closed as a window manager closes
+    a window, the program ends with 0."""
+    display = app.world.env["DISPLAY"]
+    window = launcher_window(display)
+    manager = driver.WindowManager(display)
+    manager.resize(window, 1000, 600)
+    driver._wait("the view 1000x600", lambda: view_place(display, window) == (True, 0, 0, 1000, 600), 10)
+    manager.close(window)
+    driver._wait("the program's end", lambda: app.process.poll() is not None, 30)
+    if app.process.returncode != 0:
+        raise Failure("closed, the program ended with %s:\n%s" % (app.process.returncode, app.log()[-4000:]))
 
 
 def sign_in(app, server):
@@ -223,6 +246,7 @@ FLOWS = [
     ("shipment receipt keeps its labels", shipment_receipt_keeps_labels),
     ("date picked in the daily list", date_picked_in_daily_list),
     ("rack view", rack_view),
+    ("the launcher's window resized and closed", resized_and_closed),
 ]
 
 
