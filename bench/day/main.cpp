@@ -4,7 +4,8 @@
 // workspace's minute refresh and the release checks all run as they would. Every frame is one turn of
 // the event loop followed by a render, paced as a display would pace them; frames while a list refresh
 // is under way are set against frames while nothing happens. Then the product picker, opened from the
-// list: bursts of five keystrokes against a server that answers at once. Prints "name: value" lines.
+// list: bursts of five keystrokes, each a new search typed over the last, against a server that answers at
+// once. Prints "name: value" lines.
 #include <QtQml/qqmlextensionplugin.h>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -127,6 +128,13 @@ Json pickerItems(const std::string& q) {
     return {{"items", std::move(items)}, {"total", 50}};
 }
 
+// One turn of the event loop as exec() makes it: what was posted, then the objects deleted later, which
+// processEvents alone leaves to a loop that never runs here (a day of them would pile up).
+void turn() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 double elapsedMs(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
@@ -182,7 +190,7 @@ struct Frames {
         return elapsedMs(timer);
     }
     double operator()() const {
-        return (*this)([] { QCoreApplication::processEvents(); });
+        return (*this)([] { turn(); });
     }
 };
 
@@ -271,7 +279,7 @@ int main(int argc, char** argv) {
     view.click(QStringLiteral("menu-sales"));
     QQuickItem* firstRow = nullptr;
     while (!firstRow && opening.elapsed() < 20000) {
-        QCoreApplication::processEvents();
+        turn();
         firstRow = qobject_cast<QQuickItem*>(view.find(QStringLiteral("customer-file-row-f-0"), true));
     }
     if (!firstRow) {
@@ -411,6 +419,8 @@ int main(int argc, char** argv) {
     const QString letters = QStringLiteral("egeaklioncamrsvbtyzu");
     view.click(QStringLiteral("product-picker-search"));
     for (int b = 0; b < kBursts; ++b) {
+        // A new search: the old one selected, so the first keystroke replaces it.
+        view.key(Qt::Key_A, Qt::ControlModifier);
         for (int k = 0; k < 5; ++k) {
             view.type(letters.mid((b + k) % 15, 1));
             clock.advance(90);
@@ -432,7 +442,7 @@ int main(int argc, char** argv) {
                 break;
             }
             row = nullptr;
-            QCoreApplication::processEvents();
+            turn();
         }
         if (!row) {
             fail("a burst's rows were not shown");

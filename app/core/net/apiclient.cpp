@@ -2,6 +2,7 @@
 #include "core/forms/showntext.h"
 #include "core/net/journalledwrites.h"
 #include "core/net/notsent.h"
+#include "core/net/onpool.h"
 #include "core/net/systemrandom.h"
 #include "core/shell/buildsettings.h"
 
@@ -11,6 +12,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
@@ -355,6 +357,9 @@ ApiClient::ApiClient(const AppServices& services, QObject* parent)
     m_http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_http->setTransferTimeout(0);
     m_ssl = trusting(m_options.caCertificates);
+    m_parser.setMaxThreadCount(1);
+    // Kept between the list's refreshes, which come every 30 seconds.
+    m_parser.setExpiryTimeout(120'000);
 }
 
 ApiClient::~ApiClient() {
@@ -541,7 +546,18 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, ApiPath pa
 
     // A JSON answer that does not parse is kept as text, so a failure still gets its generic text.
     std::optional<Json> decoded;
-    if (raw.json) {
+    if (raw.json && raw.body.size() >= parseAsideFrom) {
+        // A long answer (a page of the daily list or the catalogue) is read on the parser's thread, so
+        // the frames drawn meanwhile cost what idle ones do.
+        QPointer<ApiClient> self(this);
+        const QByteArray text = raw.body;
+        QCoro::Task<std::optional<Json>> parsing =
+            onPool<std::optional<Json>>(m_parser, [text] { return parseJson(text); });
+        decoded = co_await std::move(parsing);
+        if (!self) {
+            throw ApiError(kSessionChanged);
+        }
+    } else if (raw.json) {
         decoded = raw.body.isEmpty() ? std::optional<Json>(Json()) : parseJson(raw.body);
     }
     const bool unreadable = raw.json && !decoded;

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,6 +80,8 @@ public:
     [[nodiscard]] const NetworkOptions& networkOptions() const { return m_options; }
     [[nodiscard]] int thumbnailCacheSize() const { return static_cast<int>(m_thumbnailCache.size()); }
     static constexpr int thumbnailCacheLimit = 80;
+    // JSON answers from this size on are parsed off the GUI thread.
+    static constexpr qsizetype parseAsideFrom = 8 * 1024;
 
     // Exchanges in flight at once, as many as Qt opens connections to one host; the rest wait untimed
     // in the client's own queue, writes first and thumbnails last.
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<QSslConfiguration> m_ssl;  // only the given roots, when there are any
     QNetworkAccessManager* m_http = nullptr;
     std::shared_ptr<SendQueue> m_queue;
+    QThreadPool m_parser;
     // Least recently asked for first, the next to be evicted; at most thumbnailCacheLimit entries.
     std::vector<std::pair<QString, std::shared_ptr<SharedDownload>>> m_thumbnailCache;
     QString m_baseUrl;

@@ -581,6 +581,49 @@ TEST(ApiClientTest, GetJsonAndGetListCheckTheShape) {
     EXPECT_EQ(failure->message, "İşlem tamamlanamadı (HTTP 404).");
 }
 
+// Answers from parseAsideFrom on are parsed off the GUI thread: they read as short ones do, and one
+// that arrives after the token changed is still refused.
+TEST(ApiClientTest, ALongAnswerReadsAsAShortOneDoes) {
+    FakeServer server;
+    TestServices t(server);
+    ApiClient api(t.services);
+    api.setToken(QStringLiteral("token-1"));
+    const std::string filler(ApiClient::parseAsideFrom, 'x');
+    const Json longAnswer = {{"items", Json::array({{{"note", filler}}})}, {"total", 1}};
+
+    server.on("GET", "long", FakeResponse::json(longAnswer));
+    EXPECT_EQ(awaitTask(api.getJson("long")), longAnswer);
+    const std::string broken = "{\"note\":\"" + filler + "\"";
+    server.on("GET", "long", FakeResponse::text(broken, 200, "application/json"));
+    EXPECT_THROW(awaitTask(api.getJson("long")), FormatError);
+    const std::string deep = std::string(200, '[') + "\"" + filler + "\"" + std::string(200, ']');
+    server.on("GET", "long", FakeResponse::text(deep, 200, "application/json"));
+    EXPECT_THROW(awaitTask(api.getList("long")), FormatError);
+    server.on("GET", "long", FakeResponse::json({{"message", "Sunucu metni"}, {"note", filler}}, 422));
+    auto failure = apiFailure(api.getJson("long"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, QStringLiteral("Sunucu metni"));
+    EXPECT_EQ(failure->status, 422);
+
+    server.on("GET", "long", FakeResponse::delayed(300, longAnswer));
+    std::optional<Failure> late;
+    bool finished = false;
+    auto readingBody = [&]() -> QCoro::Task<void> {
+        try {
+            co_await api.getJson("long");
+        } catch (const ApiError& e) {
+            late = Failure{e.message(), e.statusCode()};
+        }
+        finished = true;
+    };
+    auto reading = readingBody();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.count("GET", "long") == 5; }, 5000));
+    api.setToken(QStringLiteral("token-2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->message, kSessionChanged);
+}
+
 TEST(ApiClientTest, TheConnectPhaseHasItsOwnLimit) {
     StallServer stall(StallServer::Mode::Handshake);
     FakeServer unused;
