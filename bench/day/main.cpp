@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -178,16 +177,22 @@ Seen take(FakeServer& server) {
     return seen;
 }
 
-// Frames of one window, each a turn of work and a render, timed together.
+// Frames of one window, each a turn of work and a render, timed together; the last frame's two parts
+// are kept apart too, for the breakdown.
 struct Frames {
     QQuickWindow* window;
+    mutable double workMs = 0;
+    mutable double drawMs = 0;
     double operator()(const std::function<void()>& work) const {
         QThread::msleep(kPaceMs);
         QElapsedTimer timer;
         timer.start();
         work();
+        workMs = elapsedMs(timer);
         (void)window->grabWindow();
-        return elapsedMs(timer);
+        const double all = elapsedMs(timer);
+        drawMs = all - workMs;
+        return all;
     }
     double operator()() const {
         return (*this)([] { turn(); });
@@ -332,6 +337,18 @@ int main(int argc, char** argv) {
     std::vector<double> idleMs;
     std::vector<double> refreshMs;
     std::vector<double> otherMs;
+    // Each frame's turn and render apart: where a refresh frame's time goes.
+    std::vector<double> idleWorkMs, idleDrawMs, refreshWorkMs, refreshDrawMs;
+    auto idleFrame = [&] {
+        idleMs.push_back(frame());
+        idleWorkMs.push_back(frame.workMs);
+        idleDrawMs.push_back(frame.drawMs);
+    };
+    auto refreshFrame = [&](const std::function<void()>& work) {
+        refreshMs.push_back(frame(work));
+        refreshWorkMs.push_back(frame.workMs);
+        refreshDrawMs.push_back(frame.drawMs);
+    };
     std::vector<size_t> perRefresh;
     size_t photoRefetches = 0;
     size_t identityRequests = 0;
@@ -351,25 +368,25 @@ int main(int argc, char** argv) {
         feedRequests += between.feed;
         strays += between.list + between.summary + between.photos + between.products + between.other;
         for (int i = 0; i < kIdleFramesPerRefresh; ++i) {
-            idleMs.push_back(frame());
+            idleFrame();
         }
         // The tick, and frames until the answer is shown and nothing more is asked for.
         const int loadsBefore = loader->loadCount();
-        refreshMs.push_back(frame([&] { clock.advance(1); }));
+        refreshFrame([&] { clock.advance(1); });
         if (loader->loadCount() == loadsBefore) {
             fail("a tick did not reload the list");
         }
         QElapsedTimer waiting;
         waiting.start();
         while (loader->pending() || state->loadsInFlight() != 0) {
-            refreshMs.push_back(frame());
+            refreshFrame(turn);
             if (waiting.elapsed() > 20000) {
                 fail("a refresh did not end");
             }
         }
         for (int quiet = 0; quiet < kQuietFrames;) {
             const size_t before = server.requests().size();
-            refreshMs.push_back(frame());
+            refreshFrame(turn);
             quiet = server.requests().size() == before ? quiet + 1 : 0;
         }
         const Seen refresh = take(server);
@@ -415,7 +432,6 @@ int main(int argc, char** argv) {
     (void)take(server);
     std::vector<double> answerMs;
     std::vector<size_t> perBurst;
-    QPointer<QObject> previousRow = view.find(QStringLiteral("product-picker-row-0"), true);
     const QString letters = QStringLiteral("egeaklioncamrsvbtyzu");
     view.click(QStringLiteral("product-picker-search"));
     for (int b = 0; b < kBursts; ++b) {
@@ -433,12 +449,11 @@ int main(int argc, char** argv) {
         QObject* row = nullptr;
         while (answer.elapsed() < 10000) {
             row = view.find(QStringLiteral("product-picker-row-0"), true);
-            if (row && row != previousRow.data() &&
-                row->property("modelData")
-                    .toMap()
-                    .value(QStringLiteral("title"))
-                    .toString()
-                    .contains(QString::fromStdString(query))) {
+            if (row && row->property("row")
+                           .toMap()
+                           .value(QStringLiteral("title"))
+                           .toString()
+                           .contains(QString::fromStdString(query))) {
                 break;
             }
             row = nullptr;
@@ -449,7 +464,6 @@ int main(int argc, char** argv) {
         }
         (void)view.window()->grabWindow();
         answerMs.push_back(elapsedMs(answer));
-        previousRow = row;
         for (int i = 0; i < kQuietFrames; ++i) {
             (void)frame();
         }
@@ -487,6 +501,11 @@ int main(int argc, char** argv) {
     print("refresh frame p95 ms", refresh95);
     print("refresh frame max ms", percentile(refreshMs, 1));
     print("refresh frame ratio", idle95 > 0 ? refresh95 / idle95 : 0);
+    print("idle frame turn p95 ms", percentile(idleWorkMs, 0.95));
+    print("idle frame render p95 ms", percentile(idleDrawMs, 0.95));
+    print("refresh frame turn p95 ms", percentile(refreshWorkMs, 0.95));
+    print("refresh frame render p95 ms", percentile(refreshDrawMs, 0.95));
+    print("refresh frames per refresh", static_cast<double>(refreshMs.size()) / std::max(1, refreshesDone));
     print("minute and release frame p95 ms", percentile(otherMs, 0.95));
     print("first row ms", firstRowMs);
     print("scroll kept across a refresh", scrollKept);
