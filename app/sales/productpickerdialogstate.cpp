@@ -26,7 +26,8 @@ QVariantMap productPickerRow(const Json& item) {
     };
 }
 
-ProductPickerDialogState::ProductPickerDialogState(QObject* parent) : PageModel(parent) {
+ProductPickerDialogState::ProductPickerDialogState(QObject* parent)
+    : PageModel(parent), m_rows(new RowListModel(this)) {
     connect(this, &PageModel::sessionChanged, this, &ProductPickerDialogState::start);
 }
 
@@ -79,6 +80,13 @@ void ProductPickerDialogState::showQuery(const QString& query) {
             rows.append(productPickerRow(item));
         }
         co_return QVariant(rows);
+    });
+    // Before the section sees the answer, so the rows it shows are already this query's.
+    AsyncLoader* loader = m_loader;
+    connect(loader, &AsyncLoader::outcomeChanged, this, [this, loader] {
+        if (loader == m_loader && loader->hasValue()) {
+            m_rows->setRows(loader->value().toList());
+        }
     });
     m_loader->start();
     Q_EMIT queryChanged();

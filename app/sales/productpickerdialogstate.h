@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/forms/asyncloader.h"
+#include "core/forms/rowlistmodel.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 #include "core/shell/clock.h"
@@ -23,7 +24,8 @@ namespace pelvoran::sales {
 
 // One showing of the product picker: the search text with its 250 ms delay, one list section per
 // query, and the fetch of the chosen variant in full. After release() nothing is searched or handed
-// back any more.
+// back any more. The rows shown are those of the last query answered, taken in place, so a new answer
+// changes the texts of the rows on screen instead of making the list anew.
 class ProductPickerDialogState : public pelvoran::PageModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -31,6 +33,7 @@ class ProductPickerDialogState : public pelvoran::PageModel, public QQmlParserSt
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString query READ query NOTIFY queryChanged)
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader NOTIFY queryChanged)
+    Q_PROPERTY(pelvoran::RowListModel* rows READ rows CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
 public:
@@ -45,6 +48,7 @@ public:
     void setSearchText(const QString& text);
     [[nodiscard]] QString query() const { return m_query; }
     [[nodiscard]] AsyncLoader* loader() const { return m_loader; }
+    [[nodiscard]] RowListModel* rows() const { return m_rows; }
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] QString error() const { return m_error; }
 
@@ -67,6 +71,7 @@ private:
 
     Timer* m_timer = nullptr;
     AsyncLoader* m_loader = nullptr;
+    RowListModel* m_rows;
     QString m_searchText;
     QString m_query;
     QString m_error;

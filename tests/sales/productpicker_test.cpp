@@ -165,6 +165,59 @@ TEST(ProductPickerViewTest, ARowTappedHandsBackItsVariant) {
               QStringLiteral("p-1"));
 }
 
+// A new query's answer is shown in the list already made: its progress while the answer is on its
+// way, then the same row delegates with the new rows' texts, and those beyond the new count gone.
+TEST(ProductPickerViewTest, ANewAnswerChangesTheShownRowsInPlace) {
+    Picker p;
+    p.server.on("GET", "products", [](const RecordedRequest& r) {
+        if (r.param("q") == "egea") {
+            return FakeResponse::delayed(
+                300,
+                {{"items", Json::array({item("e-1", {{"description", "EGEA ÖN"}, {"listPriceKurus", 99000}}),
+                                        item("e-2", {{"description", "EGEA ARKA"}})})},
+                 {"total", 2}});
+        }
+        return FakeResponse::json(
+            {{"items", Json::array({item("p-1"), item("p-2"), item("p-3")})}, {"total", 3}});
+    });
+    ViewHarness view({1280, 800});
+    QObject* host = view.loadInline("import QtQuick\nItem { anchors.fill: parent }");
+    const auto url = registeredDialog(QStringLiteral("product-picker"));
+    ASSERT_TRUE(url.has_value());
+    QPointer<QObject> dialog =
+        openDialog(host, *url, {{QStringLiteral("session"), QVariant::fromValue(p.signedIn.session.get())}});
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("product-picker-row-2")));
+    QPointer<QObject> first = view.find(QStringLiteral("product-picker-row-0"), true);
+    ASSERT_TRUE(first);
+
+    view.typeInto(QStringLiteral("product-picker-search"), QStringLiteral("egea"));
+    p.clock().advance(250);
+    ASSERT_TRUE(view.waitFor([&] { return view.find(QStringLiteral("async-progress"), true) != nullptr; }));
+    EXPECT_EQ(view.find(QStringLiteral("product-picker-row-0"), true), nullptr);  // the old rows hidden
+
+    ASSERT_TRUE(view.waitFor([&] {
+        return view.property(QStringLiteral("product-picker-row-0"), "row").toMap().value("title") ==
+                   QStringLiteral("000568 · EGEA ÖN") &&
+               view.find(QStringLiteral("product-picker-row-0"), true) != nullptr;
+    }));
+    EXPECT_EQ(view.find(QStringLiteral("product-picker-row-0"), true), first.data());
+    EXPECT_EQ(view.text(QStringLiteral("product-picker-price-0")), QStringLiteral("990,00 ₺"));
+    EXPECT_EQ(view.property(QStringLiteral("product-picker-row-1"), "row").toMap().value("title"),
+              QStringLiteral("000568 · EGEA ARKA"));
+    EXPECT_TRUE(view.waitForGone(QStringLiteral("product-picker-row-2")));
+    EXPECT_EQ(view.find(QStringLiteral("async-progress"), true), nullptr);
+    const auto searches = p.server.requestsTo("GET", "products");
+    ASSERT_EQ(searches.size(), 2u);
+    EXPECT_EQ(searches[1].param("q"), "egea");
+
+    p.server.on("GET", "products/e-1", FakeResponse::json(item("e-1")));
+    QSignalSpy closed(dialog, SIGNAL(closed()));
+    view.click(QStringLiteral("product-picker-row-0"));
+    ASSERT_TRUE(closed.wait(5000));
+    EXPECT_EQ(dialog->property("result").toMap().value(QStringLiteral("id")).toString(),
+              QStringLiteral("e-1"));
+}
+
 // An id from the server is one segment of the path, whatever it holds: it can neither reach another
 // endpoint nor add a query or fragment, and the request line stays well formed.
 TEST(ProductPickerTest, AHostileIdReachesTheServerAsOneEncodedSegment) {

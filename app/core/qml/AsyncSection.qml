@@ -12,6 +12,10 @@ Item {
     property Component content
     readonly property var value: loader.value
     readonly property Item contentItem: contentLoader.item as Item
+    // Once made, the content stays, hidden while a newer load runs or has failed: a view that takes
+    // each answer in place keeps its delegates.
+    property bool keepsContent: false
+    property bool contentMade: false
 
     function retry() {
         section.loader.retry();
@@ -85,7 +89,16 @@ Item {
     Loader {
         id: contentLoader
         anchors.fill: parent
-        active: section.loader.hasValue && section.value !== undefined && section.value !== null
+        active: section.contentMade || section.loader.hasValue && section.value !== undefined && section.value !== null
+        visible: section.loader.hasValue
         sourceComponent: section.content
+    }
+
+    Connections {
+        target: section.loader
+        enabled: section.keepsContent && !section.contentMade
+        function onOutcomeChanged() {
+            section.contentMade = section.loader.hasValue;
+        }
     }
 }

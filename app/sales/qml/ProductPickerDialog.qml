@@ -88,66 +88,76 @@ Item {
                     Layout.fillWidth: true
                     text: picker.error
                 }
-                // One section per query, made afresh with its own progress and error views.
-                Repeater {
-                    model: picker.loader ? [picker.loader] : []
-                    delegate: AsyncSection {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        loader: modelData
-                        content: Component {
-                            Item {
-                                readonly property var rows: picker.loader ? picker.loader.value : []
-                                EmptyStateText {
-                                    objectName: "product-picker-empty"
-                                    anchors.fill: parent
-                                    visible: parent.rows.length === 0
-                                    text: "Eşleşen cam yok."
-                                }
-                                ListView {
-                                    objectName: "product-picker-list"
-                                    anchors.fill: parent
-                                    visible: parent.rows.length > 0
-                                    clip: true
-                                    model: parent.rows
-                                    boundsBehavior: Flickable.StopAtBounds
-                                    ScrollBar.vertical: ScrollBar {
+                // One section per query, with its own progress and error views; the list it shows
+                // stays made, so each answer only changes the rows' texts.
+                Loader {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    active: picker.loader !== null
+                    sourceComponent: Component {
+                        AsyncSection {
+                            loader: picker.loader
+                            keepsContent: true
+                            content: Component {
+                                Item {
+                                    EmptyStateText {
+                                        objectName: "product-picker-empty"
+                                        anchors.fill: parent
+                                        visible: picker.rows.count === 0
+                                        text: "Eşleşen cam yok."
                                     }
-                                    delegate: ItemDelegate {
-                                        id: row
-                                        required property var modelData
-                                        required property int index
-                                        objectName: "product-picker-row-" + index
-                                        width: ListView.view.width
-                                        enabled: row.modelData.choosable && !picker.busy
-                                        Accessible.name: row.modelData.title
-                                        onClicked: picker.pick(row.modelData)
-                                        contentItem: RowLayout {
-                                            spacing: 12
-                                            ColumnLayout {
-                                                Layout.fillWidth: true
-                                                spacing: 2
-                                                Label {
-                                                    Layout.fillWidth: true
-                                                    text: row.modelData.title
-                                                    textFormat: Text.PlainText
-                                                    elide: Text.ElideRight
-                                                    font.weight: Font.DemiBold
-                                                }
-                                                Label {
-                                                    Layout.fillWidth: true
-                                                    text: row.modelData.subtitle
-                                                    textFormat: Text.PlainText
-                                                    elide: Text.ElideRight
-                                                    color: Theme.onSurfaceVariant
-                                                    font.pixelSize: 12
-                                                }
+                                    ListView {
+                                        id: list
+                                        objectName: "product-picker-list"
+                                        anchors.fill: parent
+                                        visible: picker.rows.count > 0
+                                        clip: true
+                                        model: picker.rows
+                                        boundsBehavior: Flickable.StopAtBounds
+                                        ScrollBar.vertical: ScrollBar {
+                                        }
+                                        // A new query's rows start at the top.
+                                        Connections {
+                                            target: picker
+                                            function onQueryChanged() {
+                                                list.positionViewAtBeginning();
                                             }
-                                            Label {
-                                                objectName: "product-picker-price-" + row.index
-                                                text: row.modelData.price
-                                                textFormat: Text.PlainText
+                                        }
+                                        delegate: ItemDelegate {
+                                            id: entry
+                                            required property var row
+                                            required property int index
+                                            objectName: "product-picker-row-" + index
+                                            width: ListView.view.width
+                                            enabled: entry.row.choosable && !picker.busy
+                                            Accessible.name: entry.row.title
+                                            onClicked: picker.pick(entry.row)
+                                            contentItem: RowLayout {
+                                                spacing: 12
+                                                ColumnLayout {
+                                                    Layout.fillWidth: true
+                                                    spacing: 2
+                                                    Label {
+                                                        Layout.fillWidth: true
+                                                        text: entry.row.title
+                                                        textFormat: Text.PlainText
+                                                        elide: Text.ElideRight
+                                                        font.weight: Font.DemiBold
+                                                    }
+                                                    Label {
+                                                        Layout.fillWidth: true
+                                                        text: entry.row.subtitle
+                                                        textFormat: Text.PlainText
+                                                        elide: Text.ElideRight
+                                                        color: Theme.onSurfaceVariant
+                                                        font.pixelSize: 12
+                                                    }
+                                                }
+                                                Label {
+                                                    objectName: "product-picker-price-" + entry.index
+                                                    text: entry.row.price
+                                                    textFormat: Text.PlainText
+                                                }
                                             }
                                         }
                                     }
