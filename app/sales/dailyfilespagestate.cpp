@@ -269,8 +269,9 @@ QCoro::Task<QVariant> DailyFilesPageState::loadDailyFiles() {
         }
     }
     Json result = Json::object();
-    result["list"] = list.value();
-    result["summary"] = summary.value();
+    // Moved, not copied: a page of 50 files is thousands of values, copied and freed on the GUI thread.
+    result["list"] = std::move(list.value());
+    result["summary"] = std::move(summary.value());
     result["offset"] = offset;
     // The answer stays here and the loader carries only its number: QML would convert an answer for
     // the section on every refresh, or hold it until its collector runs.

@@ -338,7 +338,11 @@ int main(int argc, char** argv) {
     std::vector<double> refreshMs;
     std::vector<double> otherMs;
     // Each frame's turn and render apart: where a refresh frame's time goes.
-    std::vector<double> idleWorkMs, idleDrawMs, refreshWorkMs, refreshDrawMs;
+    std::vector<double> idleWorkMs, idleDrawMs, refreshWorkMs, refreshDrawMs, tickWorkMs;
+    // Frames the window draws of its own accord (something on it changed), besides the frames taken.
+    int windowFrames = 0;
+    QObject::connect(view.window(), &QQuickWindow::frameSwapped, [&] { ++windowFrames; });
+    int windowFramesInRefreshes = 0;
     auto idleFrame = [&] {
         idleMs.push_back(frame());
         idleWorkMs.push_back(frame.workMs);
@@ -372,7 +376,9 @@ int main(int argc, char** argv) {
         }
         // The tick, and frames until the answer is shown and nothing more is asked for.
         const int loadsBefore = loader->loadCount();
+        const int windowFramesBefore = windowFrames;
         refreshFrame([&] { clock.advance(1); });
+        tickWorkMs.push_back(frame.workMs);
         if (loader->loadCount() == loadsBefore) {
             fail("a tick did not reload the list");
         }
@@ -389,6 +395,7 @@ int main(int argc, char** argv) {
             refreshFrame(turn);
             quiet = server.requests().size() == before ? quiet + 1 : 0;
         }
+        windowFramesInRefreshes += windowFrames - windowFramesBefore;
         const Seen refresh = take(server);
         perRefresh.push_back(refresh.list + refresh.summary + refresh.photos + refresh.other +
                              refresh.products);
@@ -505,6 +512,9 @@ int main(int argc, char** argv) {
     print("idle frame render p95 ms", percentile(idleDrawMs, 0.95));
     print("refresh frame turn p95 ms", percentile(refreshWorkMs, 0.95));
     print("refresh frame render p95 ms", percentile(refreshDrawMs, 0.95));
+    print("refresh tick frame turn p95 ms", percentile(tickWorkMs, 0.95));
+    print("window frames drawn per refresh",
+          static_cast<double>(windowFramesInRefreshes) / std::max(1, refreshesDone));
     print("refresh frames per refresh", static_cast<double>(refreshMs.size()) / std::max(1, refreshesDone));
     print("minute and release frame p95 ms", percentile(otherMs, 0.95));
     print("first row ms", firstRowMs);
