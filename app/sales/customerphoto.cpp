@@ -1,7 +1,10 @@
 #include "sales/customerphoto.h"
 
+#include <QThreadPool>
+
 #include "core/net/imagestore.h"
 #include "core/net/json.h"
+#include "core/net/onpool.h"
 
 namespace pelvoran::sales {
 
@@ -100,7 +103,14 @@ QCoro::Task<void> CustomerPhotoLoader::fetch(QPointer<ApiClient> api, ApiPath pa
         setOutcome(Status::Failed);
         co_return;
     }
-    std::optional<QImage> image = decodeImage(bytes, thumbnail ? kThumbnailWidth : kFullWidth);
+    // Decoded on a pool thread: a page of photos arriving at once would cost the frames drawn meanwhile.
+    const int width = thumbnail ? kThumbnailWidth : kFullWidth;
+    QCoro::Task<std::optional<QImage>> decoding = onPool<std::optional<QImage>>(
+        *QThreadPool::globalInstance(), [bytes, width] { return decodeImage(bytes, width); });
+    std::optional<QImage> image = co_await std::move(decoding);
+    if (!self || generation != m_generation) {
+        co_return;
+    }
     ImageStore* store = ImageStore::of(this);
     if (!image || !store) {
         setOutcome(Status::Undecodable);
