@@ -32,6 +32,16 @@ struct Picker {
         server.on("GET", "products/p-1", FakeResponse::json(item("p-1", {{"balances", Json::array()}})));
     }
     FakeClock& clock() { return signedIn.services.clock; }
+    // The registered dialog opened over a plain window, for this session; none when it is not registered.
+    QPointer<QObject> open(ViewHarness& view) {
+        QObject* host = view.loadInline("import QtQuick\nItem { anchors.fill: parent }");
+        const auto url = registeredDialog(QStringLiteral("product-picker"));
+        if (!url) {
+            return nullptr;
+        }
+        return openDialog(host, *url,
+                          {{QStringLiteral("session"), QVariant::fromValue(signedIn.session.get())}});
+    }
     bool listLoaded() {
         return QTest::qWaitFor([&] { return state.loader() && state.loader()->hasValue(); }, 5000);
     }
@@ -145,11 +155,8 @@ TEST(ProductPickerViewTest, ARowTappedHandsBackItsVariant) {
         FakeResponse::json(
             {{"items", Json::array({item("p-1"), item("p-2", {{"priceConflict", true}})})}, {"total", 2}}));
     ViewHarness view({1280, 800});
-    QObject* host = view.loadInline("import QtQuick\nItem { anchors.fill: parent }");
-    const auto url = registeredDialog(QStringLiteral("product-picker"));
-    ASSERT_TRUE(url.has_value());
-    QPointer<QObject> dialog =
-        openDialog(host, *url, {{QStringLiteral("session"), QVariant::fromValue(p.signedIn.session.get())}});
+    QPointer<QObject> dialog = p.open(view);
+    ASSERT_TRUE(dialog);
     ASSERT_TRUE(view.waitForItem(QStringLiteral("product-picker-row-1")));
     ASSERT_TRUE(view.waitFor([&] {
         QObject* shown = view.find(QStringLiteral("product-picker-dialog"), true);
@@ -181,11 +188,8 @@ TEST(ProductPickerViewTest, ANewAnswerChangesTheShownRowsInPlace) {
             {{"items", Json::array({item("p-1"), item("p-2"), item("p-3")})}, {"total", 3}});
     });
     ViewHarness view({1280, 800});
-    QObject* host = view.loadInline("import QtQuick\nItem { anchors.fill: parent }");
-    const auto url = registeredDialog(QStringLiteral("product-picker"));
-    ASSERT_TRUE(url.has_value());
-    QPointer<QObject> dialog =
-        openDialog(host, *url, {{QStringLiteral("session"), QVariant::fromValue(p.signedIn.session.get())}});
+    QPointer<QObject> dialog = p.open(view);
+    ASSERT_TRUE(dialog);
     ASSERT_TRUE(view.waitForItem(QStringLiteral("product-picker-row-2")));
     QPointer<QObject> first = view.find(QStringLiteral("product-picker-row-0"), true);
     ASSERT_TRUE(first);
