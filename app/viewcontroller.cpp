@@ -293,9 +293,8 @@ void ViewController::followHostWindow() {
     if (!m_x11Host) {
         return;
     }
-    // Left a top-level window to Qt, as under a window manager's frame: Qt then keeps listing it
-    // among the application's windows, which the accessibility bus and the single-instance
-    // activation go by. Mapped now, it shows with the launcher's window.
+    // For Qt it stays a top-level window, as one inside a window manager's frame is: so it stays the
+    // application's window on the accessibility bus. Mapped now, it shows with the launcher's window.
     m_window->setVisible(true);
     fitHostWindow();
 #endif

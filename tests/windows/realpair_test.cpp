@@ -355,6 +355,13 @@ void sendKeys(const std::vector<INPUT>& inputs) {
     Sleep(100);
 }
 
+// A press and then its release, which differs from it only in its flags.
+void pressAndRelease(const INPUT& press, DWORD releaseFlags) {
+    INPUT release = press;
+    (press.type == INPUT_MOUSE ? release.mi.dwFlags : release.ki.dwFlags) = releaseFlags;
+    sendKeys({press, release});
+}
+
 void click(HWND window, int x, int y) {
     POINT at{x, y};
     ClientToScreen(window, &at);
@@ -362,9 +369,7 @@ void click(HWND window, int x, int y) {
     INPUT press{};
     press.type = INPUT_MOUSE;
     press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    INPUT release = press;
-    release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    sendKeys({press, release});
+    pressAndRelease(press, MOUSEEVENTF_LEFTUP);
 }
 
 void type(const std::wstring& text) {
@@ -385,9 +390,7 @@ void pressEnter() {
     INPUT key{};
     key.type = INPUT_KEYBOARD;
     key.ki.wVk = VK_RETURN;
-    INPUT up = key;
-    up.ki.dwFlags = KEYEVENTF_KEYUP;
-    sendKeys({key, up});
+    pressAndRelease(key, KEYEVENTF_KEYUP);
 }
 
 // The log's line of the first request to path, or "".
