@@ -1,6 +1,6 @@
 # The end-to-end tests' certificate authority and their server's certificate for 127.0.0.1 and for
-# localhost (Windows' name check, under wine, matches a name, not an address), made once per build tree;
-# the app of this tree trusts only this authority for its built-in server.
+# localhost (the product's run under wine reaches it by name), made once per build tree; the app of
+# this tree trusts only this authority for its built-in server.
 set(PELVORAN_E2E_AUTHORITY_DIR ${CMAKE_BINARY_DIR}/e2e/authority)
 set(_dir ${PELVORAN_E2E_AUTHORITY_DIR})
 set(_extensions "basicConstraints=critical,CA:FALSE\nkeyUsage=critical,digitalSignature\n"
