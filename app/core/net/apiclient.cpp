@@ -3,10 +3,10 @@
 #include "core/net/journalledwrites.h"
 #include "core/net/notsent.h"
 #include "core/net/onpool.h"
+#include "core/net/phasetimer.h"
 #include "core/net/systemrandom.h"
 #include "core/shell/buildsettings.h"
 
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -14,28 +14,14 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
-#include <QTimer>
 #include <QUrl>
 
 #include <QCoro/QCoroNetworkReply>
 
-#include <QCoreApplication>
-
 #include <algorithm>
-#include <array>
-#include <coroutine>
-#include <deque>
 
 namespace pelvoran {
 namespace {
-
-const QString kConfigText =
-    QStringLiteral("Merkez bağlantısı geçersiz veya yapılandırılmamış. Uygulama yöneticisine başvurun.");
-const QString kSessionChanged = QStringLiteral("Oturum değişti. İşlemi yeniden açın.");
-const QString kUnreachable =
-    QStringLiteral("Yerel sunucuya ulaşılamıyor. Sunucunun ve dükkân ağının açık olduğunu kontrol edin.");
-const QString& kFormat = kBadAnswerText;
-const QString kNotJournalledText = QStringLiteral("Bu işlem kaydedilemediği için gönderilmedi.");
 
 // A configuration that trusts only roots; none (the system's roots) when there are none.
 std::unique_ptr<QSslConfiguration> trusting(const QList<QSslCertificate>& roots) {
@@ -107,120 +93,6 @@ bool declaresJson(const QNetworkReply* reply) {
     return mime == QLatin1String("application/json") || mime.endsWith(QLatin1String("+json"));
 }
 
-// The phases of one exchange, each with its own limit. Qt offers only an inactivity timer that also runs
-// while connecting, so the phases are followed on the reply's signals:
-//  connect  from handing the request over (a new socket restarts it) until TLS is up or, on a reused
-//           keep-alive connection (which emits no connect signals), until the request starts going out;
-//  send     until the last byte of the request is written (requestSent marks only the headers), as a
-//           limit on silence: every byte written restarts it;
-//  receive  until the answer starts, and then between its chunks.
-class PhaseTimer : public QObject {
-public:
-    enum class Phase { Connect, Send, Receive, Done };
-
-    // uploadSize: the body's length, or none when the request has no body device (a plain GET).
-    PhaseTimer(QNetworkReply* reply, const NetworkOptions& options, int receiveTimeoutMs,
-               std::optional<qint64> uploadSize)
-        : QObject(reply),
-          m_connectMs(options.connectTimeoutMs),
-          m_sendMs(options.sendTimeoutMs),
-          m_receiveMs(receiveTimeoutMs) {
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, reply, [this, reply] {
-            // Progress only moves the start of the quiet time; the timer catches up here.
-            const qint64 left = m_limitMs - m_since.elapsed();
-            if (left > 0) {
-                m_timer.start(static_cast<int>(left));
-                return;
-            }
-            m_expired = true;
-            reply->abort();
-        });
-        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
-            if (m_phase == Phase::Connect) {
-                enter(Phase::Connect);
-            }
-        });
-        connect(reply, &QNetworkReply::encrypted, this, [this] {
-            if (m_phase == Phase::Connect) {
-                enter(Phase::Send);
-            }
-        });
-        connect(reply, &QNetworkReply::requestSent, this, [this, uploadSize] {
-            m_wentOut = true;
-            if (!uploadSize && m_phase != Phase::Done) {
-                enter(Phase::Receive);
-            } else if (m_phase == Phase::Connect) {
-                enter(Phase::Send);
-            }
-        });
-        connect(reply, &QNetworkReply::uploadProgress, this, [this, uploadSize](qint64 sent, qint64) {
-            if (!uploadSize || m_phase == Phase::Done || m_phase == Phase::Receive) {
-                return;
-            }
-            m_wentOut = m_wentOut || sent > 0;
-            if (sent >= *uploadSize) {
-                enter(Phase::Receive);
-            } else if (m_phase == Phase::Connect) {
-                enter(Phase::Send);
-            } else if (sent > m_sent && !m_expired) {
-                // Sending is limited by silence, not by its length: a large body on a slow line goes on
-                // as long as bytes keep leaving.
-                m_since.start();
-            }
-            m_sent = std::max(m_sent, sent);
-        });
-        // Any part of the answer (even an early one) moves on to receiving and restarts its limit.
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { received(); });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 bytes, qint64) {
-            if (bytes > 0) {
-                received();
-            }
-        });
-        connect(reply, &QNetworkReply::finished, this, [this] {
-            m_phase = Phase::Done;
-            m_timer.stop();
-        });
-        enter(Phase::Connect);
-    }
-
-    [[nodiscard]] bool expired() const { return m_expired; }
-    // Whether any of the request was written (or any answer came): before that nothing can have reached
-    // the server.
-    [[nodiscard]] bool wentOut() const { return m_wentOut; }
-
-private:
-    void enter(Phase phase) {
-        if (m_expired) {
-            return;  // abort() itself emits progress
-        }
-        m_phase = phase;
-        m_limitMs = phase == Phase::Connect ? m_connectMs : phase == Phase::Send ? m_sendMs : m_receiveMs;
-        m_since.start();
-        m_timer.start(m_limitMs);
-    }
-
-    void received() {
-        m_wentOut = true;
-        if (m_phase == Phase::Receive) {
-            m_since.start();
-        } else if (m_phase != Phase::Done) {
-            enter(Phase::Receive);
-        }
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    int m_limitMs = 0;
-    Phase m_phase = Phase::Connect;
-    bool m_expired = false;
-    bool m_wentOut = false;
-    qint64 m_sent = 0;
-    int m_connectMs;
-    int m_sendMs;
-    int m_receiveMs;
-};
-
 // A request body Qt can read only once. Qt 6.4 silently sends a request again when the connection closes
 // after it was sent; for a write that would be a second delivery, so the body cannot be rewound and the
 // retry fails instead (an answer that never came).
@@ -247,104 +119,11 @@ private:
 
 }  // namespace
 
-// The client's own queue in front of Qt's: a request is handed to Qt (and its connect limit starts) only
-// when one of the six connections is free for it. Shared with the waiting coroutines, which a
-// destroyed client still resumes (with a failure) from the event loop.
-struct ApiClient::SendQueue {
-    int inFlight = 0;
-    bool closed = false;
-    std::array<std::deque<std::coroutine_handle<>>, 3> waiting;
-
-    [[nodiscard]] bool anyWaiting() const {
-        return std::any_of(waiting.begin(), waiting.end(), [](const auto& q) { return !q.empty(); });
-    }
-
-    static void resumeLater(std::coroutine_handle<> h) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-    }
-
-    struct Slot {
-        std::shared_ptr<SendQueue> queue;
-        explicit Slot(std::shared_ptr<SendQueue> taken) : queue(std::move(taken)) {}
-        Slot(const Slot&) = delete;
-        Slot& operator=(const Slot&) = delete;
-        ~Slot() {
-            if (queue->closed) {
-                return;
-            }
-            for (auto& q : queue->waiting) {
-                if (!q.empty()) {
-                    // The slot passes to the next in line.
-                    const auto next = q.front();
-                    q.pop_front();
-                    resumeLater(next);
-                    return;
-                }
-            }
-            --queue->inFlight;
-        }
-    };
-
-    struct Acquire {
-        std::shared_ptr<SendQueue> queue;
-        Priority priority;
-        bool await_ready() const {
-            if (queue->closed || queue->inFlight >= maxInFlight || queue->anyWaiting()) {
-                return queue->closed;
-            }
-            ++queue->inFlight;
-            return true;
-        }
-        void await_suspend(std::coroutine_handle<> h) {
-            queue->waiting[static_cast<size_t>(priority)].push_back(h);
-        }
-        void await_resume() const {
-            if (queue->closed) {
-                throw ApiError(kUnreachable);
-            }
-        }
-    };
-
-    void close() {
-        closed = true;
-        for (auto& q : waiting) {
-            for (auto h : q) {
-                resumeLater(h);
-            }
-            q.clear();
-        }
-    }
-};
-
 struct ApiClient::RawReply {
     std::optional<int> status;  // none: no (whole) answer
     bool sent = false;          // the request started going out, so the server may have it
     QByteArray body;
     bool json = false;
-};
-
-// One thumbnail download shared by every caller of its key.
-struct ApiClient::SharedDownload {
-    bool done = false;
-    QByteArray bytes;
-    std::exception_ptr failure;
-    std::vector<std::coroutine_handle<>> waiters;
-
-    auto operator co_await() {
-        struct Awaiter {
-            SharedDownload* download;
-            bool await_ready() const noexcept { return download->done; }
-            void await_suspend(std::coroutine_handle<> h) { download->waiters.push_back(h); }
-            QByteArray await_resume() const {
-                if (download->failure) {
-                    std::rethrow_exception(download->failure);
-                }
-                return download->bytes;
-            }
-        };
-        return Awaiter{this};
-    }
 };
 
 ApiClient::ApiClient(const AppServices& services, QObject* parent)
@@ -371,11 +150,7 @@ int ApiClient::inFlight() const {
 }
 
 int ApiClient::waiting() const {
-    int n = 0;
-    for (const auto& q : m_queue->waiting) {
-        n += static_cast<int>(q.size());
-    }
-    return n;
+    return m_queue->waitingCount();
 }
 
 QString ApiClient::validateServerUrl(const QString& text) {
@@ -383,11 +158,11 @@ QString ApiClient::validateServerUrl(const QString& text) {
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() ||
         url.hasFragment() || !(url.path().isEmpty() || url.path() == QLatin1String("/")) ||
         url.scheme() != QLatin1String("https")) {
-        throw ApiError(kConfigText);
+        throw ApiError(kServerConfigText);
     }
     const int port = url.port(443);
     if (port < 1 || port > 65535) {
-        throw ApiError(kConfigText);
+        throw ApiError(kServerConfigText);
     }
     QUrl origin;
     origin.setScheme(QStringLiteral("https"));
@@ -401,7 +176,7 @@ QString ApiClient::validateServerUrl(const QString& text) {
 QString ApiClient::newOperationId() {
     unsigned char bytes[16];
     if (!systemRandomBytes(bytes, sizeof bytes)) {
-        throw StateError(QStringLiteral("Güvenli rastgele sayı üretilemedi."));
+        throw StateError(kNoRandomText);
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
@@ -555,7 +330,7 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, ApiPath pa
             onPool<std::optional<Json>>(m_parser, [text] { return parseJson(text); });
         decoded = co_await std::move(parsing);
         if (!self) {
-            throw ApiError(kSessionChanged);
+            throw ApiError(kSessionChangedText);
         }
     } else if (raw.json) {
         decoded = raw.body.isEmpty() ? std::optional<Json>(Json()) : parseJson(raw.body);
@@ -567,7 +342,7 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, ApiPath pa
 
     if (isSuccess(raw.status)) {
         if (m_token != startToken) {
-            throw ApiError(kSessionChanged);
+            throw ApiError(kSessionChangedText);
         }
         if (operationId && onJournalRemove) {
             QCoro::Task<void> removing = onJournalRemove(*operationId);
@@ -579,13 +354,13 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, ApiPath pa
             if (method != QLatin1String("GET")) {
                 throw AnswerUnreadableError(kSavedAnswerUnreadableText);
             }
-            throw FormatError(kFormat);
+            throw FormatError(kBadAnswerText);
         }
         co_return std::move(*decoded);
     }
 
     if (m_token != startToken) {
-        throw ApiError(kSessionChanged);
+        throw ApiError(kSessionChangedText);
     }
     const std::optional<int> status = raw.status;
     if (operationId && (status == 400 || status == 409 || status == 422) && onJournalRemove) {
@@ -604,13 +379,13 @@ QCoro::Task<Json> ApiClient::exchange(QString method, QString origin, ApiPath pa
     if (auto message = textOrNone(*decoded, "message"); message && !message->trimmed().isEmpty()) {
         text = shownText(*message);
     } else if (status == 429) {
-        text = QStringLiteral("Çok fazla deneme. Lütfen daha sonra tekrar deneyin.");
+        text = kTooManyAttemptsText;
     } else if (status == 403) {
-        text = QStringLiteral("Bu işlem için yetkiniz yok.");
+        text = kForbiddenText;
     } else if (status) {
-        text = QStringLiteral("İşlem tamamlanamadı (HTTP %1).").arg(*status);
+        text = kStatusFailedText.arg(*status);
     } else if (!uncertain) {
-        text = kUnreachable;
+        text = kServerUnreachableText;
     }
     if (uncertain) {
         throw UncertainOutcomeError(text.isEmpty() ? kOutcomeUnknownText : kOutcomeUnknownText + u' ' + text,
@@ -624,7 +399,7 @@ QCoro::Task<Json> ApiClient::getJson(ApiPath path, Json query) {
         apiRequest(QStringLiteral("GET"), std::move(path), std::nullopt, std::move(query));
     Json body = co_await std::move(request);
     if (!body.is_object()) {
-        throw FormatError(kFormat);
+        throw FormatError(kBadAnswerText);
     }
     co_return body;
 }
@@ -635,7 +410,7 @@ QCoro::Task<Json> ApiClient::getList(ApiPath path, Json query) {
     Json body = co_await std::move(request);
     if (!body.is_array() ||
         !std::all_of(body.begin(), body.end(), [](const Json& item) { return item.is_object(); })) {
-        throw FormatError(kFormat);
+        throw FormatError(kBadAnswerText);
     }
     co_return body;
 }
@@ -652,7 +427,7 @@ QCoro::Task<QByteArray> ApiClient::download(ApiPath path, Json query, Priority p
                                          std::move(query), startToken, m_options.receiveTimeoutMs, priority);
     const RawReply raw = co_await std::move(sending);
     if (m_token != startToken) {
-        throw ApiError(QStringLiteral("Oturum değişti."));
+        throw ApiError(kDownloadSessionChangedText);
     }
     if (isSuccess(raw.status)) {
         co_return raw.body;
@@ -661,8 +436,7 @@ QCoro::Task<QByteArray> ApiClient::download(ApiPath path, Json query, Priority p
         auto signingOut = onUnauthorized();
         co_await std::move(signingOut);
     }
-    throw ApiError(QStringLiteral("Dosya alınamadı. Bağlantıyı ve erişim yetkinizi kontrol edin."),
-                   raw.status);
+    throw ApiError(kDownloadFailedText, raw.status);
 }
 
 QCoro::Task<QByteArray> ApiClient::getBytes(ApiPath path, Json query) {
@@ -674,51 +448,13 @@ QCoro::Task<QByteArray> ApiClient::getBytes(ApiPath path, Json query) {
     }
     const QString key =
         m_token.value_or(QString()) + u'|' + m_baseUrl + u'|' + path.text() + u'|' + compactJson(query);
-    auto found = std::find_if(m_thumbnailCache.begin(), m_thumbnailCache.end(),
-                              [&](const auto& entry) { return entry.first == key; });
-    std::shared_ptr<SharedDownload> download;
-    if (found != m_thumbnailCache.end()) {
-        download = found->second;
-        // Asked for again, so last to go: the photos on screen outlive those seen once long ago.
-        std::rotate(found, std::next(found), m_thumbnailCache.end());
-    } else {
-        if (m_thumbnailCache.size() >= static_cast<size_t>(thumbnailCacheLimit)) {
-            m_thumbnailCache.erase(m_thumbnailCache.begin());
-        }
-        download = std::make_shared<SharedDownload>();
-        m_thumbnailCache.emplace_back(key, download);
-        fetchThumbnail(key, download, std::move(path), std::move(query));
-    }
-    co_return co_await *download;
-}
-
-QCoro::Task<void> ApiClient::fetchThumbnail(QString key, std::shared_ptr<SharedDownload> download,
-                                            ApiPath path, Json query) {
-    try {
-        QCoro::Task<QByteArray> fetching =
-            this->download(std::move(path), std::move(query), Priority::Thumbnail);
-        download->bytes = co_await std::move(fetching);
-    } catch (...) {
-        download->failure = std::current_exception();
-    }
-    download->done = true;
-    if (download->failure) {
-        // Only this download's own entry: the key may since hold a newer one.
-        auto it = std::find_if(m_thumbnailCache.begin(), m_thumbnailCache.end(), [&](const auto& entry) {
-            return entry.first == key && entry.second == download;
-        });
-        if (it != m_thumbnailCache.end()) {
-            m_thumbnailCache.erase(it);
-        }
-    }
-    auto waiters = std::move(download->waiters);
-    for (auto h : waiters) {
-        h.resume();
-    }
+    QCoro::Task<QByteArray> cached = m_thumbnails.get(
+        key, [this, path, query] { return this->download(path, query, Priority::Thumbnail); });
+    co_return co_await std::move(cached);
 }
 
 void ApiClient::clearThumbnailCache() {
-    m_thumbnailCache.clear();
+    m_thumbnails.clear();
 }
 
 }  // namespace pelvoran

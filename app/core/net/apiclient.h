@@ -14,6 +14,8 @@
 #include "core/net/apipath.h"
 #include "core/net/errors.h"
 #include "core/net/json.h"
+#include "core/net/sendqueue.h"
+#include "core/net/thumbnailcache.h"
 #include "core/shell/appservices.h"
 
 class QNetworkAccessManager;
@@ -78,22 +80,18 @@ public:
     void clearThumbnailCache();
 
     [[nodiscard]] const NetworkOptions& networkOptions() const { return m_options; }
-    [[nodiscard]] int thumbnailCacheSize() const { return static_cast<int>(m_thumbnailCache.size()); }
-    static constexpr int thumbnailCacheLimit = 80;
+    [[nodiscard]] int thumbnailCacheSize() const { return m_thumbnails.size(); }
+    static constexpr int thumbnailCacheLimit = ThumbnailCache::limit;
     // JSON answers from this size on are parsed off the GUI thread.
     static constexpr qsizetype parseAsideFrom = 8 * 1024;
 
-    // Exchanges in flight at once, as many as Qt opens connections to one host; the rest wait untimed
-    // in the client's own queue, writes first and thumbnails last.
-    static constexpr int maxInFlight = 6;
-    enum class Priority { Write = 0, Read = 1, Thumbnail = 2 };
+    static constexpr int maxInFlight = SendQueue::maxInFlight;
+    using Priority = SendQueue::Priority;
     [[nodiscard]] int inFlight() const;
     [[nodiscard]] int waiting() const;
 
 private:
     struct RawReply;
-    struct SharedDownload;
-    struct SendQueue;
     QCoro::Task<RawReply> send(QString method, QString origin, QString path, std::optional<QByteArray> data,
                                Json query, std::optional<QString> token, int receiveTimeoutMs,
                                Priority priority);
@@ -103,16 +101,13 @@ private:
     QCoro::Task<Json> exchange(QString method, QString origin, ApiPath path, std::optional<QByteArray> body,
                                Json query, std::optional<QString> startToken,
                                std::optional<QString> operationId);
-    QCoro::Task<void> fetchThumbnail(QString key, std::shared_ptr<SharedDownload> download, ApiPath path,
-                                     Json query);
 
     NetworkOptions m_options;
     std::unique_ptr<QSslConfiguration> m_ssl;  // only the given roots, when there are any
     QNetworkAccessManager* m_http = nullptr;
     std::shared_ptr<SendQueue> m_queue;
     QThreadPool m_parser;
-    // Least recently asked for first, the next to be evicted; at most thumbnailCacheLimit entries.
-    std::vector<std::pair<QString, std::shared_ptr<SharedDownload>>> m_thumbnailCache;
+    ThumbnailCache m_thumbnails;  // keyed by token, server, path and query
     QString m_baseUrl;
     std::optional<QString> m_token;
 };

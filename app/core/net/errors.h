@@ -23,6 +23,23 @@ inline const QString kPendingOperationText =
 inline const QString kOperationFoundText =
     QStringLiteral("İşlem sunucuda kesinleşmiş. İlgili listede görebilirsiniz.");
 
+// The server client's own failures.
+inline const QString kServerConfigText =
+    QStringLiteral("Merkez bağlantısı geçersiz veya yapılandırılmamış. Uygulama yöneticisine başvurun.");
+inline const QString kSessionChangedText = QStringLiteral("Oturum değişti. İşlemi yeniden açın.");
+inline const QString kServerUnreachableText =
+    QStringLiteral("Yerel sunucuya ulaşılamıyor. Sunucunun ve dükkân ağının açık olduğunu kontrol edin.");
+inline const QString kNotJournalledText = QStringLiteral("Bu işlem kaydedilemediği için gönderilmedi.");
+inline const QString kTooManyAttemptsText =
+    QStringLiteral("Çok fazla deneme. Lütfen daha sonra tekrar deneyin.");
+inline const QString kForbiddenText = QStringLiteral("Bu işlem için yetkiniz yok.");
+// %1: the HTTP status of a failure the server gave no message for.
+inline const QString kStatusFailedText = QStringLiteral("İşlem tamamlanamadı (HTTP %1).");
+inline const QString kDownloadSessionChangedText = QStringLiteral("Oturum değişti.");
+inline const QString kDownloadFailedText =
+    QStringLiteral("Dosya alınamadı. Bağlantıyı ve erişim yetkinizi kontrol edin.");
+inline const QString kNoRandomText = QStringLiteral("Güvenli rastgele sayı üretilemedi.");
+
 // Base of the app's own failures; what() is the UTF-8 of the Turkish text shown to the user.
 class AppError : public std::exception {
 public:

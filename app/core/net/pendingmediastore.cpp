@@ -44,7 +44,7 @@ auto bytes(const QByteArray& a) {
 QByteArray randomBytes(int n) {
     QByteArray out(n, Qt::Uninitialized);
     if (libCrypto().RAND_bytes(bytes(out), n) != 1) {
-        throw StateError(QStringLiteral("Güvenli rastgele sayı üretilemedi."));
+        throw StateError(kNoRandomText);
     }
     return out;
 }
