@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../runtask.h"
 #include "core/net/apiclient.h"
 #include "core/net/operationjournal.h"
 #include "core/net/pendingmediastore.h"
@@ -58,28 +59,7 @@ Json page() {
     return Json{{"items", items}, {"total", 1234}};
 }
 
-// Runs one coroutine to its end on a real event loop (no polling sleeps).
-void run(QCoro::Task<void> task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr failure;
-    auto runnerBody = [&]() -> QCoro::Task<void> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto runner = runnerBody();
-    if (!done) {
-        loop.exec();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-}
+using bench::run;
 
 QCoro::Task<void> clientLoop(ApiClient& api, int count, size_t& items) {
     const ApiPath path{"products"};

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "../runtask.h"
 #include "core/session/sessioncontroller.h"
 #include "inventory/priceimport.h"
 #include "support/fakeserver.h"
@@ -44,23 +45,13 @@ bool resetPeak() {
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
-// Runs task to its end on a real event loop: no sleeps between rounds, as in the app.
+// Runs task to its end; a failure is told and the run goes on.
 template <typename T>
 void run(QCoro::Task<T> task) {
-    QEventLoop loop;
-    bool done = false;
-    auto runnerBody = [&]() -> QCoro::Task<void> {
-        try {
-            co_await std::move(task);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "bench_import: %s\n", e.what());
-        }
-        done = true;
-        loop.quit();
-    };
-    auto runner = runnerBody();
-    if (!done) {
-        loop.exec();
+    try {
+        bench::run(std::move(task));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_import: %s\n", e.what());
     }
 }
 

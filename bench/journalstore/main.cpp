@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../runtask.h"
 #include "core/net/operationjournal.h"
 #include "core/net/pendingmediastore.h"
 #include "core/net/pluginsecurestore.h"
@@ -31,27 +32,7 @@ namespace {
 constexpr int kRounds = 5;
 constexpr int kPostsPerRound = 12;
 
-void run(QCoro::Task<void> task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr failure;
-    auto runnerBody = [&]() -> QCoro::Task<void> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto runner = runnerBody();
-    if (!done) {
-        loop.exec();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-}
+using bench::run;
 
 Json sale(int i) {
     return Json{{"operationId", toStd(QUuid::createUuid().toString(QUuid::WithoutBraces))},

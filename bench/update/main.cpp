@@ -17,6 +17,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "../runtask.h"
 #include "core/updates/updateservice.h"
 #include "support/releasesigner.h"
 #include "support/testservices.h"
@@ -36,36 +37,7 @@ namespace {
 constexpr qint64 kSize = 100LL * 1024 * 1024;
 constexpr int kRounds = 3;
 
-template <typename T>
-T run(QCoro::Task<T> task) {
-    QEventLoop loop;
-    std::optional<T> result;
-    std::exception_ptr failure;
-    auto body = [&]() -> QCoro::Task<void> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        loop.quit();
-    };
-    auto runner = body();
-    if (!result && !failure) {
-        loop.exec();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    return std::move(*result);
-}
-
-void run(QCoro::Task<void> task) {
-    auto wrapped = [](QCoro::Task<void> t) -> QCoro::Task<bool> {
-        co_await std::move(t);
-        co_return true;
-    };
-    run(wrapped(std::move(task)));
-}
+using bench::run;
 
 // A status line of /proc/self/status in kB.
 qint64 statusKb(const char* key) {
