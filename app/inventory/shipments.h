@@ -1,22 +1,14 @@
 #pragma once
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QVariant>
 #include <QVariantList>
-#include <optional>
-#include <vector>
 
 #include <QCoro/QCoroTask>
 
 #include "core/forms/asyncloader.h"
-#include "core/forms/messagehost.h"
-#include "core/net/apipath.h"
 #include "core/net/json.h"
-#include "core/session/sessioncontroller.h"
 #include "core/shell/pagemodel.h"
-#include "inventory/records.h"
 
 namespace pelvoran::inventory {
 
@@ -31,163 +23,6 @@ struct ShipmentCard {
     qint64 remaining = 0;
 };
 [[nodiscard]] ShipmentCard shipmentCard(const Json& shipment);
-
-// The racks of racks, in their order, on which product has a balance above 0.
-[[nodiscard]] Json sourceRacks(const Json& racks, const Json& product);
-
-inline const QString kShipmentInvalidText = QStringLiteral("Ambar, raf ve adet bilgilerini kontrol edin.");
-inline constexpr qint64 kShipmentMaxQuantity = 10000;
-
-// The dialog's inputs as they stand at one save.
-struct ShipmentInput {
-    std::optional<QString> rack;
-    std::optional<QString> sourceWarehouse;
-    std::optional<QString> targetWarehouse;
-    QString quantityText;
-    QString damagedText;
-    QString noteText;
-};
-
-struct ShipmentRequest {
-    ApiPath path{"warehouse-shipments"};
-    Json body;
-};
-
-// The receipt of shipment when one is given, else the dispatch of variant; ApiError with the
-// invalid-input text when the inputs cannot be sent.
-[[nodiscard]] ShipmentRequest buildShipmentRequest(const Json& variant, const std::optional<Json>& shipment,
-                                                   const QString& operationId, const ShipmentInput& input);
-
-// One opening of the shipment dialog: a dispatch of a variant, or the receipt of a shipment. One
-// operation identifier for every save of this opening; each save sends the inputs as they stand.
-class ShipmentDialogState : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by showShipmentDialog")
-    Q_PROPERTY(bool receiving READ receiving CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString summary READ summary CONSTANT)
-    Q_PROPERTY(QString remainingLine READ remainingLine CONSTANT)
-    Q_PROPERTY(QVariantList racks READ racks CONSTANT)
-    Q_PROPERTY(QVariantList rackItems READ rackItems CONSTANT)
-    Q_PROPERTY(QVariantList targetItems READ targetItems NOTIFY changed)
-    Q_PROPERTY(int rackIndex READ rackIndex NOTIFY changed)
-    Q_PROPERTY(int targetIndex READ targetIndex NOTIFY changed)
-    Q_PROPERTY(QString targetKey READ targetKey NOTIFY changed)
-    Q_PROPERTY(QVariant rack READ rackVariant NOTIFY changed)
-    Q_PROPERTY(QString quantityText READ quantityText WRITE setQuantityText NOTIFY changed)
-    Q_PROPERTY(QString damagedText READ damagedText WRITE setDamagedText NOTIFY changed)
-    Q_PROPERTY(QString noteText READ noteText WRITE setNoteText NOTIFY changed)
-    Q_PROPERTY(QString quantityLabel READ quantityLabel CONSTANT)
-    Q_PROPERTY(bool saving READ saving NOTIFY changed)
-    // False while saving and while a sent body's outcome is unknown: that body is what goes again.
-    Q_PROPERTY(bool inputsEnabled READ inputsEnabled NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
-    Q_PROPERTY(bool saved READ saved NOTIFY changed)
-public:
-    ShipmentDialogState(SessionController* session, Json racks, Json warehouses, std::optional<Json> variant,
-                        std::optional<Json> shipment, QObject* parent = nullptr);
-
-    [[nodiscard]] bool receiving() const { return m_shipment.has_value(); }
-    [[nodiscard]] QString title() const;
-    [[nodiscard]] QString summary() const;
-    [[nodiscard]] QString remainingLine() const;
-    [[nodiscard]] QVariantList racks() const;
-    [[nodiscard]] QVariantList rackItems() const;
-    [[nodiscard]] QVariantList targetItems() const;
-    [[nodiscard]] int rackIndex() const;
-    [[nodiscard]] int targetIndex() const;
-    [[nodiscard]] QString targetKey() const;
-    [[nodiscard]] QVariant rackVariant() const;
-    [[nodiscard]] QString quantityText() const { return m_input.quantityText; }
-    void setQuantityText(const QString& text);
-    [[nodiscard]] QString damagedText() const { return m_input.damagedText; }
-    void setDamagedText(const QString& text);
-    [[nodiscard]] QString noteText() const { return m_input.noteText; }
-    void setNoteText(const QString& text);
-    [[nodiscard]] QString quantityLabel() const;
-    [[nodiscard]] bool saving() const { return m_saving; }
-    [[nodiscard]] bool inputsEnabled() const { return !m_saving && !m_keptRequest; }
-    [[nodiscard]] QString error() const { return m_error; }
-    [[nodiscard]] QString saveLabel() const;
-    [[nodiscard]] bool saved() const { return m_saved; }
-    [[nodiscard]] const ShipmentInput& input() const { return m_input; }
-    [[nodiscard]] QString operationId() const { return m_operationId; }
-
-    // The source picker's report (dispatch): (rack id or null, warehouse key).
-    Q_INVOKABLE void setSource(const QVariant& rackId, const QString& warehouseKey);
-    // The receipt's rack, or the dispatch's target warehouse.
-    Q_INVOKABLE void chooseRack(const QString& rackId);
-    Q_INVOKABLE void chooseTarget(const QString& warehouseId);
-    // "Sevk çıkışı yap" / "Teslimi kaydet"; ignored while saving.
-    Q_INVOKABLE void submit();
-    QCoro::Task<void> submitShipment();
-
-Q_SIGNALS:
-    void changed();
-    // Saved: the dialog closes.
-    void closeRequested();
-
-private:
-    QPointer<SessionController> m_session;
-    Json m_racks;
-    Json m_warehouses;
-    std::optional<Json> m_variant;
-    std::optional<Json> m_shipment;
-    QString m_operationId;
-    ShipmentInput m_input;
-    bool m_saving = false;
-    bool m_saved = false;
-    // The request last sent while its outcome is unknown: the journal holds it under the identifier.
-    std::optional<ShipmentRequest> m_keptRequest;
-    QString m_error;
-};
-
-// Shows the shipment dialog over context: a receipt when shipment is given, else a dispatch of
-// variant from racks. True when it saved.
-QCoro::Task<bool> showShipmentDialog(QObject* context, SessionController* session, Json racks,
-                                     Json warehouses = Json::array(),
-                                     std::optional<Json> variant = std::nullopt,
-                                     std::optional<Json> shipment = std::nullopt);
-
-// A dispatch of product from the catalogue: loads racks and warehouses, offers the racks that hold
-// the product, shows the dialog. True when one was saved; messages get what stopped it.
-QCoro::Task<bool> openShipmentFromCatalog(QObject* context, SessionController* session, Json product,
-                                          QPointer<MessageHost> messages);
-
-// The opener the product detail reaches by the registry key "shipment-from-catalog".
-class ShipmentCatalogOpener : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(pelvoran::SessionController* session READ session WRITE setSession NOTIFY inputsChanged)
-    Q_PROPERTY(QVariant product READ product WRITE setProduct NOTIFY inputsChanged)
-    Q_PROPERTY(QObject* context READ context WRITE setContext NOTIFY inputsChanged)
-public:
-    explicit ShipmentCatalogOpener(QObject* parent = nullptr) : QObject(parent) {}
-
-    [[nodiscard]] SessionController* session() const { return m_session; }
-    void setSession(SessionController* session);
-    [[nodiscard]] QVariant product() const { return m_product; }
-    void setProduct(const QVariant& product);
-    [[nodiscard]] QObject* context() const { return m_context ? m_context.data() : parent(); }
-    void setContext(QObject* context);
-
-    // Runs the dispatch once; finished(saved) when it is over.
-    Q_INVOKABLE void start();
-
-Q_SIGNALS:
-    void inputsChanged();
-    void finished(bool saved);
-
-private:
-    QCoro::Task<void> run();
-
-    QPointer<SessionController> m_session;
-    QVariant m_product;
-    QPointer<QObject> m_context;
-    bool m_started = false;
-};
 
 // The shipments between warehouses, a server page of 100 at a time, with their receipts.
 class ShipmentsPageModel : public pelvoran::PageModel {

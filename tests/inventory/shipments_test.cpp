@@ -8,6 +8,8 @@
 #include "core/shell/pageregistry.h"
 #include "inventory/productactions.h"
 #include "inventory/productdetail.h"
+#include "inventory/shipmentcatalogopener.h"
+#include "inventory/shipmentdialogstate.h"
 #include "inventory/shipments.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"
