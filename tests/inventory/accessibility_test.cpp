@@ -1,6 +1,7 @@
 // What a screen reader gets, read through Qt's accessibility interface: the sign-in screen, the
 // workspace and the catalogue have a name on every visible control, expose nothing hidden, read the
-// sheet's rows cell by cell, and their press actions do what a click does.
+// sheet's rows cell by cell, and their press actions do what a click does; the style's popups leave
+// the tree once closed, and the stock list's rows read as plain text.
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QQuickItem>
@@ -9,6 +10,7 @@
 
 #include "core/forms/messagehost.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/pageregistry.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"
 
@@ -210,4 +212,69 @@ TEST_F(AccessibilityTest, SignInWorkspaceAndCatalogueThroughTheReader) {
     EXPECT_NE(exposedNamed(view.window(), QAccessible::ColumnHeader, QStringLiteral("Model")), nullptr);
     code->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(view.waitFor([&] { return server.count("GET", "products/p-1") == 1; }));
+}
+
+// The style's popups (a combo box's list among them) leave what the reader is offered once closed.
+TEST(StylePopupReaderTest, AClosedPopupIsNotOffered) {
+    ViewHarness view({900, 700});
+    QObject* root = view.loadInline(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Item {
+            property var popups: ({ "combo": combo.popup, "menu": menu, "dialog": dialog, "tip": tip })
+            ComboBox { id: combo; objectName: "combo"; model: ["Nakit", "Kart"] }
+            Menu { id: menu; MenuItem { text: "Düzenle" } }
+            Dialog { id: dialog; title: "Onay"; x: 300; standardButtons: Dialog.Ok }
+            ToolTip { id: tip; text: "İpucu" }
+        })");
+    ASSERT_NE(root, nullptr);
+    const QVariantMap popups = root->property("popups").toMap();
+    for (const char* name : {"combo", "menu", "dialog", "tip"}) {
+        QObject* popup = popups.value(QString::fromLatin1(name)).value<QObject*>();
+        ASSERT_NE(popup, nullptr) << name;
+        QMetaObject::invokeMethod(popup, "open");
+        ASSERT_TRUE(view.waitFor([&] { return popup->property("opened").toBool(); })) << name;
+        QMetaObject::invokeMethod(popup, "close");
+        ASSERT_TRUE(view.waitFor([&] { return !popup->property("visible").toBool(); })) << name;
+        EXPECT_EQ(accessibilityFaults(view.window()).join(QLatin1Char('\n')).toStdString(), "") << name;
+    }
+}
+
+// A stock row's code is drawn bold, and read as the plain text it is.
+TEST(StockListReaderTest, ARowsCodeIsReadAsPlainText) {
+    FakeServer server;
+    SignedInSession signedIn(server, "OWNER", {"catalog.read", "stock.read"});
+    const Json variant = {
+        {"id", "p-1"},
+        {"olimpiaCode", "A<1>&B"},
+        {"colorKey", "BEYAZ"},
+        {"description", "Ön cam"},
+        {"listPriceKurus", 150000},
+        {"balances", Json::array({{{"rackId", "r-1"}, {"rack", {{"code", "A-01"}}}, {"quantity", 3}}})}};
+    server.on("GET", "products", FakeResponse::json({{"items", Json::array({variant})}, {"total", 1}}));
+    MessageHost messages;
+    ViewHarness view({1280, 800});
+    const auto entry = registeredPage(QStringLiteral("stock"));
+    ASSERT_TRUE(entry.has_value());
+    QVariantMap properties = entry->properties;
+    properties.insert(QStringLiteral("session"), QVariant::fromValue(signedIn.session.get()));
+    properties.insert(QStringLiteral("messages"), QVariant::fromValue(&messages));
+    ASSERT_NE(view.load(entry->url, properties), nullptr);
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("stock-row-0")));
+
+    QAccessible::setActive(true);
+    QCoreApplication::processEvents();
+    QStringList names;
+    walk(QAccessible::queryAccessibleInterface(view.window()), [&](QAccessibleInterface* a) {
+        if (!a->state().invisible) {
+            names << a->text(QAccessible::Name);
+        }
+    });
+    QAccessible::setActive(false);
+    EXPECT_TRUE(names.contains(QStringLiteral("A<1>&B  BEYAZ")))
+        << names.join(QStringLiteral(" | ")).toStdString();
+    for (const QString& name : names) {
+        EXPECT_FALSE(name.contains(QStringLiteral("<b>")) || name.contains(QStringLiteral("&amp;")))
+            << name.toStdString();
+    }
 }

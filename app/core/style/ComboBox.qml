@@ -80,6 +80,16 @@ M.ComboBox {
     }
 
     popup: T.Popup {
+        id: listPopup
+
+        // Not in the accessibility tree while closed.
+        Binding {
+            target: listPopup.background ? listPopup.background.parent : null
+            property: "Accessible.ignored"
+            value: !listPopup.visible
+            when: listPopup.background !== null
+        }
+
         y: control.height + 2
         width: control.width
         height: Math.min(contentItem.implicitHeight + topPadding + bottomPadding, control.Window.height - topMargin - bottomMargin)
