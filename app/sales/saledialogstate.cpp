@@ -1,7 +1,5 @@
 #include "sales/saledialogstate.h"
 
-#include <QtNumeric>
-
 #include "core/forms/formatters.h"
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"

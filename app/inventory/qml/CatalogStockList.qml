@@ -110,6 +110,7 @@ Item {
                                 // The markup is the app's own; the server's texts inside it are escaped.
                                 textFormat: Text.StyledText
                                 text: "<b>" + escaped(row.modelData.olimpiaCode) + "</b>  " + escaped(row.modelData.colorKey)
+                                Accessible.name: row.modelData.olimpiaCode + "  " + row.modelData.colorKey
                                 font.pixelSize: 14 * Theme.textScale
                                 elide: Text.ElideRight
                                 function escaped(t) {
