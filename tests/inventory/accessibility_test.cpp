@@ -222,7 +222,7 @@ TEST(StylePopupReaderTest, AClosedPopupIsNotOffered) {
         import QtQuick.Controls
         Item {
             property var popups: ({ "combo": combo.popup, "menu": menu, "dialog": dialog, "tip": tip })
-            ComboBox { id: combo; objectName: "combo"; model: ["Nakit", "Kart"] }
+            ComboBox { id: combo; objectName: "combo"; Accessible.name: "Ödeme yolu"; model: ["Nakit", "Kart"] }
             Menu { id: menu; MenuItem { text: "Düzenle" } }
             Dialog { id: dialog; title: "Onay"; x: 300; standardButtons: Dialog.Ok }
             ToolTip { id: tip; text: "İpucu" }
