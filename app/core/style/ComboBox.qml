@@ -43,6 +43,8 @@ M.ComboBox {
     }
 
     contentItem: T.TextField {
+        // The shown choice is read under the drop-down's own name.
+        Accessible.name: control.Accessible.name
         padding: 0
         text: control.editable ? control.editText : control.displayText
         enabled: control.editable
