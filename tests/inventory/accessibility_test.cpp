@@ -11,6 +11,7 @@
 #include "core/forms/messagehost.h"
 #include "core/session/sessioncontroller.h"
 #include "core/shell/pageregistry.h"
+#include "support/registeredpage.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"
 
@@ -254,12 +255,7 @@ TEST(StockListReaderTest, ARowsCodeIsReadAsPlainText) {
     server.on("GET", "products", FakeResponse::json({{"items", Json::array({variant})}, {"total", 1}}));
     MessageHost messages;
     ViewHarness view({1280, 800});
-    const auto entry = registeredPage(QStringLiteral("stock"));
-    ASSERT_TRUE(entry.has_value());
-    QVariantMap properties = entry->properties;
-    properties.insert(QStringLiteral("session"), QVariant::fromValue(signedIn.session.get()));
-    properties.insert(QStringLiteral("messages"), QVariant::fromValue(&messages));
-    ASSERT_NE(view.load(entry->url, properties), nullptr);
+    ASSERT_NE(loadRegisteredPage(view, QStringLiteral("stock"), signedIn.session.get(), &messages), nullptr);
     ASSERT_TRUE(view.waitForItem(QStringLiteral("stock-row-0")));
 
     QAccessible::setActive(true);

@@ -9,6 +9,7 @@
 #include "core/shell/pageregistry.h"
 #include "inventory/productactions.h"
 #include "inventory/productdetail.h"
+#include "support/registeredpage.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"
 
@@ -470,12 +471,7 @@ TEST(CatalogueDetailTest, ARowOpensTheDetailAndAStockOperationReloadsTheCatalogu
     server.on("POST", "stock/change", FakeResponse::json(Json::object()));
     MessageHost messages;
     ViewHarness view({1280, 800});
-    const auto entry = registeredPage(QStringLiteral("stock"));
-    ASSERT_TRUE(entry.has_value());
-    QVariantMap properties = entry->properties;
-    properties.insert(QStringLiteral("session"), QVariant::fromValue(signedIn.session.get()));
-    properties.insert(QStringLiteral("messages"), QVariant::fromValue(&messages));
-    ASSERT_NE(view.load(entry->url, properties), nullptr);
+    ASSERT_NE(loadRegisteredPage(view, QStringLiteral("stock"), signedIn.session.get(), &messages), nullptr);
 
     ASSERT_TRUE(view.waitForItem(QStringLiteral("stock-row-0")));
     view.click(QStringLiteral("stock-row-0"));

@@ -8,6 +8,7 @@
 #include "core/forms/messagehost.h"
 #include "core/shell/pageregistry.h"
 #include "sales/saledialogstate.h"
+#include "support/registeredpage.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"
 
@@ -104,12 +105,7 @@ TEST(SaleDialogViewTest, ASaleMadeEndToEndFromACatalogueRow) {
     server.on("GET", "customer-files/cf-1", FakeResponse::json({{"id", "cf-1"}, {"status", "OPEN"}}));
     MessageHost messages;
     ViewHarness view({1280, 800});
-    const auto entry = registeredPage(QStringLiteral("stock"));
-    ASSERT_TRUE(entry.has_value());
-    QVariantMap properties = entry->properties;
-    properties.insert(QStringLiteral("session"), QVariant::fromValue(signedIn.session.get()));
-    properties.insert(QStringLiteral("messages"), QVariant::fromValue(&messages));
-    ASSERT_NE(view.load(entry->url, properties), nullptr);
+    ASSERT_NE(loadRegisteredPage(view, QStringLiteral("stock"), signedIn.session.get(), &messages), nullptr);
 
     ASSERT_TRUE(view.waitForItem(QStringLiteral("stock-row-0")));
     view.click(QStringLiteral("stock-row-0"));
