@@ -305,8 +305,12 @@ TEST(SettingsPageTest, OnlyTheAppsOwnKindsOfWriteAreResent) {
     EXPECT_EQ(seen[1].method, "POST");
     EXPECT_EQ(seen[1].target, "/api/sales");
     EXPECT_EQ(seen[1].body, entries[4]["payload"].dump());
-    ASSERT_EQ(s.signedIn.session->pendingOperations().size(), 1u);
-    EXPECT_EQ(JournalEntry::method(s.signedIn.session->pendingOperations()[0]), QStringLiteral("PATCH"));
+    // The list follows the journal after the message; what stays is the one never sent.
+    ASSERT_TRUE(s.view.waitFor([&] {
+        const auto left = s.signedIn.session->pendingOperations();
+        return left.size() == 1u && JournalEntry::method(left[0]) == QStringLiteral("PATCH");
+    }));
+    EXPECT_EQ(s.server.requests().size(), 2u);
 }
 
 // A resend the server refuses for good (404, 405, 410) is never accepted later: the user is told why and
