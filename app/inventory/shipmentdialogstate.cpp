@@ -259,18 +259,12 @@ QCoro::Task<void> ShipmentDialogState::submitShipment() {
     if (!self) {
         co_return;
     }
-    if (outcome.ok() || outcome.failure().applied()) {
+    if (settleSave(outcome, m_keptRequest, request)) {
         // Stays locked while the dialog closes.
         m_saved = true;
         Q_EMIT changed();
         Q_EMIT closeRequested();
         co_return;
-    }
-    // Refused for good, or never sent: the inputs are free again; otherwise only this body may go again.
-    if (keepsSentBody(outcome.failure())) {
-        m_keptRequest = request;
-    } else {
-        m_keptRequest.reset();
     }
     m_saving = false;
     m_error = outcome.errorText();

@@ -290,16 +290,10 @@ QCoro::Task<void> StockOperation::submitStockOperation() {
         co_return;
     }
     // The answer is not read, so a 2xx whose body is unreadable is a save like any other.
-    if (outcome.ok() || outcome.failure().applied()) {
+    if (settleSave(outcome, m_keptRequest, request)) {
         // Stays locked while the dialog closes.
         Q_EMIT closeRequested();
         co_return;
-    }
-    // Refused for good, or never sent: the inputs are free again; otherwise only this body may go again.
-    if (keepsSentBody(outcome.failure())) {
-        m_keptRequest = request;
-    } else {
-        m_keptRequest.reset();
     }
     m_saving = false;
     setError(outcome.errorText());

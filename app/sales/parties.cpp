@@ -246,17 +246,10 @@ QCoro::Task<void> PartyMovement::saveLedgerMovement() {
     if (!self) {
         co_return;
     }
-    if (outcome.ok() || outcome.failure().applied()) {
+    if (settleSave(outcome, m_keptBody, body)) {
         // Stays locked while the dialog closes.
         Q_EMIT closeRequested();
         co_return;
-    }
-    // Refused for good, or never sent: the inputs are free again. Otherwise the journal keeps this body
-    // under the identifier, and only it may be sent again.
-    if (keepsSentBody(outcome.failure())) {
-        m_keptBody = body;
-    } else {
-        m_keptBody.reset();
     }
     m_saving = false;
     m_error = outcome.errorText();

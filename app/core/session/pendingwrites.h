@@ -63,6 +63,22 @@ QCoro::Task<Failure> settleOlderWrite(QObject* context, QPointer<SessionControll
     return !failure.refused() && !failure.blockedBy && !failure.applied();
 }
 
+// A write dialog's save, settled: true when the server applied it (the dialog closes, still locked).
+// Otherwise what may go again: the body it sent while the journal keeps it, or, refused for good or never
+// sent, new inputs.
+template <class Sent>
+[[nodiscard]] bool settleSave(const Outcome<Json>& outcome, std::optional<Sent>& kept, const Sent& sent) {
+    if (outcome.ok() || outcome.failure().applied()) {
+        return true;
+    }
+    if (keepsSentBody(outcome.failure())) {
+        kept = sent;
+    } else {
+        kept.reset();
+    }
+    return false;
+}
+
 // apiRequest through the session's client, as an outcome; a write refused for an unresolved older one of
 // its kind settles that one first (settleBlockingWrite) and fails with what came of it.
 QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<SessionController> session,
