@@ -269,6 +269,9 @@ QCoro::Task<QVariant> DailyFilesPageState::loadDailyFiles() {
         }
     }
     Json result = Json::object();
+    // Room for all three first: an ordered object that grows copies what it holds (its keys are const,
+    // so its members cannot move), and here that would be the whole page, twice.
+    result.get_ref<Json::object_t&>().reserve(3);
     // Moved, not copied: a page of 50 files is thousands of values, copied and freed on the GUI thread.
     result["list"] = std::move(list.value());
     result["summary"] = std::move(summary.value());
