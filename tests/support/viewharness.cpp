@@ -183,7 +183,12 @@ bool ViewHarness::waitForGone(const QString& objectName, int timeoutMs) {
     return waitFor([&] { return find(objectName, true) == nullptr; }, timeoutMs);
 }
 
+// Where the item is on screen: the layouts are brought up to date first, as the frame a user sees
+// before pressing has them (content made by the last answer is placed only at the next polish).
 static QPoint scenePoint(QQuickItem* target, QPointF at) {
+    if (QQuickWindow* window = target->window()) {
+        (void)window->grabWindow();
+    }
     if (at.x() < 0 || at.y() < 0) {
         at = QPointF(target->width() / 2, target->height() / 2);
     }
