@@ -129,12 +129,10 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
     if (!QGuiApplication::instance()) {
         m_ownApp = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
     }
-    // Another run of this user's app is asked to the front and this one makes no view: the host ends.
+    // The lock is taken on a thread of its own while this one prepares the view.
     m_instance = std::make_unique<SingleInstance>(
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
-    if (!m_instance->acquire()) {
-        return;
-    }
+    m_instance->beginAcquire();
     setUpFirstFrame();
     static QPointer<QCoreApplication> prepared;
     if (prepared != QCoreApplication::instance()) {
@@ -153,6 +151,12 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
     prepareEngine(*m_engine);
     m_component = std::make_unique<QQmlComponent>(
         m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/RootApp.qml")));
+    // Another run of this user's app is asked to the front and this one makes no view: the host ends.
+    if (!m_instance->acquire()) {
+        m_component.reset();
+        m_engine.reset();
+        return;
+    }
     QObject* root = m_component->isReady() ? m_component->beginCreate(m_engine->rootContext()) : nullptr;
     // The frame's types (up to the sign-in form) load on the engine's loader thread while this thread
     // makes and shows the first frame.
@@ -346,7 +350,19 @@ void ViewController::drawHiddenFrame() {
     }
     // A window that is not on screen (the host shows its own only after this frame) presents nothing:
     // the scene graph draws the first frame off screen instead, and only a drawn frame counts.
-    if (m_window->grabWindow().isNull()) {
+    // Where the view is the window itself, the frame it presents once shown is drawn whole anyway:
+    // this one is drawn at the smallest size, which spares drawing and copying out a whole window's
+    // pixels that would only be dropped. An embedded view keeps the size its host gave it.
+    const QSize size = m_window->size();
+    const bool small = !embedded();
+    if (small) {
+        m_window->resize(1, 1);
+    }
+    const bool drawn = !m_window->grabWindow().isNull();
+    if (small) {
+        m_window->resize(size);
+    }
+    if (!drawn) {
         return;
     }
     deliverFrame();

@@ -55,34 +55,55 @@ QString SingleInstance::serverName() const {
     return QStringLiteral("pelvoran-") + QString::fromLatin1(digest.toHex().left(32));
 }
 
+SingleInstance::Attempt SingleInstance::tryLock(const QString& folder) {
+    Attempt attempt;
+    if (!QDir().mkpath(folder)) {
+        qWarning("No instance lock: the application support folder cannot be made.");
+        attempt.usable = false;
+        return attempt;
+    }
+    attempt.lock = std::make_unique<QLockFile>(QDir(folder).filePath(QString::fromLatin1(lockName)));
+    // Only a holder that is gone makes a lock stale, never its age: a run lasts for days.
+    attempt.lock->setStaleLockTime(0);
+    if (attempt.lock->tryLock(0)) {
+        return attempt;
+    }
+    if (attempt.lock->error() != QLockFile::LockFailedError) {
+        qWarning("No instance lock: %s cannot be written.", qPrintable(attempt.lock->fileName()));
+        attempt.lock.reset();
+        attempt.usable = false;
+        return attempt;
+    }
+    QString host;
+    QString application;
+    if (!attempt.lock->getLockInfo(&attempt.holder, &host, &application)) {
+        attempt.holder = 0;
+    }
+    attempt.lock.reset();
+    return attempt;
+}
+
+void SingleInstance::beginAcquire() {
+    if (!held() && !m_attempt.valid()) {
+        m_attempt = std::async(std::launch::async, &SingleInstance::tryLock, m_folder);
+    }
+}
+
 bool SingleInstance::acquire() {
     if (held()) {
         return true;
     }
-    if (!QDir().mkpath(m_folder)) {
-        qWarning("No instance lock: the application support folder cannot be made.");
+    Attempt attempt = m_attempt.valid() ? m_attempt.get() : tryLock(m_folder);
+    if (!attempt.usable) {
+        // A folder where no lock can be made does not keep the app from running.
         return true;
     }
-    m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(QString::fromLatin1(lockName)));
-    // Only a holder that is gone makes a lock stale, never its age: a run lasts for days.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
+    if (attempt.lock) {
+        m_lock = std::move(attempt.lock);
         listen();
         return true;
     }
-    if (m_lock->error() != QLockFile::LockFailedError) {
-        qWarning("No instance lock: %s cannot be written.", qPrintable(m_lock->fileName()));
-        m_lock.reset();
-        return true;
-    }
-    qint64 holder = 0;
-    QString host;
-    QString application;
-    if (!m_lock->getLockInfo(&holder, &host, &application)) {
-        holder = 0;
-    }
-    m_lock.reset();
-    if (!askToFront(holder)) {
+    if (!askToFront(attempt.holder)) {
         sayAlreadyOpen();
     }
     return false;

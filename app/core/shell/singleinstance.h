@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <future>
 #include <memory>
 
 class QLocalServer;
@@ -26,6 +27,9 @@ public:
     // reached, the user is told it is already open. A folder where no lock can be made does not keep
     // the app from running.
     [[nodiscard]] bool acquire();
+    // Starts taking the lock on a thread of its own (the file system can be slow), so that acquire,
+    // called later on this thread, only waits for what is left of it.
+    void beginAcquire();
     [[nodiscard]] bool held() const;
 
 Q_SIGNALS:
@@ -37,7 +41,16 @@ private:
     [[nodiscard]] bool askToFront(qint64 holder) const;
     [[nodiscard]] QString serverName() const;
 
+    // The lock taken (or not) off this thread: whether the folder can hold one, and who holds it.
+    struct Attempt {
+        std::unique_ptr<QLockFile> lock;
+        bool usable = true;
+        qint64 holder = 0;
+    };
+    [[nodiscard]] static Attempt tryLock(const QString& folder);
+
     QString m_folder;
+    std::future<Attempt> m_attempt;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
 };
