@@ -140,7 +140,8 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
         m_firstOfApp = true;
         // Only names the style; its types load when a view first uses a control.
         setUpStyle();
-        // The faces register beside the first frame, which shows no text.
+        // The faces register beside the first frame, which shows no text: the sign-in form, made once
+        // the storage has answered, needs them.
         m_fonts = std::async(std::launch::async, &registerFonts);
     }
 
@@ -158,11 +159,6 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
         return;
     }
     QObject* root = m_component->isReady() ? m_component->beginCreate(m_engine->rootContext()) : nullptr;
-    // The frame's types (up to the sign-in form) load on the engine's loader thread while this thread
-    // makes and shows the first frame.
-    m_frameTypes = std::make_unique<QQmlComponent>(
-        m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/AppFrame.qml")),
-        QQmlComponent::Asynchronous);
     m_window = qobject_cast<QQuickWindow*>(root);
     if (!m_window) {
         for (const QQmlError& error : m_component->errors()) {
@@ -226,7 +222,19 @@ void ViewController::start() {
 void ViewController::framePresented() {
     deliverFrame();
     if (!m_ready) {
+        prepareContent();
         QMetaObject::invokeMethod(this, &ViewController::startApp, Qt::QueuedConnection);
+    }
+}
+
+void ViewController::prepareContent() {
+    // The frame's types (up to the sign-in form) load on the engine's loader thread once the first
+    // frame is out: on a busy machine they would take turns with it, and they are loaded long before
+    // the storage check lets the sign-in form be made.
+    if (!m_frameTypes && m_engine) {
+        m_frameTypes = std::make_unique<QQmlComponent>(
+            m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Core/AppFrame.qml")),
+            QQmlComponent::Asynchronous);
     }
 }
 
@@ -235,6 +243,7 @@ void ViewController::startApp() {
         return;
     }
     m_ready = true;
+    prepareContent();
     if (m_firstOfApp) {
         m_fonts.wait();
         setUpTexts(*qGuiApp);

@@ -26,8 +26,8 @@ class SingleInstance;
 // window exists (hidden) from construction so the host can embed it; once the host has put it into its
 // own window it becomes that window's child and shows itself there. It is completed on the event
 // loop's first turn, after the host has registered its plugins, with nothing but the page colour and
-// the start-up progress. Only after its first frame do the control style, the services, the storage
-// check and the session come, and with them the window's content (made in the background).
+// the start-up progress. Only after its first frame do the frame's types and the session come, and with
+// them the window's content (made in the background); the storage check and the faces run beside it.
 class ViewController : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +57,7 @@ public:
 private:
     void start();
     void framePresented();
+    void prepareContent();
     void startApp();
     void deliverFrame();
     void drawHiddenFrame();
