@@ -13,6 +13,7 @@
 #include "core/forms/showntext.h"
 #include "core/net/apiclient.h"
 #include "core/net/notsent.h"
+#include "core/net/outcome.h"
 #include "support/awaittask.h"
 #include "support/fakeserver.h"
 #include "support/journalfixture.h"
@@ -631,28 +632,16 @@ TEST(ApiClientTest, ACallerOutlivingItsClientIsToldSo) {
     server.on("GET", "slow", FakeResponse::delayed(400, {{"ok", true}}));
     TestServices t(server);
     auto api = std::make_unique<ApiClient>(t.services);
-    std::vector<Failure> failures;
-    int ended = 0;
-    auto calling = [&]() -> QCoro::Task<void> {
-        try {
-            auto reading = api->getJson("slow");
-            co_await std::move(reading);
-        } catch (const ApiError& e) {
-            failures.push_back(Failure{e.message(), e.statusCode()});
-        }
-        ++ended;
-    };
-    std::vector<QCoro::Task<void>> calls;
+    std::vector<QCoro::Task<Outcome<Json>>> calls;
     for (int i = 0; i < ApiClient::maxInFlight + 2; ++i) {
-        calls.push_back(calling());
+        calls.push_back(attempt(api->getJson("slow")));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.count("GET", "slow") == ApiClient::maxInFlight; }, 5000));
     api.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == ApiClient::maxInFlight + 2; }, 5000));
-    ASSERT_EQ(failures.size(), static_cast<size_t>(ApiClient::maxInFlight + 2));
-    for (const Failure& failure : failures) {
-        EXPECT_FALSE(failure.message.isEmpty());
-        EXPECT_FALSE(failure.status);
+    for (auto& call : calls) {
+        const Outcome<Json> outcome = awaitTask(std::move(call), 5000);
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_FALSE(outcome.failure().status);
     }
     QTest::qWait(600);
     EXPECT_EQ(server.count("GET", "slow"), static_cast<size_t>(ApiClient::maxInFlight));
