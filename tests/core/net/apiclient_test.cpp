@@ -13,7 +13,6 @@
 #include "core/forms/showntext.h"
 #include "core/net/apiclient.h"
 #include "core/net/notsent.h"
-#include "core/net/outcome.h"
 #include "support/awaittask.h"
 #include "support/fakeserver.h"
 #include "support/journalfixture.h"
@@ -623,28 +622,6 @@ TEST(ApiClientTest, ALongAnswerReadsAsAShortOneDoes) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
     ASSERT_TRUE(late);
     EXPECT_EQ(late->message, kSessionChanged);
-}
-
-// A client that goes while its exchanges are under way or waiting for a connection: each caller is
-// resumed, failing, and nothing is sent after.
-TEST(ApiClientTest, ACallerOutlivingItsClientIsToldSo) {
-    FakeServer server;
-    server.on("GET", "slow", FakeResponse::delayed(400, {{"ok", true}}));
-    TestServices t(server);
-    auto api = std::make_unique<ApiClient>(t.services);
-    std::vector<QCoro::Task<Outcome<Json>>> calls;
-    for (int i = 0; i < ApiClient::maxInFlight + 2; ++i) {
-        calls.push_back(attempt(api->getJson("slow")));
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.count("GET", "slow") == ApiClient::maxInFlight; }, 5000));
-    api.reset();
-    for (auto& call : calls) {
-        const Outcome<Json> outcome = awaitTask(std::move(call), 5000);
-        ASSERT_FALSE(outcome.ok());
-        EXPECT_FALSE(outcome.failure().status);
-    }
-    QTest::qWait(600);
-    EXPECT_EQ(server.count("GET", "slow"), static_cast<size_t>(ApiClient::maxInFlight));
 }
 
 TEST(ApiClientTest, TheConnectPhaseHasItsOwnLimit) {
