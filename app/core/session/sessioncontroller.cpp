@@ -203,12 +203,17 @@ QCoro::Task<void> SessionController::restoreSession() {
     QPointer<SessionController> self(this);
     std::exception_ptr failure;
     try {
-        // One search for the endpoint, the device key, the session and the journals.
-        QCoro::Task<QMap<QString, QString>> searching = store().readAll();
-        const QMap<QString, QString> stored = co_await std::move(searching);
-        if (!self) {
-            co_return;
+        // One search for the endpoint, the device key, the session and the journals: the storage
+        // check's, when it has just made it.
+        std::optional<QMap<QString, QString>> reading = m_services->takeStorageReading();
+        if (!reading) {
+            QCoro::Task<QMap<QString, QString>> searching = store().readAll();
+            reading = co_await std::move(searching);
+            if (!self) {
+                co_return;
+            }
         }
+        const QMap<QString, QString> stored = std::move(*reading);
         auto valueOf = [&stored](const QString& key) {
             auto it = stored.find(key);
             return it == stored.end() ? std::nullopt : std::optional<QString>(*it);

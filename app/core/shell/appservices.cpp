@@ -88,9 +88,13 @@ QCoro::Task<bool> AppServices::verifyStorage() {
     } else {
         // Held for the call: a test or the host may replace the store meanwhile.
         const std::shared_ptr<SecureStore> store = m_secureStore;
+        m_reading.reset();
         try {
-            QCoro::Task<std::optional<QString>> probing = store->read(QStringLiteral("norvik.endpoint"));
-            (void)co_await std::move(probing);
+            QCoro::Task<QMap<QString, QString>> probing = store->readAll();
+            QMap<QString, QString> values = co_await std::move(probing);
+            if (self && store == m_secureStore) {
+                m_reading = std::move(values);
+            }
         } catch (const StorageMissingError&) {
             problem = kNoSecureStoreText;
         } catch (const StorageUnreadableError&) {

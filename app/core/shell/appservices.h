@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <QCoro/QCoroTask>
 
@@ -74,7 +76,10 @@ public:
     // The protected storage; without one, a stand-in that refuses every call, so nothing is ever kept
     // only in memory.
     [[nodiscard]] SecureStore* secureStore() const;
-    void setSecureStore(std::shared_ptr<SecureStore> store) { m_secureStore = std::move(store); }
+    void setSecureStore(std::shared_ptr<SecureStore> store) {
+        m_secureStore = std::move(store);
+        m_reading.reset();
+    }
     [[nodiscard]] QString storageError() const { return m_storageError; }
     [[nodiscard]] bool storageReady() const { return m_storageReady; }
     [[nodiscard]] bool storageUnreadable() const { return m_storageUnreadable; }
@@ -86,9 +91,14 @@ public:
     // then has the store keep its data aside and start empty. The screen then names the kept file
     // until the next check.
     Q_INVOKABLE void startStorageAfresh(QObject* context);
-    // Asks the protected storage for one key: none registered, or one that does not answer (its service
-    // is down), sets storageError; an answer sets storageReady. Gives whether it can be used.
+    // Reads everything the protected storage holds: none registered, or one that does not answer (its
+    // service is down), sets storageError; an answer sets storageReady. Gives whether it can be used.
     QCoro::Task<bool> verifyStorage();
+    // What the last successful check read, once: the session's restore starts from it instead of asking
+    // the store again (on the Secret Service each search is a round of D-Bus calls).
+    [[nodiscard]] std::optional<QMap<QString, QString>> takeStorageReading() {
+        return std::exchange(m_reading, {});
+    }
     [[nodiscard]] const NetworkOptions& networkOptions() const { return m_network; }
     void setNetworkOptions(NetworkOptions options) { m_network = std::move(options); }
     [[nodiscard]] QString defaultServerUrl() const { return m_defaultServerUrl; }
@@ -133,6 +143,7 @@ private:
     Clock* m_clock = nullptr;
     std::unique_ptr<Clock> m_ownClock;
     std::shared_ptr<SecureStore> m_secureStore;
+    std::optional<QMap<QString, QString>> m_reading;
     QCoro::Task<void> askAndStartAfresh(QObject* context);
     void setStorageState(QString problem, bool ready, bool unreadable, QString keptAside);
 

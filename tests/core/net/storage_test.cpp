@@ -57,22 +57,47 @@ TEST(StorageTest, APluginThatFindsNoStorageOnItsFirstCallIsNamedAsMissing) {
 
 TEST(StorageTest, AStoreThatDoesNotAnswerIsReportedUntilItDoes) {
     auto store = std::make_shared<MemorySecureStore>();
-    store->failReads.insert(QStringLiteral("norvik.endpoint"));
+    store->failReadAll = true;
     AppServices services;
     services.setSecureStore(store);
     EXPECT_FALSE(awaitTask(services.verifyStorage()));
     EXPECT_EQ(services.storageError(), kSecureStoreUnreachableText);
     EXPECT_FALSE(services.storageReady());
 
-    store->failReads.clear();
+    store->failReadAll = false;
     EXPECT_TRUE(awaitTask(services.verifyStorage()));
     EXPECT_TRUE(services.storageError().isEmpty());
     EXPECT_TRUE(services.storageReady());
 }
 
+// The check reads everything; the restore after it starts from that reading rather than searching
+// again, once only, and never from the reading of a store since replaced.
+TEST(StorageTest, TheRestoreStartsFromTheChecksReading) {
+    auto store = std::make_shared<MemorySecureStore>();
+    store->values.insert(QStringLiteral("norvik.device"), QStringLiteral("d-1"));
+    AppServices services;
+    services.setSecureStore(store);
+    EXPECT_TRUE(awaitTask(services.verifyStorage()));
+    SessionController session(&services);
+    awaitTask(session.restoreSession());
+    EXPECT_EQ(store->searches, 1);
+    EXPECT_EQ(store->reads, 0);
+    EXPECT_EQ(session.deviceKey(), QStringLiteral("d-1"));
+    EXPECT_FALSE(services.takeStorageReading());
+
+    EXPECT_TRUE(awaitTask(services.verifyStorage()));
+    auto other = std::make_shared<MemorySecureStore>();
+    other->values.insert(QStringLiteral("norvik.device"), QStringLiteral("d-2"));
+    services.setSecureStore(other);
+    SessionController next(&services);
+    awaitTask(next.restoreSession());
+    EXPECT_EQ(other->searches, 1);
+    EXPECT_EQ(next.deviceKey(), QStringLiteral("d-2"));
+}
+
 TEST(StorageTest, TheErrorScreenSaysWhyAndRetries) {
     auto store = std::make_shared<MemorySecureStore>();
-    store->failReads.insert(QStringLiteral("norvik.endpoint"));
+    store->failReadAll = true;
     AppServices services;
     services.setSecureStore(store);
     // A slow answer: the check waits for it without holding the thread.
@@ -90,7 +115,7 @@ TEST(StorageTest, TheErrorScreenSaysWhyAndRetries) {
     EXPECT_EQ(view.text(QStringLiteral("storage-error-text")), kSecureStoreUnreachableText);
     view.screenshot(QStringLiteral("storage-error"));
 
-    store->failReads.clear();
+    store->failReadAll = false;
     view.click(QStringLiteral("storage-error-retry"));
     EXPECT_TRUE(view.waitFor([&] { return services.storageError().isEmpty(); }));
     EXPECT_TRUE(view.waitFor([&] { return services.storageReady(); }));
