@@ -231,6 +231,13 @@ void DailyFilesPageState::setBusy(bool busy) {
     }
 }
 
+void DailyFilesPageState::setUserTurn(bool userTurn) {
+    if (m_userTurn != userTurn) {
+        m_userTurn = userTurn;
+        Q_EMIT busyChanged();
+    }
+}
+
 void DailyFilesPageState::setMessage(std::optional<QString> message) {
     if (m_message != message) {
         m_message = std::move(message);
@@ -371,6 +378,8 @@ QCoro::Task<void> DailyFilesPageState::settleOlderFile(QString olderOperationId)
 QCoro::Task<void> DailyFilesPageState::runNewFile(bool withPhoto) {
     QPointer<DailyFilesPageState> self(this);
     setBusy(true);
+    // Every step is a dialog's: the photo, the glass, the sale, each with its own progress.
+    setUserTurn(true);
     setMessage(std::nullopt);
     std::optional<QString> failure;
     QVariant photo;
@@ -425,6 +434,7 @@ QCoro::Task<void> DailyFilesPageState::runNewFile(bool withPhoto) {
     if (failure) {
         setMessage(failure);
     }
+    setUserTurn(false);
     setBusy(false);
 }
 
@@ -472,11 +482,13 @@ QCoro::Task<void> DailyFilesPageState::runCollection(QString fileId) {
             !remaining || *remaining <= 0 || isFileCancelled(file)) {
             showMessage(kCheckPaymentText);
         } else {
+            setUserTurn(true);
             auto shown = runCollectionDialog(m_context, m_session, compactJson(fresh.value()));
             Outcome<bool> closed = co_await attempt(std::move(shown));
             if (!self) {
                 co_return;
             }
+            setUserTurn(false);
             if (!closed.ok()) {
                 showMessage(closed.errorText());
             }

@@ -45,6 +45,9 @@ class DailyFilesPageState : public pelvoran::PageModel, public QQmlParserStatus 
     Q_PROPERTY(int reloadCounter READ reloadCounter NOTIFY reloadCounterChanged)
     Q_PROPERTY(int offset READ offset NOTIFY filterChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The page's progress: while it waits on the server, not while one of its dialogs waits on the user
+    // (behind the dialog it would only be drawn over and over, unseen, for as long as the dialog is open).
+    Q_PROPERTY(bool progressShown READ progressShown NOTIFY busyChanged)
     Q_PROPERTY(int loadsInFlight READ loadsInFlight NOTIFY loadsInFlightChanged)
     Q_PROPERTY(bool canCreateFiles READ canCreateFiles NOTIFY permissionsChanged)
     Q_PROPERTY(bool canOpenPaymentAccounts READ canOpenPaymentAccounts NOTIFY permissionsChanged)
@@ -89,6 +92,7 @@ public:
     [[nodiscard]] int reloadCounter() const { return m_reloadCounter; }
     [[nodiscard]] int offset() const { return m_offset; }
     [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] bool progressShown() const { return m_busy && !m_userTurn; }
     [[nodiscard]] int loadsInFlight() const { return m_loadsInFlight; }
     [[nodiscard]] bool canCreateFiles() const;
     [[nodiscard]] bool canOpenPaymentAccounts() const;
@@ -147,6 +151,7 @@ private:
     void refreshTick();
     void takeResult();
     void setBusy(bool busy);
+    void setUserTurn(bool userTurn);
     void setMessage(std::optional<QString> message);
     void setLoadsInFlight(int count);
     void setFilter(QString view, std::optional<QString> chosenDate, int offset);
@@ -160,6 +165,7 @@ private:
     int m_reloadCounter = 0;
     int m_offset = 0;
     bool m_busy = false;
+    bool m_userTurn = false;
     int m_loadsInFlight = 0;
     DailyFilesResult m_result;
     // Answers not yet shown, by load; the last load started and the last one shown.

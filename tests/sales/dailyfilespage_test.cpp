@@ -523,6 +523,8 @@ TEST(NewFileTest, PhotoProductAndSaleThenTheListReloadsWithItsMessage) {
     ASSERT_TRUE(page.view.waitForItem(QStringLiteral("test-picker-choose")));
     EXPECT_TRUE(page.state()->busy());
     EXPECT_FALSE(page.view.property(QStringLiteral("new-file"), "enabled").toBool());
+    // The dialog waits on the user: the page's progress bar is not animated behind it all that time.
+    EXPECT_FALSE(page.view.find(QStringLiteral("files-busy"), true));
     ASSERT_EQ(page.signedIn.services.fileDialogs->openCalls.size(), 1U);
     EXPECT_TRUE(page.signedIn.services.fileDialogs->openCalls[0].patterns.contains(QStringLiteral("*.jpg")));
     QObject* picker = page.view.find(QStringLiteral("test-product-picker"));
@@ -696,12 +698,15 @@ TEST(DailyFilesActionsTest, OpenCollectAndDelete) {
     page.view.click(QStringLiteral("test-customer-file-close"));
     ASSERT_TRUE(page.waitLoads(2));
 
-    // "Tahsilat al" reads the file again and hands that to the collection dialog.
+    // "Tahsilat al" reads the file again, with the page's progress shown, and hands that to the
+    // collection dialog, which then has the user's turn without it.
     Json fresh = dayFiles()[1];
-    page.server.on("GET", "customer-files/f-2", FakeResponse::json(fresh));
+    page.server.on("GET", "customer-files/f-2", FakeResponse::delayed(300, fresh));
     page.view.click(QStringLiteral("file-action-f-2"));
+    EXPECT_TRUE(page.view.waitForItem(QStringLiteral("files-busy")));
     ASSERT_TRUE(page.view.waitForItem(QStringLiteral("test-collection-save")));
     EXPECT_TRUE(page.state()->busy());
+    EXPECT_FALSE(page.view.find(QStringLiteral("files-busy"), true));
     EXPECT_FALSE(page.view.property(QStringLiteral("file-delete-f-1"), "enabled").toBool());
     const std::optional<Json> given = parseJson(page.view.find(QStringLiteral("test-collection-dialog"))
                                                     ->property("customerFile")

@@ -60,7 +60,7 @@ Item {
         ProgressBar {
             objectName: "files-busy"
             Layout.fillWidth: true
-            visible: pageState.busy
+            visible: pageState.progressShown
             indeterminate: true
             Accessible.name: "İşlem sürüyor"
         }
