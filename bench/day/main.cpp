@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -441,6 +442,17 @@ int main(int argc, char** argv) {
     std::vector<size_t> perBurst;
     const QString letters = QStringLiteral("egeaklioncamrsvbtyzu");
     view.click(QStringLiteral("product-picker-search"));
+    // The first row's delegate, looked up again only once it is gone: a walk of the whole window on every
+    // turn would be counted as the app's time.
+    QPointer<QObject> pickerRow = view.find(QStringLiteral("product-picker-row-0"), true);
+    auto pickerRowShows = [&](const QString& query) {
+        if (!pickerRow) {
+            pickerRow = view.find(QStringLiteral("product-picker-row-0"), true);
+        }
+        const auto* item = qobject_cast<QQuickItem*>(pickerRow);
+        return item && item->isVisible() &&
+               item->property("row").toMap().value(QStringLiteral("title")).toString().contains(query);
+    };
     for (int b = 0; b < kBursts; ++b) {
         // A new search: the old one selected, so the first keystroke replaces it.
         view.key(Qt::Key_A, Qt::ControlModifier);
@@ -448,25 +460,19 @@ int main(int argc, char** argv) {
             view.type(letters.mid((b + k) % 15, 1));
             clock.advance(90);
         }
-        const std::string query = view.text(QStringLiteral("product-picker-search")).trimmed().toStdString();
+        const QString query = view.text(QStringLiteral("product-picker-search")).trimmed();
+        // The last keystroke taken in and drawn, as it is long before the debounce ends.
+        for (int i = 0; i < 2; ++i) {
+            (void)frame();
+        }
         // The debounce's 250 ms pass on the injected clock at once: what follows is the app's own time.
         QElapsedTimer answer;
         answer.start();
         clock.advance(250 - 90);
-        QObject* row = nullptr;
-        while (answer.elapsed() < 10000) {
-            row = view.find(QStringLiteral("product-picker-row-0"), true);
-            if (row && row->property("row")
-                           .toMap()
-                           .value(QStringLiteral("title"))
-                           .toString()
-                           .contains(QString::fromStdString(query))) {
-                break;
-            }
-            row = nullptr;
+        while (!pickerRowShows(query) && answer.elapsed() < 10000) {
             turn();
         }
-        if (!row) {
+        if (!pickerRowShows(query)) {
             fail("a burst's rows were not shown");
         }
         (void)view.window()->grabWindow();
@@ -476,13 +482,25 @@ int main(int argc, char** argv) {
         }
         perBurst.push_back(take(server).products);
     }
-    // The server's own time for the same answer: the request alone, through the same client.
+    // The server's own time for the same answer: the request alone, through the same client, its
+    // outcome awaited the same way.
     std::vector<double> serverMs;
     for (int i = 0; i < kBursts; ++i) {
+        bool done = false;
+        auto request = [&]() -> QCoro::Task<void> {
+            const Json parameters{{"q", "egeak"}};
+            (void)co_await session.apiClient().getJson("products", parameters);
+            done = true;
+        };
         QElapsedTimer alone;
         alone.start();
-        const Json parameters{{"q", "egeak"}};
-        (void)awaitTask(session.apiClient().getJson("products", parameters));
+        auto running = request();
+        while (!done && alone.elapsed() < 10000) {
+            turn();
+        }
+        if (!done) {
+            fail("the picker's request alone was not answered");
+        }
         serverMs.push_back(elapsedMs(alone));
     }
 

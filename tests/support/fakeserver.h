@@ -35,7 +35,9 @@ struct RecordedRequest {
 struct FakeResponse {
     int status = 200;
     std::string body = "{}";
-    std::string contentType = "application/json";
+    // With its charset named the library sends the answer as it is: it would otherwise compress each
+    // JSON answer with brotli at its top quality, 40 to 60 ms, where a server answers at once.
+    std::string contentType = "application/json; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;
     int delayMs = 0;           // wait before answering
     bool drop = false;         // close the connection instead of answering (after delayMs)
