@@ -61,13 +61,16 @@ Item {
             visible: !frame.services.storageReady && frame.services.storageError === ""
         }
 
-        // No sign-in on storage that would forget the session, the device key and the journal.
+        // No sign-in on storage that would forget the session, the device key and the journal. The gate
+        // is made while the check runs, so its sign-in form can be made meanwhile; it opens on the answer.
         Loader {
             anchors.fill: parent
-            active: frame.services.storageReady
+            active: frame.services.storageError === ""
+            visible: frame.services.storageReady
             sourceComponent: SessionGate {
                 session: frame.session
                 messages: messageHost
+                storageReady: frame.services.storageReady
                 onControlsWanted: now => frame.wantControls(now)
             }
         }

@@ -13,12 +13,17 @@ Item {
     required property SessionController session
     required property MessageHost messages
 
+    // Until the protected storage has answered the gate only makes its first sign-in form.
+    property bool storageReady: true
+    // Whether it has begun the session's restore, which it then ends on its destruction.
+    property bool opened: false
+
     readonly property url workspaceUrl: "qrc:/qt/qml/Pelvoran/Core/WorkspaceShell.qml"
     readonly property bool restoring: gate.session.loading
     readonly property bool showWorkspace: !gate.session.loading && gate.session.signedIn
+    readonly property bool formShown: gate.opened && !gate.session.loading && login.status === Loader.Ready
     // The progress stays until the sign-in form, made in the background, can take its place.
-    readonly property bool settling: gate.restoring || (login.active && login.status !== Loader.Ready)
-    readonly property bool formShown: login.status === Loader.Ready
+    readonly property bool settling: gate.restoring || (login.active && !gate.formShown)
     // Only its types: kept so they stay loaded for when someone signs in.
     property Component workspaceTypes
 
@@ -37,6 +42,14 @@ Item {
         }
     }
 
+    function open() {
+        if (gate.storageReady && !gate.opened) {
+            gate.opened = true;
+            gate.session.beginRestore();
+        }
+    }
+
+    onStorageReadyChanged: open()
     onShowWorkspaceChanged: syncWorkspace()
     onFormShownChanged: {
         if (gate.formShown) {
@@ -46,10 +59,13 @@ Item {
         }
     }
     Component.onCompleted: {
-        gate.session.beginRestore();
+        open();
         syncWorkspace();
     }
-    Component.onDestruction: gate.session.release()
+    Component.onDestruction: {
+        if (gate.opened)
+            gate.session.release();
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -64,12 +80,15 @@ Item {
 
     Loader {
         id: login
-        anchors.fill: parent
-        // Made anew each time nobody is signed in, so its inputs start empty.
-        active: !gate.session.loading && !gate.session.signedIn
+        // Made anew each time nobody is signed in, so its inputs start empty; the first one while the
+        // storage check and the restore run, dropped if the restore signs someone in.
+        active: !gate.session.signedIn
         asynchronous: true
-        // Its items exist while it is still being made: shown only with the progress gone.
-        visible: status === Loader.Ready
+        // Outside the scene until shown: nothing, the accessibility tree included, finds a form being
+        // made or waiting behind the progress.
+        parent: gate.formShown ? gate : null
+        width: gate.width
+        height: gate.height
         sourceComponent: LoginScreen {
             session: gate.session
         }

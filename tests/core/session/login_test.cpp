@@ -1,8 +1,12 @@
 // The session gate and the sign-in form: the real QML, driven by automation keys.
 #include <gtest/gtest.h>
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "core/forms/messagehost.h"
 #include "core/session/loginform.h"
@@ -284,6 +288,56 @@ TEST_F(LoginTest, TheGateShowsOnlyProgressWhileRestoringThenTheWorkspace) {
 
     EXPECT_FALSE(shown(view, QStringLiteral("session-restoring")));
     EXPECT_FALSE(shown(view, QStringLiteral("login-user-name")));
+}
+
+// Whether a screen reader is offered an object named name anywhere in the window.
+bool exposedToReaders(QQuickWindow* window, const QString& name) {
+    QAccessible::setActive(true);
+    QCoreApplication::processEvents();
+    std::function<bool(QAccessibleInterface*)> walk = [&](QAccessibleInterface* a) {
+        if (!a) {
+            return false;
+        }
+        if (a->object() && a->object()->objectName() == name) {
+            return true;
+        }
+        for (int i = 0; i < a->childCount(); ++i) {
+            if (walk(a->child(i))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    return walk(QAccessible::queryAccessibleInterface(window));
+}
+
+TEST_F(LoginTest, AGateMadeWhileTheStorageIsCheckedMakesItsFormOutOfSightAndRestoresOnTheAnswer) {
+    SessionController session(&t.services);
+    ViewHarness view;
+    QObject* gate = view.load(kSessionGate, {{QStringLiteral("session"), QVariant::fromValue(&session)},
+                                             {QStringLiteral("messages"), QVariant::fromValue(&messages)},
+                                             {QStringLiteral("storageReady"), false}});
+    ASSERT_NE(gate, nullptr);
+
+    // Made, and neither in the window nor offered to a screen reader.
+    QPointer<QQuickItem> submit;
+    ASSERT_TRUE(view.waitFor([&] {
+        submit = gate->findChild<QQuickItem*>(QStringLiteral("login-submit"));
+        return submit != nullptr;
+    }));
+    EXPECT_EQ(submit->window(), nullptr);
+    EXPECT_FALSE(exposedToReaders(view.window(), QStringLiteral("login-submit")));
+    EXPECT_TRUE(session.loading());
+    EXPECT_FALSE(t.store->values.contains(QStringLiteral("norvik.device")));
+
+    gate->setProperty("storageReady", true);
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("login-user-name")));
+    // The same form, now shown.
+    ASSERT_FALSE(submit.isNull());
+    EXPECT_EQ(submit->window(), view.window());
+    EXPECT_TRUE(exposedToReaders(view.window(), QStringLiteral("login-submit")));
+    EXPECT_FALSE(shown(view, QStringLiteral("session-restoring")));
+    EXPECT_EQ(t.store->values.value(QStringLiteral("norvik.device")).size(), 36);
 }
 
 TEST_F(LoginTest, TheGateShowsTheSignInFormOnAFirstStart) {
