@@ -17,6 +17,9 @@ Item {
     property bool storageReady: true
     // Whether it has begun the session's restore, which it then ends on its destruction.
     property bool opened: false
+    // Set once the gate is complete: the form is made on its own from then on, so a frame made with the
+    // gate need not wait for it, nor a workspace restored meanwhile.
+    property bool made: false
 
     readonly property url workspaceUrl: "qrc:/qt/qml/Pelvoran/Core/WorkspaceShell.qml"
     readonly property bool restoring: gate.session.loading
@@ -59,6 +62,7 @@ Item {
         }
     }
     Component.onCompleted: {
+        gate.made = true;
         open();
         syncWorkspace();
     }
@@ -82,7 +86,7 @@ Item {
         id: login
         // Made anew each time nobody is signed in, so its inputs start empty; the first one while the
         // storage check and the restore run, dropped if the restore signs someone in.
-        active: !gate.session.signedIn
+        active: gate.made && !gate.session.signedIn
         asynchronous: true
         // Outside the scene until shown: nothing, the accessibility tree included, finds a form being
         // made or waiting behind the progress.
