@@ -340,6 +340,8 @@ int main(int argc, char** argv) {
     std::vector<double> otherMs;
     // Each frame's turn and render apart: where a refresh frame's time goes.
     std::vector<double> idleWorkMs, idleDrawMs, refreshWorkMs, refreshDrawMs, tickWorkMs;
+    // The frame in which the answer is taken, and the frames after it.
+    std::vector<double> answerWorkMs, answerDrawMs, afterWorkMs;
     // Frames the window draws of its own accord (something on it changed), besides the frames taken.
     int windowFrames = 0;
     QObject::connect(view.window(), &QQuickWindow::frameSwapped, [&] { ++windowFrames; });
@@ -387,6 +389,10 @@ int main(int argc, char** argv) {
         waiting.start();
         while (loader->pending() || state->loadsInFlight() != 0) {
             refreshFrame(turn);
+            if (!loader->pending()) {
+                answerWorkMs.push_back(frame.workMs);
+                answerDrawMs.push_back(frame.drawMs);
+            }
             if (waiting.elapsed() > 20000) {
                 fail("a refresh did not end");
             }
@@ -394,6 +400,7 @@ int main(int argc, char** argv) {
         for (int quiet = 0; quiet < kQuietFrames;) {
             const size_t before = server.requests().size();
             refreshFrame(turn);
+            afterWorkMs.push_back(frame.workMs);
             quiet = server.requests().size() == before ? quiet + 1 : 0;
         }
         windowFramesInRefreshes += windowFrames - windowFramesBefore;
@@ -531,6 +538,9 @@ int main(int argc, char** argv) {
     print("refresh frame turn p95 ms", percentile(refreshWorkMs, 0.95));
     print("refresh frame render p95 ms", percentile(refreshDrawMs, 0.95));
     print("refresh tick frame turn p95 ms", percentile(tickWorkMs, 0.95));
+    print("refresh answer frame turn p95 ms", percentile(answerWorkMs, 0.95));
+    print("refresh answer frame render p95 ms", percentile(answerDrawMs, 0.95));
+    print("refresh frames after the answer turn p95 ms", percentile(afterWorkMs, 0.95));
     print("window frames drawn per refresh",
           static_cast<double>(windowFramesInRefreshes) / std::max(1, refreshesDone));
     print("refresh frames per refresh", static_cast<double>(refreshMs.size()) / std::max(1, refreshesDone));

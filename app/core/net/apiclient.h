@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,11 +15,8 @@
 #include "core/net/json.h"
 #include "core/net/sendqueue.h"
 #include "core/net/thumbnailcache.h"
+#include "core/net/transport.h"
 #include "core/shell/appservices.h"
-
-class QNetworkAccessManager;
-class QNetworkReply;
-class QSslConfiguration;
 
 namespace pelvoran {
 
@@ -82,7 +78,7 @@ public:
     [[nodiscard]] const NetworkOptions& networkOptions() const { return m_options; }
     [[nodiscard]] int thumbnailCacheSize() const { return m_thumbnails.size(); }
     static constexpr int thumbnailCacheLimit = ThumbnailCache::limit;
-    // JSON answers from this size on are parsed off the GUI thread.
+    // JSON answers are parsed off the GUI thread; from this size on, off the network thread as well.
     static constexpr qsizetype parseAsideFrom = 8 * 1024;
 
     static constexpr int maxInFlight = SendQueue::maxInFlight;
@@ -91,10 +87,11 @@ public:
     [[nodiscard]] int waiting() const;
 
 private:
-    struct RawReply;
-    QCoro::Task<RawReply> send(QString method, QString origin, QString path, std::optional<QByteArray> data,
-                               Json query, std::optional<QString> token, int receiveTimeoutMs,
-                               Priority priority);
+    // parse: a JSON answer comes back read as well.
+    QCoro::Task<Transport::Answer> send(QString method, QString origin, QString path,
+                                        std::optional<QByteArray> data, Json query,
+                                        std::optional<QString> token, int receiveTimeoutMs, Priority priority,
+                                        bool parse);
     QCoro::Task<QByteArray> download(ApiPath path, Json query, Priority priority);
     // Sends and reads the answer of a request whose body is made; startToken is the token when the
     // call began, operationId the journal record a definitive answer removes.
@@ -103,10 +100,8 @@ private:
                                std::optional<QString> operationId);
 
     NetworkOptions m_options;
-    std::unique_ptr<QSslConfiguration> m_ssl;  // only the given roots, when there are any
-    QNetworkAccessManager* m_http = nullptr;
+    std::unique_ptr<Transport> m_transport;
     std::shared_ptr<SendQueue> m_queue;
-    QThreadPool m_parser;
     ThumbnailCache m_thumbnails;  // keyed by token, server, path and query
     QString m_baseUrl;
     std::optional<QString> m_token;

@@ -624,6 +624,40 @@ TEST(ApiClientTest, ALongAnswerReadsAsAShortOneDoes) {
     EXPECT_EQ(late->message, kSessionChanged);
 }
 
+// A client that goes while its exchanges are under way or waiting for a connection: each caller is
+// resumed, failing, and nothing is sent after.
+TEST(ApiClientTest, ACallerOutlivingItsClientIsToldSo) {
+    FakeServer server;
+    server.on("GET", "slow", FakeResponse::delayed(400, {{"ok", true}}));
+    TestServices t(server);
+    auto api = std::make_unique<ApiClient>(t.services);
+    std::vector<Failure> failures;
+    int ended = 0;
+    auto calling = [&]() -> QCoro::Task<void> {
+        try {
+            auto reading = api->getJson("slow");
+            co_await std::move(reading);
+        } catch (const ApiError& e) {
+            failures.push_back(Failure{e.message(), e.statusCode()});
+        }
+        ++ended;
+    };
+    std::vector<QCoro::Task<void>> calls;
+    for (int i = 0; i < ApiClient::maxInFlight + 2; ++i) {
+        calls.push_back(calling());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.count("GET", "slow") == ApiClient::maxInFlight; }, 5000));
+    api.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == ApiClient::maxInFlight + 2; }, 5000));
+    ASSERT_EQ(failures.size(), static_cast<size_t>(ApiClient::maxInFlight + 2));
+    for (const Failure& failure : failures) {
+        EXPECT_FALSE(failure.message.isEmpty());
+        EXPECT_FALSE(failure.status);
+    }
+    QTest::qWait(600);
+    EXPECT_EQ(server.count("GET", "slow"), static_cast<size_t>(ApiClient::maxInFlight));
+}
+
 TEST(ApiClientTest, TheConnectPhaseHasItsOwnLimit) {
     StallServer stall(StallServer::Mode::Handshake);
     FakeServer unused;
