@@ -196,6 +196,7 @@ ViewController::~ViewController() {
     m_engine.reset();
     m_session.reset();
     m_services.reset();
+    releaseHostPlugins();
 }
 
 void ViewController::start() {

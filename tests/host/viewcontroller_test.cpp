@@ -57,8 +57,9 @@ struct RecordingStorage {
             static_cast<RecordingStorage*>(c)->calls.push_back("readAll");
             return 0;
         };
-        t.release = [](void*) {
-        };  // registered plugins live as long as the process
+        t.release = [](void* c) {
+            static_cast<RecordingStorage*>(c)->calls.push_back("release");
+        };
         return t;
     }
 };
@@ -182,5 +183,8 @@ TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
     EXPECT_FALSE(styleLogHas(QStringLiteral("compile-time style selection")))
         << styleLog.join('\n').toStdString();
 
+    // The controller's end lets go of the storage, before the host's main returns.
     destroy(controller);
+    ASSERT_FALSE(storage.calls.empty());
+    EXPECT_EQ(storage.calls.back(), "release");
 }

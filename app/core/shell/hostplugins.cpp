@@ -33,4 +33,9 @@ std::shared_ptr<FileDialogs> hostFileDialogs() {
     return registeredFileDialogs();
 }
 
+void releaseHostPlugins() {
+    registeredStore().reset();
+    registeredFileDialogs().reset();
+}
+
 }  // namespace pelvoran

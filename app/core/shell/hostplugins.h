@@ -14,5 +14,9 @@ void registerHostPlugin(const char* name, void* instance);
 [[nodiscard]] std::shared_ptr<SecureStore> hostSecureStore();
 // The registered file dialogs; nullptr when the host registered none.
 [[nodiscard]] std::shared_ptr<FileDialogs> hostFileDialogs();
+// Lets go of the registered plugins. The view controller does it as it ends, before the host's main
+// returns: the storage's own thread then ends once its last call is done, where on Windows the
+// process's exit would end it wherever it was, a write under way included.
+void releaseHostPlugins();
 
 }  // namespace pelvoran

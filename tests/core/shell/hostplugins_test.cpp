@@ -22,3 +22,17 @@ TEST(HostPluginsTest, TheRegisteredStorageIsTheOneTheAppUses) {
     EXPECT_EQ(registered->values.value("norvik.endpoint"), "https://merkez.example.com");
     EXPECT_EQ(hostSecureStore().get(), registered);
 }
+
+TEST(HostPluginsTest, ReleasedPluginsEndOnceTheAppLetsGoOfThem) {
+    auto* registered = new test::MemorySecureStore();
+    registerHostPlugin("secure_storage", registered);
+    std::weak_ptr<SecureStore> kept = hostSecureStore();
+    std::shared_ptr<SecureStore> inUse = hostSecureStore();
+
+    releaseHostPlugins();
+    EXPECT_EQ(hostSecureStore(), nullptr);
+    EXPECT_EQ(hostFileDialogs(), nullptr);
+    EXPECT_FALSE(kept.expired());  // still held by whoever uses it
+    inUse.reset();
+    EXPECT_TRUE(kept.expired());
+}
