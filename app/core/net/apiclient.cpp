@@ -56,6 +56,14 @@ QString ApiClient::validateServerUrl(const QString& text) {
     return origin.toString(QUrl::FullyEncoded);
 }
 
+QString ApiClient::origin() {
+    if (m_origin.isEmpty() || m_originOf != m_baseUrl) {
+        m_origin = validateServerUrl(m_baseUrl);  // a refused address is never kept: it throws each time
+        m_originOf = m_baseUrl;
+    }
+    return m_origin;
+}
+
 QString ApiClient::newOperationId() {
     unsigned char bytes[16];
     if (!systemRandomBytes(bytes, sizeof bytes)) {
@@ -93,7 +101,7 @@ QCoro::Task<Transport::Answer> ApiClient::send(QString method, QString origin, Q
 
 QCoro::Task<Json> ApiClient::apiRequest(QString method, ApiPath path, std::optional<Json> data, Json query) {
     path.check();
-    const QString origin = validateServerUrl(m_baseUrl);
+    const QString origin = this->origin();
     const std::optional<QString> startToken = m_token;
     std::optional<QString> operationId;
     if (data && data->is_object()) {
@@ -126,7 +134,7 @@ QCoro::Task<Json> ApiClient::apiRequest(QString method, ApiPath path, std::optio
 
 QCoro::Task<Json> ApiClient::sendJsonText(QString method, ApiPath path, QByteArray body) {
     path.check();
-    const QString origin = validateServerUrl(m_baseUrl);
+    const QString origin = this->origin();
     const std::optional<QString> startToken = m_token;
     QCoro::Task<Json> exchanging = exchange(std::move(method), origin, std::move(path), std::move(body),
                                             Json::object(), startToken, std::nullopt);
@@ -232,7 +240,7 @@ QCoro::Task<QByteArray> ApiClient::downloadBytes(ApiPath path, Json query) {
 
 QCoro::Task<QByteArray> ApiClient::download(ApiPath path, Json query, Priority priority) {
     path.check();
-    const QString origin = validateServerUrl(m_baseUrl);
+    const QString origin = this->origin();
     const std::optional<QString> startToken = m_token;
     QCoro::Task<Transport::Answer> sending =
         send(QStringLiteral("GET"), origin, path.text(), std::nullopt, std::move(query), startToken,

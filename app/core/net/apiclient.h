@@ -87,6 +87,8 @@ public:
     [[nodiscard]] int waiting() const;
 
 private:
+    // validateServerUrl of the base URL, worked out once per address rather than for every request.
+    [[nodiscard]] QString origin();
     // parse: a JSON answer comes back read as well.
     QCoro::Task<Transport::Answer> send(QString method, QString origin, QString path,
                                         std::optional<QByteArray> data, Json query,
@@ -104,6 +106,8 @@ private:
     std::shared_ptr<SendQueue> m_queue;
     ThumbnailCache m_thumbnails;  // keyed by token, server, path and query
     QString m_baseUrl;
+    QString m_originOf;  // the base URL that m_origin is the origin of
+    QString m_origin;
     std::optional<QString> m_token;
 };
 

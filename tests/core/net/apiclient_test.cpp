@@ -125,13 +125,20 @@ TEST(ApiClientTest, OperationIdsAreRandomVersionFourIdentifiers) {
 
 TEST(ApiClientTest, AnUnusableBaseUrlFailsBeforeAnythingIsSentOrJournalled) {
     FakeServer server;
+    server.on("GET", "context", FakeResponse::json({{"company", "Merkez"}}));
     JournalFixture f(server);
+    // A good address used first: the one that replaces it is checked afresh, and so is the next.
+    EXPECT_FALSE(apiFailure(f.api->getJson("context")));
     f.api->setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
     auto failure = apiFailure(f.api->apiRequest("POST", "sales", write("op-1")));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message, kConfig);
     EXPECT_TRUE(f.stored().empty());
-    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    f.api->setBaseUrl(server.origin());
+    EXPECT_FALSE(apiFailure(f.api->getJson("context")));
+    EXPECT_EQ(server.requests().size(), 2u);
 }
 
 TEST(ApiClientTest, IdentifiersStayOneSegmentOfThePath) {
