@@ -9,13 +9,6 @@
 #include <algorithm>
 
 namespace pelvoran {
-namespace {
-
-bool isSuccess(std::optional<int> status) {
-    return status && *status >= 200 && *status <= 299;
-}
-
-}  // namespace
 
 ApiClient::ApiClient(const AppServices& services, QObject* parent)
     : QObject(parent),

@@ -51,10 +51,6 @@ QByteArray percentEncoded(const QString& text) {
     return QUrl::toPercentEncoding(text);
 }
 
-bool isSuccess(std::optional<int> status) {
-    return status && *status >= 200 && *status <= 299;
-}
-
 // Errors Qt derives from the HTTP status itself; every other error means the answer did not arrive whole.
 bool isStatusError(QNetworkReply::NetworkError error) {
     switch (error) {
@@ -138,11 +134,7 @@ QUrl requestUrl(const Transport::Request& r) {
 // held, and the process then hangs in its own exit. The network thread ends with its transport; the GUI
 // thread lasts as long as the process, so the search runs there, once, before the first request.
 void findTlsPluginsHere() {
-    static const bool found = [] {
-        (void)QSslSocket::availableBackends();
-        return true;
-    }();
-    (void)found;
+    [[maybe_unused]] static const QList<QString> found = QSslSocket::availableBackends();
 }
 
 using AnswerPtr = std::shared_ptr<Transport::Answer>;

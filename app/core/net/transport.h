@@ -15,6 +15,11 @@ namespace pelvoran {
 
 class TransportWorker;
 
+// A 2xx status: the server has applied the request.
+[[nodiscard]] inline bool isSuccess(std::optional<int> status) {
+    return status && *status >= 200 && *status <= 299;
+}
+
 // The client's own network thread. It owns the QNetworkAccessManager, so making a reply, its
 // connections, its phase timer and reading its answer cost the GUI thread nothing: the GUI thread
 // hands over what to send and gets back one finished answer, its JSON already parsed. The answer is
