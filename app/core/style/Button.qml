@@ -59,10 +59,14 @@ M.Button {
         implicitHeight: control.__metrics.buttonMinHeight
         radius: Math.min(control.__metrics.buttonRadius, height / 2)
         color: control.__background
+        border.width: control.__elevated && control.enabled && !shadow.drawn ? 1 : 0
+        border.color: Theme.outlineVariant
 
-        layer.enabled: control.enabled && control.__elevated
-        layer.effect: ElevationEffect {
+        ElevationShadow {
+            id: shadow
+            radius: parent.radius
             elevation: control.down ? 2 : 1
+            visible: control.enabled && control.__elevated
         }
 
         Ripple {

@@ -113,9 +113,14 @@ M.ComboBox {
         background: Rectangle {
             radius: 4
             color: Theme.surfaceContainer
-            layer.enabled: control.enabled
-            layer.effect: ElevationEffect {
+            border.width: listShadow.drawn ? 0 : 1
+            border.color: Theme.outlineVariant
+
+            ElevationShadow {
+                id: listShadow
+                radius: parent.radius
                 elevation: 3
+                visible: control.enabled
             }
         }
     }

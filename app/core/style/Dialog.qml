@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Material as M
-import QtQuick.Controls.Material.impl
 import Pelvoran.Core
 
 // Insets from the window, title and action area from the density; a dialog opened from inside the
@@ -37,8 +36,12 @@ M.Dialog {
     background: Rectangle {
         radius: control.__metrics.dialogRadius
         color: Theme.surfaceContainerHigh
-        layer.enabled: true
-        layer.effect: ElevationEffect {
+        border.width: shadow.drawn ? 0 : 1
+        border.color: Theme.outlineVariant
+
+        ElevationShadow {
+            id: shadow
+            radius: parent.radius
             elevation: 6
         }
     }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material as M
-import QtQuick.Controls.Material.impl
 import Pelvoran.Core
 
 M.Menu {
@@ -24,8 +23,12 @@ M.Menu {
         implicitHeight: control.Density.metrics.tileMinHeight
         radius: 4
         color: Theme.surfaceContainer
-        layer.enabled: true
-        layer.effect: ElevationEffect {
+        border.width: shadow.drawn ? 0 : 1
+        border.color: Theme.outlineVariant
+
+        ElevationShadow {
+            id: shadow
+            radius: parent.radius
             elevation: 3
         }
     }
