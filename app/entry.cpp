@@ -1,4 +1,8 @@
 // The app module's exports: the host interface of hostinterface.h over the ViewController.
+#include <algorithm>
+#include <cmath>
+
+#include "core/look/theme.h"
 #include "hostinterface.h"
 #include "viewcontroller.h"
 
@@ -103,6 +107,13 @@ unsigned pelvoran_get_dpi_for_monitor(uintptr_t monitor) {
     (void)monitor;
 #endif
     return 96;
+}
+
+void pelvoran_engine_set_text_scale(PelvoranEngine* engine, double scale) {
+    // Every engine of the process shares the one theme.
+    if (engine && std::isfinite(scale)) {
+        pelvoran::Theme::setTextScale(std::max(1.0, scale));
+    }
 }
 
 void pelvoran_resync_output_streams() {

@@ -118,6 +118,11 @@ PELVORAN_EXPORT int pelvoran_view_get_window_system(PelvoranView* view);
 /* The DPI of a monitor (an HMONITOR on Windows); 96 when it cannot be read. */
 PELVORAN_EXPORT unsigned pelvoran_get_dpi_for_monitor(uintptr_t monitor);
 
+/* The user's text scale: how many times the normal size the user has asked text to be (the
+ * platform's text-size setting; 1 for none). Values below 1 count as 1. The host gives it once the
+ * engine is made and again whenever the setting changes. */
+PELVORAN_EXPORT void pelvoran_engine_set_text_scale(PelvoranEngine* engine, double scale);
+
 /* Reopens the engine's own standard streams after the host made a console. */
 PELVORAN_EXPORT void pelvoran_resync_output_streams(void);
 

@@ -42,6 +42,7 @@ struct AppModule {
     decltype(&pelvoran_engine_run) run = nullptr;
     decltype(&pelvoran_engine_quit) quit = nullptr;
     decltype(&pelvoran_engine_watch_descriptor) watch = nullptr;
+    decltype(&pelvoran_engine_set_text_scale) setTextScale = nullptr;
 
     bool load(void* handle) {
         return bind(handle, create, "pelvoran_view_controller_create") &&
@@ -55,7 +56,8 @@ struct AppModule {
                bind(handle, windowSystem, "pelvoran_view_get_window_system") &&
                bind(handle, show, "pelvoran_view_show") && bind(handle, run, "pelvoran_engine_run") &&
                bind(handle, quit, "pelvoran_engine_quit") &&
-               bind(handle, watch, "pelvoran_engine_watch_descriptor");
+               bind(handle, watch, "pelvoran_engine_watch_descriptor") &&
+               bind(handle, setTextScale, "pelvoran_engine_set_text_scale");
     }
 
 private:
@@ -65,6 +67,44 @@ private:
         return function != nullptr;
     }
 };
+
+// The desktop's text scaling where it has one (GNOME's text scaling factor, read through GIO when the
+// desktop has GIO and that setting), else 1. GIO is looked up, not linked: the launcher needs none.
+double desktopTextScale() {
+    void* gio = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!gio) {
+        return 1;
+    }
+    using SourceDefault = void* (*)();
+    using Lookup = void* (*)(void*, const char*, int);
+    using HasKey = int (*)(void*, const char*);
+    using Unref = void (*)(void*);
+    using NewFull = void* (*)(void*, void*, const char*);
+    using GetDouble = double (*)(void*, const char*);
+    auto sourceDefault = reinterpret_cast<SourceDefault>(dlsym(gio, "g_settings_schema_source_get_default"));
+    auto lookup = reinterpret_cast<Lookup>(dlsym(gio, "g_settings_schema_source_lookup"));
+    auto hasKey = reinterpret_cast<HasKey>(dlsym(gio, "g_settings_schema_has_key"));
+    auto schemaUnref = reinterpret_cast<Unref>(dlsym(gio, "g_settings_schema_unref"));
+    auto settingsNew = reinterpret_cast<NewFull>(dlsym(gio, "g_settings_new_full"));
+    auto getDouble = reinterpret_cast<GetDouble>(dlsym(gio, "g_settings_get_double"));
+    auto objectUnref = reinterpret_cast<Unref>(dlsym(gio, "g_object_unref"));
+    double scale = 1;
+    void* source = sourceDefault ? sourceDefault() : nullptr;
+    if (source && lookup && hasKey && schemaUnref && settingsNew && getDouble && objectUnref) {
+        // Asking for a schema or key that is not installed would end the process.
+        if (void* schema = lookup(source, "org.gnome.desktop.interface", 1)) {
+            if (hasKey(schema, "text-scaling-factor")) {
+                if (void* settings = settingsNew(schema, nullptr, nullptr)) {
+                    scale = getDouble(settings, "text-scaling-factor");
+                    objectUnref(settings);
+                }
+            }
+            schemaUnref(schema);
+        }
+    }
+    // GIO stays loaded: its types cannot be unloaded once registered.
+    return scale;
+}
 
 }  // namespace
 
@@ -88,6 +128,7 @@ int main(int argc, char** argv) {
         app.destroy(controller);
         return 1;
     }
+    app.setTextScale(engine, desktopTextScale());
     // Plugins before the app starts: it reads its protected storage at once.
     pelvoran_file_dialogs_register_with_registrar(app.registrar(engine, "file_dialogs"));
     pelvoran_secure_storage_register_with_registrar(app.registrar(engine, "secure_storage"));

@@ -49,7 +49,8 @@ EngineLibrary* EngineLibrary::load(const std::wstring& path) {
             bind(module, library->registrar, "pelvoran_engine_get_plugin_registrar") &&
             bind(module, library->nativeWindow, "pelvoran_view_get_native_window") &&
             bind(module, library->dpi, "pelvoran_get_dpi_for_monitor") &&
-            bind(module, library->resync, "pelvoran_resync_output_streams");
+            bind(module, library->resync, "pelvoran_resync_output_streams") &&
+            bind(module, library->setTextScale, "pelvoran_engine_set_text_scale");
         if (!complete) {
             FreeLibrary(module);
             return nullptr;
@@ -119,6 +120,12 @@ std::optional<LRESULT> ViewController::handleTopLevelWindowProc(HWND window, UIN
 void ViewController::reloadSystemFonts() {
     if (m_engine) {
         m_library->reloadSystemFonts(m_engine);
+    }
+}
+
+void ViewController::setTextScale(double scale) {
+    if (m_engine) {
+        m_library->setTextScale(m_engine, scale);
     }
 }
 

@@ -44,6 +44,7 @@ public:
     decltype(&pelvoran_view_get_native_window) nativeWindow = nullptr;
     decltype(&pelvoran_get_dpi_for_monitor) dpi = nullptr;
     decltype(&pelvoran_resync_output_streams) resync = nullptr;
+    decltype(&pelvoran_engine_set_text_scale) setTextScale = nullptr;
 };
 
 // The engine and view the host works with: made for a project and a size in physical pixels;
@@ -62,6 +63,7 @@ public:
     [[nodiscard]] std::optional<LRESULT> handleTopLevelWindowProc(HWND window, UINT message, WPARAM wparam,
                                                                   LPARAM lparam);
     void reloadSystemFonts();
+    void setTextScale(double scale);
     void setNextFrameCallback(std::function<void()> callback);
     void forceRedraw();
     [[nodiscard]] PelvoranPluginRegistrar* registrarForPlugin(const char* name);

@@ -1,8 +1,21 @@
 #include "hostwindow.h"
 
+#include <algorithm>
+
 #include "nativeplugins.h"
 
 namespace pelvoran::host {
+
+double userTextScale() {
+    DWORD percent = 0;
+    DWORD size = sizeof percent;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Accessibility", L"TextScaleFactor",
+                     RRF_RT_REG_DWORD, nullptr, &percent, &size) != ERROR_SUCCESS) {
+        return 1;
+    }
+    // Windows offers 100 to 225; anything beyond would only break the layout.
+    return std::clamp(static_cast<double>(percent) / 100.0, 1.0, 2.25);
+}
 
 void registerNativePlugins(ViewController& engine) {
     pelvoran_file_dialogs_register_with_registrar(engine.registrarForPlugin("file_dialogs"));
@@ -30,6 +43,8 @@ bool HostWindow::onCreate() {
         return false;
     }
     registerNativePlugins(*m_controller);
+    m_textScale = 0;
+    followTextScale();
     setContent(m_controller->viewWindow());
     m_controller->setNextFrameCallback([this] { show(); });
     // A frame must follow the callback even when the first one was drawn before it was set.
@@ -42,6 +57,14 @@ void HostWindow::onDestroy() {
     Win32Window::onDestroy();
 }
 
+void HostWindow::followTextScale() {
+    const double scale = userTextScale();
+    if (m_controller && scale != m_textScale) {
+        m_textScale = scale;
+        m_controller->setTextScale(scale);
+    }
+}
+
 LRESULT HostWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     if (m_controller) {
         if (const auto result = m_controller->handleTopLevelWindowProc(window, message, wparam, lparam)) {
@@ -50,6 +73,10 @@ LRESULT HostWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPAR
     }
     if (message == WM_FONTCHANGE && m_controller) {
         m_controller->reloadSystemFonts();
+    }
+    // Windows announces a new text size as a change of settings (without naming the setting).
+    if (message == WM_SETTINGCHANGE) {
+        followTextScale();
     }
     return Win32Window::handleMessage(window, message, wparam, lparam);
 }

@@ -19,9 +19,16 @@ protected:
     void onDestroy() override;
 
 private:
+    void followTextScale();
+
     EngineProject m_project;
     std::unique_ptr<ViewController> m_controller;
+    double m_textScale = 0;  // as last given to the engine; 0 before
 };
+
+// The user's text size as a factor: Windows' accessibility text scale (100 to 225 %) over 100,
+// 1 when it is not set.
+[[nodiscard]] double userTextScale();
 
 // Registers the file dialogs, then the protected storage, each with the engine's registrar for it.
 void registerNativePlugins(ViewController& engine);

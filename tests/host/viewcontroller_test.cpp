@@ -6,7 +6,12 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QWindow>
+
+#include <cmath>
+#include <memory>
 
 #include <algorithm>
 #include <map>
@@ -82,6 +87,21 @@ bool styleLogHas(const QString& text) {
                        [&](const QString& line) { return line.contains(text); });
 }
 
+// The text scale the app's views lay out with, read in the engine of the app's window.
+double shownTextScale() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (QQmlEngine* engine = qmlEngine(window)) {
+            QQmlComponent component(engine);
+            component.setData("import QtQml\nimport Pelvoran.Core\n"
+                              "QtObject { readonly property real scale: Theme.textScale }",
+                              QUrl());
+            const std::unique_ptr<QObject> probe(component.create());
+            return probe ? probe->property("scale").toDouble() : -1;
+        }
+    }
+    return -1;
+}
+
 template <class F>
 F symbol(void* module, const char* name) {
     return reinterpret_cast<F>(dlsym(module, name));
@@ -115,8 +135,10 @@ TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
         module, "pelvoran_view_controller_force_redraw");
     auto fonts =
         symbol<decltype(&pelvoran_engine_reload_system_fonts)>(module, "pelvoran_engine_reload_system_fonts");
+    auto textScale =
+        symbol<decltype(&pelvoran_engine_set_text_scale)>(module, "pelvoran_engine_set_text_scale");
     ASSERT_TRUE(create && destroy && engineOf && viewOf && window && windowSystem && registrar && nextFrame &&
-                redraw && fonts);
+                redraw && fonts && textScale);
 
     QLoggingCategory::setFilterRules(
         QStringLiteral("qt.quick.controls.qtquickcontrols2plugin.debug=true\n"
@@ -168,6 +190,14 @@ TEST(ViewControllerTest, TheLauncherStartsTheAppThroughTheHostInterface) {
     QCoreApplication::processEvents();
     EXPECT_EQ(frames, 1);  // once per callback set
     fonts(engine);
+
+    // The user's text size as the launcher gives it: at least 1, and nothing that is no number.
+    EXPECT_EQ(shownTextScale(), 1.0);
+    for (const auto& [given, shown] : std::vector<std::pair<double, double>>{
+             {1.5, 1.5}, {0.8, 1.0}, {2.25, 2.25}, {std::nan(""), 2.25}, {1.0, 1.0}}) {
+        textScale(engine, given);
+        EXPECT_EQ(shownTextScale(), shown) << given;
+    }
 
     // Once the sign-in form shows, the controls load in the background, Material's colours among them:
     // the controls still take the project's style, as every view does.

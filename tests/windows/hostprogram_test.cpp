@@ -161,6 +161,18 @@ TEST(HostProgramTest, UsesTheParentsConsoleOrADebuggersAndASingleThreadedApartme
     }
 }
 
+TEST(HostProgramTest, GivesTheAppTheUsersTextSize) {
+    const wchar_t* accessibility = L"Software\\Microsoft\\Accessibility";
+    const DWORD percent = 150;
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, accessibility, L"TextScaleFactor", REG_DWORD, &percent,
+                              sizeof percent),
+              ERROR_SUCCESS);
+    const HostRun run = runHost(L"", "close");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, accessibility, L"TextScaleFactor");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(lineStarting(run, "text-scale"), "text-scale 1.50");
+}
+
 TEST(HostProgramTest, WithoutAViewTheProgramEndsWithOne) {
     const HostRun run = runHost(L"", "noview");
     EXPECT_EQ(run.exitCode, 1u);

@@ -16,6 +16,17 @@ using namespace pelvoran::host;
 namespace {
 
 const wchar_t* kPersonalize = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+const wchar_t* kAccessibility = L"Software\\Microsoft\\Accessibility";
+
+// The user's text size as Windows keeps it (a percentage); -1 removes it.
+void setTextSize(int percent) {
+    if (percent < 0) {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kAccessibility, L"TextScaleFactor");
+        return;
+    }
+    const DWORD value = static_cast<DWORD>(percent);
+    RegSetKeyValueW(HKEY_CURRENT_USER, kAccessibility, L"TextScaleFactor", REG_DWORD, &value, sizeof value);
+}
 
 EngineProject testProject() {
     std::wstring path(MAX_PATH, L'\0');
@@ -150,6 +161,34 @@ TEST_F(HostWindowTest, AFontChangeReloadsTheEnginesFonts) {
     EXPECT_FALSE(logged("fonts"));
     SendMessageW(window.handle(), WM_FONTCHANGE, 0, 0);
     EXPECT_TRUE(logged("fonts"));
+}
+
+TEST_F(HostWindowTest, TheEngineGetsTheUsersTextSizeAtStartAndWhenItChanges) {
+    struct Case {
+        int percent;  // -1: not set
+        const char* given;
+    };
+    for (const Case& c : {Case{150, "text-scale 1.50"}, Case{-1, "text-scale 1.00"}, Case{100, "text-scale 1.00"},
+                          Case{225, "text-scale 2.25"}, Case{80, "text-scale 1.00"}, Case{400, "text-scale 2.25"}}) {
+        setTextSize(c.percent);
+        testengine_clear_log();
+        HostWindow window(testProject());
+        ASSERT_TRUE(createIn(window));
+        EXPECT_TRUE(logged(c.given)) << c.percent << "\n" << testengine_log();
+    }
+
+    // Windows announces a new size as a change of settings; another change gives nothing new.
+    setTextSize(100);
+    HostWindow window(testProject());
+    ASSERT_TRUE(createIn(window));
+    setTextSize(175);
+    testengine_clear_log();
+    SendMessageW(window.handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"WindowMetrics"));
+    EXPECT_EQ(logLines(), std::vector<std::string>{"text-scale 1.75"});
+    testengine_clear_log();
+    SendMessageW(window.handle(), WM_SETTINGCHANGE, 0, 0);
+    EXPECT_TRUE(logLines().empty()) << testengine_log();
+    setTextSize(-1);
 }
 
 TEST_F(HostWindowTest, WithoutAnEngineOrAViewTheWindowIsNotCreated) {

@@ -270,6 +270,12 @@ unsigned pelvoran_get_dpi_for_monitor(uintptr_t monitor) {
     return static_cast<unsigned>(dpi);
 }
 
+void pelvoran_engine_set_text_scale(PelvoranEngine*, double scale) {
+    char line[48];
+    std::snprintf(line, sizeof line, "text-scale %.2f", scale);
+    record(line);
+}
+
 void pelvoran_resync_output_streams(void) {
     record(std::string("resync console=") + consoleState());
 }

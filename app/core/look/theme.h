@@ -186,7 +186,7 @@ class Theme : public QObject {
     Q_PROPERTY(bool desktop READ desktop CONSTANT)
     Q_PROPERTY(pelvoran::ThemeMetrics* standard READ standard CONSTANT)
     Q_PROPERTY(pelvoran::ThemeMetrics* compact READ compact CONSTANT)
-    // The user's text scale (Windows: the text-size setting; elsewhere 1), shared by every engine.
+    // The user's text scale, given by the host (the platform's text-size setting), shared by every engine.
     Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     Q_PROPERTY(qreal minimumPageWidth READ minimumPageWidth CONSTANT)
     Q_PROPERTY(qreal minimumPageHeight READ minimumPageHeight NOTIFY textScaleChanged)
@@ -335,7 +335,7 @@ public:
     [[nodiscard]] ThemeMetrics* compact() const { return ThemeMetrics::workspace(); }
 
     [[nodiscard]] static qreal textScale();
-    // Tests set it; on Windows the host feeds the system's text scale. Values at or below 0 are ignored.
+    // The host gives it through the host interface; tests set it. Values at or below 0 are ignored.
     static void setTextScale(qreal scale);
     [[nodiscard]] qreal minimumPageWidth() const { return 320; }
     [[nodiscard]] qreal minimumPageHeight() const;

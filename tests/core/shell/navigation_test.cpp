@@ -299,6 +299,7 @@ TEST(WorkspaceViewTest, WideScreenshotsAtTextScaleOneAndOneAndAHalf) {
         ShellView s("OWNER", kReads, {1280, 720});
         ASSERT_TRUE(s.view.waitForItem(QStringLiteral("dashboard-card-4")));
         EXPECT_DOUBLE_EQ(s.view.item(QStringLiteral("workspace-navbar"))->implicitHeight(), 56);
+        EXPECT_GT(s.view.item(QStringLiteral("navbar-account"))->width(), 150);
         s.view.screenshot(QStringLiteral("workspace-wide-1.0"));
         ASSERT_TRUE(s.openAccountMenu());
         s.view.screenshot(QStringLiteral("workspace-wide-account-menu"));
@@ -308,6 +309,8 @@ TEST(WorkspaceViewTest, WideScreenshotsAtTextScaleOneAndOneAndAHalf) {
         ShellView s("OWNER", kReads, {1280, 720});
         ASSERT_TRUE(s.view.waitForItem(QStringLiteral("dashboard-card-4")));
         EXPECT_NEAR(s.view.item(QStringLiteral("workspace-navbar"))->implicitHeight(), 61.8, 1e-6);
+        // 12 px of text would be 18: the account button shows its icon alone.
+        EXPECT_LT(s.view.item(QStringLiteral("navbar-account"))->width(), 60);
         s.view.screenshot(QStringLiteral("workspace-wide-1.5"));
     }
     Theme::setTextScale(1.0);
