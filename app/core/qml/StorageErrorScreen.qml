@@ -27,7 +27,7 @@ Rectangle {
             Layout.fillWidth: true
             text: "Korunan depolama kullanılamıyor"
             textFormat: Text.PlainText
-            font.pixelSize: 18
+            font.pixelSize: 18 * Theme.textScale
             font.weight: Font.Bold
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

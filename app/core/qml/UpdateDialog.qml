@@ -41,7 +41,7 @@ Dialog {
                 text: updating.heading
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: Theme.standard.titleLarge.size
+                font.pixelSize: Theme.standard.titleLarge.size * Theme.textScale
                 font.weight: Theme.standard.titleLarge.weight
                 Accessible.name: text
             }

@@ -145,7 +145,7 @@ Item {
                                         Layout.fillWidth: true
                                         text: entry.modelData.subtitle
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 12
+                                        font.pixelSize: 12 * Theme.textScale
                                         color: Theme.mutedText
                                     }
                                 }
@@ -168,7 +168,7 @@ Item {
                         Layout.fillWidth: true
                         text: prices.fileName
                         textFormat: Text.PlainText
-                        font.pixelSize: 18
+                        font.pixelSize: 18 * Theme.textScale
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                         Accessible.name: text

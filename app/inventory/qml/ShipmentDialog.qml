@@ -67,7 +67,7 @@ Dialog {
                 spacing: 4
                 Label {
                     text: "Hedef raf"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     color: Theme.onSurfaceVariant
                     Accessible.ignored: true
                 }
@@ -125,7 +125,7 @@ Dialog {
                 spacing: 4
                 Label {
                     text: "Hedef ambar"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     color: Theme.onSurfaceVariant
                     Accessible.ignored: true
                 }
@@ -201,7 +201,7 @@ Dialog {
                 Layout.fillWidth: true
                 text: "Kaynak stok çıkışta azalır. Hedef stok yalnız teslim alınan sağlam adet kadar artar."
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pixelSize: 12 * Theme.textScale
                 color: Theme.mutedText
                 Accessible.name: text
             }

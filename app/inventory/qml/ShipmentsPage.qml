@@ -111,7 +111,7 @@ Item {
                                 text: card.modelData.created
                                 textFormat: Text.PlainText
                                 color: Theme.mutedText
-                                font.pixelSize: 12
+                                font.pixelSize: 12 * Theme.textScale
                                 Accessible.name: text
                             }
                             Label {

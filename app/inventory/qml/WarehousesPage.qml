@@ -157,7 +157,7 @@ Item {
                         text: "Depo ve Raflar / " + depots.openName
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 12
+                        font.pixelSize: 12 * Theme.textScale
                         color: Theme.mutedText
                         Accessible.name: text
                     }
@@ -280,7 +280,7 @@ Item {
                     text: tile.card.name
                     textFormat: Text.PlainText
                     font.weight: Font.Bold
-                    font.pixelSize: 16
+                    font.pixelSize: 16 * Theme.textScale
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
@@ -356,7 +356,7 @@ Item {
                         text: tile.card.code
                         textFormat: Text.PlainText
                         font.weight: Font.Bold
-                        font.pixelSize: 15
+                        font.pixelSize: 15 * Theme.textScale
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight

@@ -80,7 +80,7 @@ Item {
                                     Layout.fillWidth: true
                                     text: card.modelData.title
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 14
+                                    font.pixelSize: 14 * Theme.textScale
                                     font.weight: Font.DemiBold
                                     color: Theme.strongText
                                     elide: Text.ElideRight

@@ -20,7 +20,7 @@ ColumnLayout {
 
     Label {
         text: root.label
-        font.pixelSize: 12
+        font.pixelSize: 12 * Theme.textScale
         color: Theme.onSurfaceVariant
         Accessible.ignored: true
     }

@@ -73,7 +73,7 @@ Dialog {
                 spacing: 4
                 Label {
                     text: "Ödeme yöntemi"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     color: Theme.onSurfaceVariant
                     Accessible.ignored: true
                 }
@@ -119,7 +119,7 @@ Dialog {
                     spacing: 4
                     Label {
                         text: dialog.model.destinationLabel
-                        font.pixelSize: 12
+                        font.pixelSize: 12 * Theme.textScale
                         color: Theme.onSurfaceVariant
                         Accessible.ignored: true
                     }
@@ -199,7 +199,7 @@ Dialog {
                         selectByMouse: true
                         wrapMode: TextEdit.Wrap
                         color: Theme.onSurface
-                        font.pixelSize: Density.metrics.bodyMedium.size
+                        font.pixelSize: Density.metrics.bodyMedium.size * Theme.textScale
                         Accessible.name: text
                     }
                 }

@@ -45,7 +45,7 @@ Dialog {
             Label {
                 Layout.fillWidth: true
                 text: "Müşteri dosyası"
-                font.pixelSize: 20
+                font.pixelSize: 20 * Theme.textScale
                 font.weight: Font.Bold
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
@@ -118,7 +118,7 @@ Dialog {
                                     Layout.fillWidth: true
                                     text: dialog.content.customerName || ""
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 20
+                                    font.pixelSize: 20 * Theme.textScale
                                     font.weight: Font.Bold
                                     wrapMode: Text.Wrap
                                     Accessible.name: text
@@ -310,7 +310,7 @@ Dialog {
                         Label {
                             visible: !!dialog.content.hasSale
                             text: "Tahsilatlar ve belgeler"
-                            font.pixelSize: 17
+                            font.pixelSize: 17 * Theme.textScale
                             font.weight: Font.Bold
                             Accessible.role: Accessible.Heading
                             Accessible.name: text

@@ -114,7 +114,7 @@ Item {
                                     Layout.fillWidth: true
                                     text: card.modelData.name
                                     textFormat: Text.PlainText
-                                    font.pixelSize: Density.metrics.titleMedium.size
+                                    font.pixelSize: Density.metrics.titleMedium.size * Theme.textScale
                                     font.weight: 700
                                     color: Theme.onSurface
                                     wrapMode: Text.Wrap

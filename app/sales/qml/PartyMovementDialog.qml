@@ -46,7 +46,7 @@ Dialog {
                 spacing: 4
                 Label {
                     text: "İşlem"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     color: Theme.onSurfaceVariant
                     Accessible.ignored: true
                 }
@@ -81,7 +81,7 @@ Dialog {
                 spacing: 4
                 Label {
                     text: "Ödeme yöntemi"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     color: Theme.onSurfaceVariant
                     Accessible.ignored: true
                 }

@@ -46,7 +46,7 @@ Dialog {
                 spacing: 4
                 Label {
                     text: "Tür"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     color: Theme.onSurfaceVariant
                     Accessible.ignored: true
                 }
@@ -119,7 +119,7 @@ Dialog {
                 spacing: 4
                 Label {
                     text: "Borç ödenecek esnafın carisi"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * Theme.textScale
                     color: Theme.onSurfaceVariant
                     Accessible.ignored: true
                 }

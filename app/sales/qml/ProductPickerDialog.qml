@@ -150,7 +150,7 @@ Item {
                                                         textFormat: Text.PlainText
                                                         elide: Text.ElideRight
                                                         color: Theme.onSurfaceVariant
-                                                        font.pixelSize: 12
+                                                        font.pixelSize: 12 * Theme.textScale
                                                     }
                                                 }
                                                 Label {

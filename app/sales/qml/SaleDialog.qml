@@ -199,7 +199,7 @@ Item {
                             visible: state.discountError.length > 0
                             text: state.discountError
                             color: Theme.error
-                            font.pixelSize: 12
+                            font.pixelSize: 12 * Theme.textScale
                             Accessible.name: text
                         }
                     }
@@ -222,7 +222,7 @@ Item {
                             visible: state.unitPriceError.length > 0
                             text: state.unitPriceError
                             color: Theme.error
-                            font.pixelSize: 12
+                            font.pixelSize: 12 * Theme.textScale
                             Accessible.name: text
                         }
                     }
