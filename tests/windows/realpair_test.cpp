@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "trustroot.h"
 #include "viewstate.h"
 #include "windowssecurestore.h"
 
@@ -331,24 +332,6 @@ TEST(RealPairTest, TheSignInShowsInsideTheHostWindowAndTheDeviceKeyIsKept) {
 
 namespace {
 
-// The authority (a PEM file) added to the machine's trusted roots of this wine prefix, as an
-// administrator adds a shop's own one: the product itself trusts only what Windows trusts.
-bool trustAuthority(const std::wstring& pemPath) {
-    std::ifstream in(std::filesystem::path(pemPath), std::ios::binary);
-    const std::string pem{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    DWORD size = 0;
-    if (pem.empty() || !CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()),
-                                             CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr)) {
-        return false;
-    }
-    std::vector<BYTE> der(size);
-    if (!CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
-                              der.data(), &size, nullptr, nullptr)) {
-        return false;
-    }
-    return CertAddEncodedCertificateToSystemStoreW(L"ROOT", der.data(), size) != FALSE;
-}
-
 void sendKeys(const std::vector<INPUT>& inputs) {
     std::vector<INPUT> copy = inputs;
     SendInput(static_cast<UINT>(copy.size()), copy.data(), sizeof(INPUT));
@@ -418,6 +401,99 @@ std::string pumpUntil(const std::function<std::string()>& probe, DWORD timeoutMs
     return found;
 }
 
+
+// Colours of the theme as the product draws them: the top bar, the surface of menus and drop-down
+// lists, and that of dialogs. Under the software renderer, which draws no shader effect, only plain
+// items can draw the two surfaces.
+constexpr uint32_t kNavBar = 0x0f172a;
+constexpr uint32_t kSelectedPage = 0x312e81;
+constexpr uint32_t kIconButton = 0x334155;
+constexpr uint32_t kMenuSurface = 0xeeedf4;
+constexpr uint32_t kDialogSurface = 0xe9e7ef;
+
+uint32_t pixelAt(const Pixels& pixels, int x, int y) {
+    if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) {
+        return 0;
+    }
+    return pixels.rgb[static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + static_cast<size_t>(x)];
+}
+
+// Where pixels of one colour lie: their count and bounding box.
+struct Patch {
+    size_t count = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    [[nodiscard]] int width() const { return right - left + 1; }
+    [[nodiscard]] int height() const { return bottom - top + 1; }
+};
+
+Patch patchOf(const Pixels& pixels, uint32_t colour, RECT area) {
+    Patch patch;
+    for (int y = std::max<int>(0, area.top); y < std::min<int>(pixels.height, area.bottom); ++y) {
+        for (int x = std::max<int>(0, area.left); x < std::min<int>(pixels.width, area.right); ++x) {
+            if (pixelAt(pixels, x, y) == colour) {
+                ++patch.count;
+                patch.left = std::min(patch.left, x);
+                patch.right = std::max(patch.right, x);
+                patch.top = std::min(patch.top, y);
+                patch.bottom = std::max(patch.bottom, y);
+            }
+        }
+    }
+    return patch;
+}
+
+RECT whole(const Pixels& pixels) {
+    return {0, 0, pixels.width, pixels.height};
+}
+
+// Rows of the top bar's colour from the top, in column x.
+int barHeight(const Pixels& pixels, int x) {
+    int y = 0;
+    while (y < pixels.height && pixelAt(pixels, x, y) == kNavBar) {
+        ++y;
+    }
+    return y;
+}
+
+// A popup's surface, drawn: a solid patch of its colour, most of its box, whose centre column at the
+// popup's top padding is that colour too.
+std::string surfaceDrawn(const Pixels& pixels, uint32_t colour, int minWidth, int minHeight) {
+    const Patch patch = patchOf(pixels, colour, whole(pixels));
+    if (patch.count == 0) {
+        return "none of its colour";
+    }
+    const double filled =
+        static_cast<double>(patch.count) / (static_cast<double>(patch.width()) * patch.height());
+    const int cx = (patch.left + patch.right) / 2;
+    if (patch.width() < minWidth || patch.height() < minHeight || filled < 0.5 ||
+        pixelAt(pixels, cx, patch.top + 3) != colour) {
+        return "a patch of " + std::to_string(patch.width()) + " x " + std::to_string(patch.height()) +
+               ", filled " + std::to_string(filled);
+    }
+    return "drawn";
+}
+
+std::wstring besideShot(const std::wstring& shot, const wchar_t* suffix) {
+    const size_t dot = shot.rfind(L'.');
+    return (dot == std::wstring::npos ? shot : shot.substr(0, dot)) + suffix;
+}
+
+void pressEscape() {
+    INPUT key{};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_ESCAPE;
+    pressAndRelease(key, KEYEVENTF_KEYUP);
+}
+
+void setTextSize(int percent) {
+    const wchar_t* accessibility = L"Software\\Microsoft\\Accessibility";
+    if (percent < 0) {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, accessibility, L"TextScaleFactor");
+        return;
+    }
+    const DWORD value = static_cast<DWORD>(percent);
+    RegSetKeyValueW(HKEY_CURRENT_USER, accessibility, L"TextScaleFactor", REG_DWORD, &value, sizeof value);
+}
 }  // namespace
 
 // A sign-in through the product over TLS, certificate checks on, against the fake server run beside it
@@ -472,8 +548,85 @@ TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
         60000);
     EXPECT_EQ(changed, "changed") << hostLog(log);
     const std::wstring shot = wideEnvironment(L"PELVORAN_REAL_SIGNED_IN_SCREENSHOT");
+    // The workspace's top bar, 56 high at the normal text size; its strip is empty at 60 % of the width.
+    const int stripX = pixels.width * 6 / 10;
+    const std::string bar = pumpUntil(
+        [&] {
+            pixels = capture(window);
+            return barHeight(pixels, stripX) >= 50 ? std::string("bar") : std::string();
+        },
+        60000);
     if (!shot.empty()) {
         savePng(pixels, shot);
     }
+    ASSERT_EQ(bar, "bar") << hostLog(log);
+    EXPECT_EQ(barHeight(pixels, stripX), 56);
+    // The account button's names, right of its icon.
+    const RECT names{pixels.width - 170, 8, pixels.width - 60, 48};
+    const auto namesShown = [&](const Pixels& p) {
+        return patchOf(p, kNavBar, names).count < static_cast<size_t>((names.right - names.left) * (names.bottom - names.top));
+    };
+    EXPECT_TRUE(namesShown(pixels));
+
+    // The account menu: its surface under the software renderer.
+    EXPECT_EQ(patchOf(pixels, kMenuSurface, whole(pixels)).count, 0u);
+    click(window, pixels.width - 40, 28);
+    std::string menu = pumpUntil(
+        [&] {
+            pixels = capture(window);
+            const std::string drawn = surfaceDrawn(pixels, kMenuSurface, 200, 100);
+            return drawn == "drawn" ? drawn : std::string();
+        },
+        20000);
+    if (!shot.empty()) {
+        savePng(pixels, besideShot(shot, L"-menu.png"));
+    }
+    EXPECT_EQ(menu, "drawn") << surfaceDrawn(pixels, kMenuSurface, 200, 100);
+    pressEscape();
+
+    // A dialog: the catalogue's column dialog, from the button left of the header's refresh button.
+    pumpUntil([&] { pixels = capture(window); return patchOf(pixels, kMenuSurface, whole(pixels)).count == 0 ? std::string("closed") : std::string(); }, 10000);
+    const Patch home = patchOf(pixels, kSelectedPage, {0, 0, pixels.width / 2, 56});
+    ASSERT_GT(home.count, 0u);
+    click(window, home.right + 34, 28);  // the next page button: at least 64 wide
+    Patch refresh;
+    const std::string catalogue = pumpUntil(
+        [&] {
+            pixels = capture(window);
+            refresh = patchOf(pixels, kIconButton, {pixels.width - 60, 56, pixels.width, 220});
+            return refresh.count > 20 ? std::string("shown") : std::string();
+        },
+        30000);
+    ASSERT_EQ(catalogue, "shown") << hostLog(log);
+    // The refresh button is 32 wide around its 18-pixel icon, 6 from the button before it.
+    click(window, refresh.left - 7 - 6 - 30, (refresh.top + refresh.bottom) / 2);
+    const std::string dialog = pumpUntil(
+        [&] {
+            pixels = capture(window);
+            return surfaceDrawn(pixels, kDialogSurface, 300, 200) == "drawn" ? std::string("drawn") : std::string();
+        },
+        20000);
+    if (!shot.empty()) {
+        savePng(pixels, besideShot(shot, L"-dialog.png"));
+    }
+    EXPECT_EQ(dialog, "drawn") << surfaceDrawn(pixels, kDialogSurface, 300, 200);
+    pressEscape();
+
+    // The user's text size at 150 %: Windows announces it as a settings change; the bar grows to
+    // 11 x 1.5 x 1.2 + 42 = 61.8 and the account button shows its icon alone.
+    setTextSize(150);
+    SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"WindowMetrics"));
+    const std::string scaled = pumpUntil(
+        [&] {
+            pixels = capture(window);
+            return barHeight(pixels, stripX) > 56 && !namesShown(pixels) ? std::string("scaled") : std::string();
+        },
+        30000);
+    setTextSize(-1);
+    if (!shot.empty()) {
+        savePng(pixels, besideShot(shot, L"-text-150.png"));
+    }
+    EXPECT_EQ(scaled, "scaled") << "bar " << barHeight(pixels, stripX);
+    EXPECT_GE(barHeight(pixels, stripX), 61);
     EXPECT_EQ(closeHost(*host), 0u) << hostLog(log);
 }
