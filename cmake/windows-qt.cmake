@@ -1,29 +1,16 @@
 # The windows preset's toolchain: Qt for Windows built with MinGW-w64 (GCC; the code's checked
 # arithmetic needs GCC or Clang). PELVORAN_WINDOWS_QT, a cache or environment variable, names the Qt
-# prefix. Without it, scripts/windows-qt finds one: the archive PELVORAN_WINDOWS_QT_ARCHIVE names (or
-# shared/windows-qt/ beside the checkout holds), which it unpacks into build/windows-qt, or what it
-# unpacked there before. With none of them the configuration stops, saying so in one line.
+# prefix; the project finds one before its languages are set up when none is given
+# (cmake/windowsqtprefix.cmake).
 # - On Linux the build cross-compiles: Qt's own toolchain file in the prefix loads the mingw-w64 one
 #   beside it (x86_64-w64-mingw32, POSIX threads), and Debian's Qt serves as the host tools.
 # - On Windows with a MinGW-based Qt (its MinGW's bin on PATH) the prefix is all it takes.
 if(NOT PELVORAN_WINDOWS_QT AND DEFINED ENV{PELVORAN_WINDOWS_QT})
   set(PELVORAN_WINDOWS_QT "$ENV{PELVORAN_WINDOWS_QT}")
 endif()
-get_filename_component(_pelvoran_source "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-if(NOT PELVORAN_WINDOWS_QT AND NOT CMAKE_HOST_WIN32)
-  execute_process(COMMAND "${_pelvoran_source}/scripts/windows-qt" OUTPUT_VARIABLE _pelvoran_qt
-    ERROR_VARIABLE _pelvoran_qt_error RESULT_VARIABLE _pelvoran_qt_result OUTPUT_STRIP_TRAILING_WHITESPACE
-    ERROR_STRIP_TRAILING_WHITESPACE)
-  if(NOT _pelvoran_qt_result EQUAL 0)
-    message(FATAL_ERROR "${_pelvoran_qt_error}")
-  endif()
-  set(PELVORAN_WINDOWS_QT "${_pelvoran_qt}")
-endif()
 if(NOT EXISTS "${PELVORAN_WINDOWS_QT}/lib/cmake/Qt6")
-  message(FATAL_ERROR "no Qt for Windows at \"${PELVORAN_WINDOWS_QT}\": set PELVORAN_WINDOWS_QT to a MinGW-w64 "
-    "Qt prefix or PELVORAN_WINDOWS_QT_ARCHIVE to windows-qt-*-mingw-w64.tar.xz")
+  message(FATAL_ERROR "no Qt for Windows at \"${PELVORAN_WINDOWS_QT}\"")
 endif()
-set(PELVORAN_WINDOWS_QT "${PELVORAN_WINDOWS_QT}" CACHE PATH "Qt for Windows (MinGW-w64)" FORCE)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PELVORAN_WINDOWS_QT)
 list(APPEND CMAKE_PREFIX_PATH "${PELVORAN_WINDOWS_QT}")
 set(OPENSSL_ROOT_DIR "${PELVORAN_WINDOWS_QT}" CACHE PATH "OpenSSL for Windows")
