@@ -92,9 +92,10 @@ double shownTextScale() {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (QQmlEngine* engine = qmlEngine(window)) {
             QQmlComponent component(engine);
-            component.setData("import QtQml\nimport Pelvoran.Core\n"
-                              "QtObject { readonly property real scale: Theme.textScale }",
-                              QUrl());
+            component.setData(
+                "import QtQml\nimport Pelvoran.Core\n"
+                "QtObject { readonly property real scale: Theme.textScale }",
+                QUrl());
             const std::unique_ptr<QObject> probe(component.create());
             return probe ? probe->property("scale").toDouble() : -1;
         }

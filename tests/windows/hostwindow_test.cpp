@@ -168,8 +168,9 @@ TEST_F(HostWindowTest, TheEngineGetsTheUsersTextSizeAtStartAndWhenItChanges) {
         int percent;  // -1: not set
         const char* given;
     };
-    for (const Case& c : {Case{150, "text-scale 1.50"}, Case{-1, "text-scale 1.00"}, Case{100, "text-scale 1.00"},
-                          Case{225, "text-scale 2.25"}, Case{80, "text-scale 1.00"}, Case{400, "text-scale 2.25"}}) {
+    for (const Case& c :
+         {Case{150, "text-scale 1.50"}, Case{-1, "text-scale 1.00"}, Case{100, "text-scale 1.00"},
+          Case{225, "text-scale 2.25"}, Case{80, "text-scale 1.00"}, Case{400, "text-scale 2.25"}}) {
         setTextSize(c.percent);
         testengine_clear_log();
         HostWindow window(testProject());

@@ -401,7 +401,6 @@ std::string pumpUntil(const std::function<std::string()>& probe, DWORD timeoutMs
     return found;
 }
 
-
 // Colours of the theme as the product draws them: the top bar, the surface of menus and drop-down
 // lists, and that of dialogs. Under the software renderer, which draws no shader effect, only plain
 // items can draw the two surfaces.
@@ -564,7 +563,8 @@ TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
     // The account button's names, right of its icon.
     const RECT names{pixels.width - 170, 8, pixels.width - 60, 48};
     const auto namesShown = [&](const Pixels& p) {
-        return patchOf(p, kNavBar, names).count < static_cast<size_t>((names.right - names.left) * (names.bottom - names.top));
+        return patchOf(p, kNavBar, names).count <
+               static_cast<size_t>((names.right - names.left) * (names.bottom - names.top));
     };
     EXPECT_TRUE(namesShown(pixels));
 
@@ -585,7 +585,13 @@ TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
     pressEscape();
 
     // A dialog: the catalogue's column dialog, from the button left of the header's refresh button.
-    pumpUntil([&] { pixels = capture(window); return patchOf(pixels, kMenuSurface, whole(pixels)).count == 0 ? std::string("closed") : std::string(); }, 10000);
+    pumpUntil(
+        [&] {
+            pixels = capture(window);
+            return patchOf(pixels, kMenuSurface, whole(pixels)).count == 0 ? std::string("closed")
+                                                                           : std::string();
+        },
+        10000);
     const Patch home = patchOf(pixels, kSelectedPage, {0, 0, pixels.width / 2, 56});
     ASSERT_GT(home.count, 0u);
     click(window, home.right + 34, 28);  // the next page button: at least 64 wide
@@ -603,7 +609,8 @@ TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
     const std::string dialog = pumpUntil(
         [&] {
             pixels = capture(window);
-            return surfaceDrawn(pixels, kDialogSurface, 300, 200) == "drawn" ? std::string("drawn") : std::string();
+            return surfaceDrawn(pixels, kDialogSurface, 300, 200) == "drawn" ? std::string("drawn")
+                                                                             : std::string();
         },
         20000);
     if (!shot.empty()) {
@@ -619,7 +626,8 @@ TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
     const std::string scaled = pumpUntil(
         [&] {
             pixels = capture(window);
-            return barHeight(pixels, stripX) > 56 && !namesShown(pixels) ? std::string("scaled") : std::string();
+            return barHeight(pixels, stripX) > 56 && !namesShown(pixels) ? std::string("scaled")
+                                                                         : std::string();
         },
         30000);
     setTextSize(-1);

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material.impl
 
@@ -5,7 +6,7 @@ import QtQuick.Controls.Material.impl
 // shader effects draw it (the software one draws none): the surface itself is a plain item, so
 // without it only the shadow is gone, and the surface adds a border in its place.
 Rectangle {
-    id: shadow
+    id: elevationShadow
 
     property int elevation
     readonly property bool drawn: elevation > 0 && visible && GraphicsInfo.api !== GraphicsInfo.Software
@@ -15,6 +16,6 @@ Rectangle {
     color: "transparent"
     layer.enabled: drawn
     layer.effect: ElevationEffect {
-        elevation: shadow.elevation
+        elevation: elevationShadow.elevation
     }
 }
