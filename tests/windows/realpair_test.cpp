@@ -409,6 +409,7 @@ constexpr uint32_t kSelectedPage = 0x312e81;
 constexpr uint32_t kIconButton = 0x334155;
 constexpr uint32_t kMenuSurface = 0xeeedf4;
 constexpr uint32_t kDialogSurface = 0xe9e7ef;
+constexpr uint32_t kFieldOutline = 0x787583;
 
 uint32_t pixelAt(const Pixels& pixels, int x, int y) {
     if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) {
@@ -445,6 +446,31 @@ RECT whole(const Pixels& pixels) {
     return {0, 0, pixels.width, pixels.height};
 }
 
+// The longest run of one colour along a row of area: its row and its ends.
+struct ColourRun {
+    int y = -1, left = 0, right = -1;
+    [[nodiscard]] int length() const { return right - left + 1; }
+};
+
+ColourRun longestRun(const Pixels& pixels, uint32_t colour, RECT area) {
+    ColourRun best;
+    for (int y = std::max<int>(0, area.top); y < std::min<int>(pixels.height, area.bottom); ++y) {
+        int start = -1;
+        for (int x = std::max<int>(0, area.left); x <= std::min<int>(pixels.width, area.right); ++x) {
+            const bool on = x < std::min<int>(pixels.width, area.right) && pixelAt(pixels, x, y) == colour;
+            if (on && start < 0) {
+                start = x;
+            } else if (!on && start >= 0) {
+                if (x - start > best.length()) {
+                    best = {y, start, x - 1};
+                }
+                start = -1;
+            }
+        }
+    }
+    return best;
+}
+
 // Rows of the top bar's colour from the top, in column x.
 int barHeight(const Pixels& pixels, int x) {
     int y = 0;
@@ -454,7 +480,7 @@ int barHeight(const Pixels& pixels, int x) {
     return y;
 }
 
-// A popup's surface, drawn: a solid patch of its colour, most of its box, whose centre column at the
+// A popup's surface, drawn: a patch of its colour (its content covers the rest), whose centre column at the
 // popup's top padding is that colour too.
 std::string surfaceDrawn(const Pixels& pixels, uint32_t colour, int minWidth, int minHeight) {
     const Patch patch = patchOf(pixels, colour, whole(pixels));
@@ -464,7 +490,7 @@ std::string surfaceDrawn(const Pixels& pixels, uint32_t colour, int minWidth, in
     const double filled =
         static_cast<double>(patch.count) / (static_cast<double>(patch.width()) * patch.height());
     const int cx = (patch.left + patch.right) / 2;
-    if (patch.width() < minWidth || patch.height() < minHeight || filled < 0.5 ||
+    if (patch.width() < minWidth || patch.height() < minHeight || filled < 0.05 ||
         pixelAt(pixels, cx, patch.top + 3) != colour) {
         return "a patch of " + std::to_string(patch.width()) + " x " + std::to_string(patch.height()) +
                ", filled " + std::to_string(filled);
@@ -617,6 +643,42 @@ TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
         savePng(pixels, besideShot(shot, L"-dialog.png"));
     }
     EXPECT_EQ(dialog, "drawn") << surfaceDrawn(pixels, kDialogSurface, 300, 200);
+    pressEscape();
+
+    // A drop-down list: the status filter of the daily files, the next page; its closed field is the
+    // page's one outlined field, 220 wide.
+    pumpUntil(
+        [&] {
+            pixels = capture(window);
+            return patchOf(pixels, kDialogSurface, whole(pixels)).count == 0 ? std::string("closed")
+                                                                             : std::string();
+        },
+        10000);
+    const Patch catalogueButton = patchOf(pixels, kSelectedPage, {0, 0, pixels.width / 2, 56});
+    ASSERT_GT(catalogueButton.count, 0u);
+    click(window, catalogueButton.right + 34, 28);
+    ColourRun field;
+    const std::string files = pumpUntil(
+        [&] {
+            pixels = capture(window);
+            field = longestRun(pixels, kFieldOutline, {0, 56, pixels.width, pixels.height / 2});
+            return field.length() >= 180 ? std::string("shown") : std::string();
+        },
+        30000);
+    ASSERT_EQ(files, "shown") << hostLog(log);
+    EXPECT_EQ(patchOf(pixels, kMenuSurface, whole(pixels)).count, 0u);
+    click(window, (field.left + field.right) / 2, field.y + 18);
+    const std::string list = pumpUntil(
+        [&] {
+            pixels = capture(window);
+            return surfaceDrawn(pixels, kMenuSurface, 180, 80) == "drawn" ? std::string("drawn")
+                                                                          : std::string();
+        },
+        20000);
+    if (!shot.empty()) {
+        savePng(pixels, besideShot(shot, L"-drop-down.png"));
+    }
+    EXPECT_EQ(list, "drawn") << surfaceDrawn(pixels, kMenuSurface, 180, 80);
     pressEscape();
 
     // The user's text size at 150 %: Windows announces it as a settings change; the bar grows to

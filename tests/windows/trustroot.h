@@ -1,7 +1,6 @@
 #pragma once
 // Adds an authority (a PEM file) to the machine's trusted roots of this wine prefix, as an
 // administrator adds a shop's own one: the product itself trusts only what Windows trusts.
-#include <wincrypt.h>
 #include <windows.h>
 
 #include <filesystem>
