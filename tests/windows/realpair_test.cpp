@@ -262,6 +262,9 @@ HWND waitForSignIn(Host& host, Pixels& last, DWORD timeoutMs) {
 }
 
 DWORD closeHost(Host& host) {
+    if (!host.process.hProcess) {
+        return 0xffffffff;
+    }
     if (host.window) {
         PostMessageW(host.window, WM_CLOSE, 0, 0);
     }
@@ -273,8 +276,15 @@ DWORD closeHost(Host& host) {
     GetExitCodeProcess(host.process.hProcess, &code);
     CloseHandle(host.process.hThread);
     CloseHandle(host.process.hProcess);
+    host.process = {};
     return code;
 }
+
+// Closes a host that a failed assertion left running.
+struct HostCloser {
+    Host& host;
+    ~HostCloser() { closeHost(host); }
+};
 
 std::string childState(HWND window) {
     HWND view = GetWindow(window, GW_CHILD);
@@ -480,8 +490,8 @@ int barHeight(const Pixels& pixels, int x) {
     return y;
 }
 
-// A popup's surface, drawn: a patch of its colour (its content covers the rest), whose centre column at the
-// popup's top padding is that colour too.
+// A popup's surface, drawn: a patch of its colour of at least the popup's size, at least a fifth of its
+// box (its content covers the rest). Not drawn, the page shows through and the colour is nowhere.
 std::string surfaceDrawn(const Pixels& pixels, uint32_t colour, int minWidth, int minHeight) {
     const Patch patch = patchOf(pixels, colour, whole(pixels));
     if (patch.count == 0) {
@@ -489,9 +499,7 @@ std::string surfaceDrawn(const Pixels& pixels, uint32_t colour, int minWidth, in
     }
     const double filled =
         static_cast<double>(patch.count) / (static_cast<double>(patch.width()) * patch.height());
-    const int cx = (patch.left + patch.right) / 2;
-    if (patch.width() < minWidth || patch.height() < minHeight || filled < 0.05 ||
-        pixelAt(pixels, cx, patch.top + 3) != colour) {
+    if (patch.width() < minWidth || patch.height() < minHeight || filled < 0.2) {
         return "a patch of " + std::to_string(patch.width()) + " x " + std::to_string(patch.height()) +
                ", filled " + std::to_string(filled);
     }
@@ -542,6 +550,7 @@ TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
 
     std::optional<Host> host = startHost(folder, log);
     ASSERT_TRUE(host) << "norvik_shop.exe did not start";
+    const HostCloser closer{*host};
     Pixels pixels;
     HWND window = waitForSignIn(*host, pixels, 180000);
     ASSERT_TRUE(window && looksSignedOut(lookOf(pixels))) << hostLog(log);
@@ -573,8 +582,9 @@ TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
         60000);
     EXPECT_EQ(changed, "changed") << hostLog(log);
     const std::wstring shot = wideEnvironment(L"PELVORAN_REAL_SIGNED_IN_SCREENSHOT");
-    // The workspace's top bar, 56 high at the normal text size; its strip is empty at 60 % of the width.
-    const int stripX = pixels.width * 6 / 10;
+    // The workspace's top bar, 56 high at the normal text size; its strip is empty at 80 % of the width,
+    // left of the account button, at either text size.
+    const int stripX = pixels.width * 8 / 10;
     const std::string bar = pumpUntil(
         [&] {
             pixels = capture(window);
@@ -614,8 +624,10 @@ TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
     pumpUntil(
         [&] {
             pixels = capture(window);
-            return patchOf(pixels, kMenuSurface, whole(pixels)).count == 0 ? std::string("closed")
-                                                                           : std::string();
+            return patchOf(pixels, kMenuSurface, whole(pixels)).count == 0 &&
+                           patchOf(pixels, kSelectedPage, {0, 0, pixels.width / 2, 56}).count > 0
+                       ? std::string("closed")
+                       : std::string();
         },
         10000);
     const Patch home = patchOf(pixels, kSelectedPage, {0, 0, pixels.width / 2, 56});
@@ -650,8 +662,11 @@ TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
     pumpUntil(
         [&] {
             pixels = capture(window);
-            return patchOf(pixels, kDialogSurface, whole(pixels)).count == 0 ? std::string("closed")
-                                                                             : std::string();
+            // Gone with the dimming over the bar.
+            return patchOf(pixels, kDialogSurface, whole(pixels)).count == 0 &&
+                           patchOf(pixels, kSelectedPage, {0, 0, pixels.width / 2, 56}).count > 0
+                       ? std::string("closed")
+                       : std::string();
         },
         10000);
     const Patch catalogueButton = patchOf(pixels, kSelectedPage, {0, 0, pixels.width / 2, 56});
@@ -661,8 +676,12 @@ TEST(RealPairTest, SignsInOverTlsAgainstTheServer) {
     const std::string files = pumpUntil(
         [&] {
             pixels = capture(window);
+            // Once the next page button is the selected one (the catalogue's search field is outlined too).
+            if (patchOf(pixels, kSelectedPage, {0, 0, pixels.width / 2, 56}).left <= catalogueButton.right) {
+                return std::string();
+            }
             field = longestRun(pixels, kFieldOutline, {0, 56, pixels.width, pixels.height / 2});
-            return field.length() >= 180 ? std::string("shown") : std::string();
+            return field.length() >= 180 && field.length() <= 260 ? std::string("shown") : std::string();
         },
         30000);
     ASSERT_EQ(files, "shown") << hostLog(log);
