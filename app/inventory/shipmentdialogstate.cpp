@@ -254,7 +254,7 @@ QCoro::Task<void> ShipmentDialogState::submitShipment() {
     m_error.clear();
     Q_EMIT changed();
     const QString method = QStringLiteral("POST");
-    auto sending = sendJournalledWrite(this, m_session, method, request.path, request.body);
+    auto sending = sendJournalledWrite(this, m_session, method, request.path, request.body, summary());
     const Outcome<Json> outcome = co_await std::move(sending);
     if (!self) {
         co_return;

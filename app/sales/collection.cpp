@@ -253,23 +253,19 @@ QCoro::Task<void> CollectionModel::submitCollection() {
     const QString method = QStringLiteral("POST");
     const Json body = *m_cachedRequest;
     const ApiPath path{"customer-files", jsonText(memberOf(m_file, "id")), "payments"};
-    auto task = sendJournalledWrite(this, m_session, method, path, body);
+    const QString label = textOrNone(m_file, "customerName").value_or(QString());
+    auto task = sendJournalledWrite(this, m_session, method, path, body, label);
     const Outcome<Json> outcome = co_await std::move(task);
     if (!self) {
         co_return;
     }
-    if (outcome.ok() || outcome.failure().applied()) {
+    if (afterSave(outcome, m_cachedRequest, body) == AfterSave::Close) {
         // Stays busy while the dialog closes.
         Q_EMIT closeRequested();
         co_return;
     }
-    const Failure& failure = outcome.failure();
-    // Refused, or never sent (an older payment settled first): nothing stands under this body.
-    if (failure.refused() || failure.blockedBy) {
-        m_cachedRequest.reset();
-    }
     m_error = outcome.errorText();
-    if (failure.refused() || failure.olderSettled) {
+    if (reloadsAfter(outcome.failure())) {
         // The file as the server now holds it: what is still owed after that answer.
         auto reloading = reloadFile();
         co_await std::move(reloading);
@@ -289,8 +285,8 @@ QCoro::Task<void> CollectionModel::reloadFile() {
     if (!self || m_closed || !loaded.ok()) {
         co_return;
     }
+    // The remainder and its check follow the server; the amount stays as the clerk typed it.
     setCustomerFile(std::move(loaded.value()));
-    m_input.amountText = m_remaining ? formatKurus(std::max<qint64>(*m_remaining, 0)) : QString();
 }
 
 void CollectionModel::defineDestinations() {

@@ -192,8 +192,8 @@ QCoro::Task<void> CustomerFileDialogModel::runSaleAction(QString action) {
         throw StateError(kSessionClosedText);
     }
     const SaleActionRequest request = saleActionRequest(file, action, usable, ApiClient::newOperationId());
-    auto posting =
-        sendJournalledWrite(context(), m_session, QStringLiteral("POST"), request.path, request.body);
+    auto posting = sendJournalledWrite(context(), m_session, QStringLiteral("POST"), request.path,
+                                       request.body, m_file.customerName);
     const Outcome<Json> posted = co_await std::move(posting);
     if (self) {
         throwIfFailed(posted);
@@ -225,7 +225,8 @@ QCoro::Task<void> CustomerFileDialogModel::uploadFileAsset(QString kind, std::op
     }
     const Json body = assetUploadRequest(ApiClient::newOperationId(), kind, receiptId, masked, *payload);
     const ApiPath path{"customer-files", m_customerFileId, "assets"};
-    auto posting = sendJournalledWrite(context(), session, QStringLiteral("POST"), path, body);
+    auto posting =
+        sendJournalledWrite(context(), session, QStringLiteral("POST"), path, body, m_file.customerName);
     const Outcome<Json> posted = co_await std::move(posting);
     if (self) {
         throwIfFailed(posted);

@@ -248,23 +248,21 @@ QCoro::Task<void> CustomerFileInfoForm::saveNow() {
     m_error.clear();
     Q_EMIT changed();
     const ApiPath path{"customer-files", textOrEmpty(m_file, "id")};
-    auto patching = sendJournalledWrite(this, m_session, QStringLiteral("PATCH"), path, *m_cached);
+    const Json body = *m_cached;
+    auto patching = sendJournalledWrite(this, m_session, QStringLiteral("PATCH"), path, body,
+                                        textOrEmpty(m_file, "customerName"));
     Outcome<Json> outcome = co_await std::move(patching);
     if (!self) {
         co_return;
     }
     m_busy = false;
-    if (outcome.ok() || outcome.failure().applied()) {
+    if (afterSave(outcome, m_cached, body) == AfterSave::Close) {
         m_cached.reset();
         m_saved = true;
         m_answer = outcome.ok() ? outcome.value() : Json(nullptr);
         Q_EMIT changed();
         Q_EMIT closeRequested();
         co_return;
-    }
-    // Refused, or never sent (an older change settled first): nothing stands under this body.
-    if (outcome.failure().refused() || outcome.failure().blockedBy) {
-        m_cached.reset();
     }
     m_error = outcome.errorText();
     Q_EMIT changed();

@@ -353,7 +353,7 @@ void DailyFilesPageState::openNewFile(bool withPhoto) {
     if (m_busy || !canCreateFiles()) {
         return;
     }
-    if (const auto older = blockingWrite(*m_session, QStringLiteral("POST"), {"sales"})) {
+    if (const auto older = unresolvedFileOpening(*m_session)) {
         settleOlderFile(*older);
         return;
     }

@@ -77,21 +77,18 @@ QCoro::Task<void> InvoiceDocumentsForm::saveNow() {
     Q_EMIT changed();
     const ApiPath path{"customer-files", m_customerFileId, "receipts",
                        textOrNone(m_receipt, "id").value_or(QString()), "documents"};
-    auto posting = sendJournalledWrite(this, m_session, QStringLiteral("POST"), path, *m_cached);
+    const Json body = *m_cached;
+    auto posting = sendJournalledWrite(this, m_session, QStringLiteral("POST"), path, body);
     const Outcome<Json> outcome = co_await std::move(posting);
     if (!self) {
         co_return;
     }
     m_busy = false;
-    if (outcome.ok() || outcome.failure().applied()) {
+    if (afterSave(outcome, m_cached, body) == AfterSave::Close) {
         m_cached.reset();
         Q_EMIT changed();
         Q_EMIT closeRequested();
         co_return;
-    }
-    // Refused, or never sent (an older save settled first): nothing stands under this body.
-    if (outcome.failure().refused() || outcome.failure().blockedBy) {
-        m_cached.reset();
     }
     m_error = outcome.errorText();
     Q_EMIT changed();

@@ -241,7 +241,7 @@ QCoro::Task<void> PartyMovement::saveLedgerMovement() {
     Q_EMIT changed();
     const QString method = QStringLiteral("POST");
     const ApiPath path{"ledger"};
-    auto task = sendJournalledWrite(this, m_session, method, path, body);
+    auto task = sendJournalledWrite(this, m_session, method, path, body, m_party.name);
     const Outcome<Json> outcome = co_await std::move(task);
     if (!self) {
         co_return;

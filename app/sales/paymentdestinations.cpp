@@ -214,14 +214,10 @@ QCoro::Task<void> PaymentDestinationForm::savePaymentDestination() {
     if (!self) {
         co_return;
     }
-    if (outcome.ok() || outcome.failure().applied()) {
+    if (afterSave(outcome, m_cachedRequest, body) == AfterSave::Close) {
         // Stays locked while the form closes.
         Q_EMIT closeRequested();
         co_return;
-    }
-    // Refused, or never sent (an older save settled first): nothing stands under this body.
-    if (outcome.failure().refused() || outcome.failure().blockedBy) {
-        m_cachedRequest.reset();
     }
     m_saving = false;
     setError(outcome.errorText());

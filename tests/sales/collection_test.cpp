@@ -1,7 +1,11 @@
 // The collection dialog: the payment body and its checks, the destinations it offers, the kept body
-// after an unknown outcome and a new identifier after a refusal; a payment taken end to end.
+// after an unknown outcome and a new identifier after a refusal; a payment taken end to end; the amount
+// typed kept through a refusal and an older payment settled, and the choice when one of the file is
+// unresolved.
 #include <gtest/gtest.h>
 #include <QSignalSpy>
+
+#include <mutex>
 
 #include "sales/collection.h"
 #include "support/signedinview.h"
@@ -383,4 +387,190 @@ TEST(CollectionDialogTest, DefiningADestinationLoadsTheChoiceAgain) {
     v.view.key(Qt::Key_Escape);
     const QVariantMap closed = awaitTask(std::move(shown));
     EXPECT_FALSE(closed.value(QStringLiteral("result")).toBool());
+}
+
+namespace {
+
+// The file as the server holds it, changed by what it applies; read from the server's thread.
+struct ServedFile {
+    std::mutex lock;
+    Json file = kFile;
+    void paid(qint64 kurus) {
+        std::lock_guard<std::mutex> guard(lock);
+        file["sale"]["paidKurus"] = file["sale"]["paidKurus"].get<qint64>() + kurus;
+    }
+    Json now() {
+        std::lock_guard<std::mutex> guard(lock);
+        return file;
+    }
+};
+
+void serveFile(CollectionView& v, ServedFile& served) {
+    v.server.on("GET", "customer-files/f-1",
+                [&served](const RecordedRequest&) { return FakeResponse::json(served.now()); });
+}
+
+// Answers the open question whose text holds part: "Onayla" when yes, else "Vazgeç".
+::testing::AssertionResult answerQuestion(CollectionView& v, const QString& part, bool yes) {
+    const bool asked = v.view.waitFor([&] {
+        QObject* d = v.view.find(QStringLiteral("confirm-dialog"), true);
+        return d && d->property("opened").toBool() &&
+               v.view.text(QStringLiteral("confirm-message")).contains(part);
+    });
+    if (!asked) {
+        return ::testing::AssertionFailure() << "no question with " << part.toStdString() << "; shown: "
+                                             << v.view.text(QStringLiteral("confirm-message")).toStdString();
+    }
+    v.view.click(yes ? QStringLiteral("confirm-yes") : QStringLiteral("confirm-no"));
+    v.view.waitFor([&] {
+        QObject* d = v.view.find(QStringLiteral("confirm-dialog"), true);
+        return !d || !d->property("opened").toBool();
+    });
+    return ::testing::AssertionSuccess();
+}
+
+const QString kOlderPayment = QStringLiteral("Ayşe Yılmaz · 100,00 ₺ tahsilat");
+
+}  // namespace
+
+TEST(CollectionDialogTest, TheTypedAmountSurvivesARefusalAndASettleAndIsWhatTheNextSaveSends) {
+    CollectionView v;
+    ServedFile served;
+    serveFile(v, served);
+    // The first save is refused: meanwhile another payment of 200,00 was taken on the file.
+    int posted = 0;
+    v.server.on("POST", "customer-files/f-1/payments", [&served, &posted](const RecordedRequest& request) {
+        if (++posted == 1) {
+            served.paid(20000);
+            return FakeResponse::json({{"message", "Dosyanın kalanı değişti."}}, 409);
+        }
+        served.paid(request.json()["amountKurus"].get<qint64>());
+        return FakeResponse::json(Json::object());
+    });
+    auto shown = v.open();
+    ASSERT_TRUE(v.view.waitForGone(QStringLiteral("collection-loading")));
+    v.view.item(QStringLiteral("collection-amount"))->setProperty("text", QString());
+    v.view.typeInto(QStringLiteral("collection-amount"), QStringLiteral("100"));
+    v.view.click(QStringLiteral("collection-save"));
+    ASSERT_TRUE(v.view.waitFor([&] {
+        return v.view.text(QStringLiteral("collection-headline")) == QStringLiteral("Ayşe Yılmaz · Kalan 1.050,00 ₺");
+    }));
+    EXPECT_EQ(v.view.text(QStringLiteral("collection-error")), QStringLiteral("Dosyanın kalanı değişti."));
+    EXPECT_EQ(v.view.text(QStringLiteral("collection-amount")), QStringLiteral("100,00"));
+    EXPECT_TRUE(v.view.property(QStringLiteral("collection-amount"), "enabled").toBool());
+
+    // An older payment of the file whose answer was lost is settled first: found, so it is booked; the
+    // amount on screen stays and goes only with a further save.
+    const QString olderId = QStringLiteral("11111111-2222-4333-8444-555555555555");
+    const Json older{{"operationId", toStd(olderId)}, {"amountKurus", 10000}, {"method", "CASH"},
+                     {"destinationId", nullptr}, {"note", ""}};
+    v.signedIn.session->labelWrite(olderId, QStringLiteral("Ayşe Yılmaz"));
+    awaitTask(v.signedIn.session->journalAdd(QStringLiteral("customer-files/f-1/payments"), older));
+    v.server.on("GET", "operations/" + toStd(olderId), [&served](const RecordedRequest&) {
+        served.paid(10000);
+        return FakeResponse::json({{"found", true}});
+    });
+    v.view.item(QStringLiteral("collection-amount"))->setProperty("text", QString());
+    v.view.typeInto(QStringLiteral("collection-amount"), QStringLiteral("120"));
+    v.view.click(QStringLiteral("collection-save"));
+    ASSERT_TRUE(answerQuestion(v, kOlderPayment, true));
+    ASSERT_TRUE(v.view.waitFor([&] {
+        return v.view.text(QStringLiteral("collection-headline")) == QStringLiteral("Ayşe Yılmaz · Kalan 950,00 ₺");
+    }));
+    EXPECT_EQ(v.view.text(QStringLiteral("collection-error")),
+              QStringLiteral("Önceki işlem sunucuda kesinleşmiş: ") + kOlderPayment +
+                  QStringLiteral(". Ekrandaki kayıt gönderilmedi; göndermek için yeniden kaydedin."));
+    EXPECT_EQ(v.view.text(QStringLiteral("collection-amount")), QStringLiteral("120,00"));
+    EXPECT_EQ(v.server.count("POST", "customer-files/f-1/payments"), 1u);
+    EXPECT_TRUE(v.signedIn.session->pendingOperations().empty());
+
+    v.view.click(QStringLiteral("collection-save"));
+    const QVariantMap closed = awaitTask(std::move(shown));
+    EXPECT_TRUE(closed.value(QStringLiteral("result")).toBool());
+    const auto posts = v.server.requestsTo("POST", "customer-files/f-1/payments");
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[1].json()["amountKurus"], 12000);
+    EXPECT_NE(posts[1].json()["operationId"], posts[0].json()["operationId"]);
+}
+
+// An unresolved payment of 100,00 whose answer was lost; the clerk types the 120,00 actually received on
+// the same file. Whatever is chosen, the older body never goes in the new one's place.
+TEST(CollectionDialogTest, ACorrectedPaymentOnTheSameFileIsTheClerksChoice) {
+    struct Case {
+        const char* name;
+        bool settleFirst;
+        bool found;
+        std::optional<bool> resendOlder;  // asked when not found
+        std::optional<bool> dropOlder;    // asked when the older one is not sent again
+        size_t olderPosts;
+        size_t newPosts;
+        bool closes;
+        const char* shown;  // the error line's start, or nothing when the dialog closes
+    };
+    const Case cases[] = {
+        {"declined", false, false, {}, {}, 0, 0, false, "Önceki işlemin sonucu hâlâ belirsiz: "},
+        {"found", true, true, {}, {}, 0, 0, false, "Önceki işlem sunucuda kesinleşmiş: "},
+        {"not found, the older one sent again", true, false, true, {}, 1, 0, false,
+         "Önceki işlem aynı kimlik ve verilerle yeniden gönderildi ve kesinleşti: "},
+        {"not found, the older one removed and the new one sent", true, false, false, true, 0, 1, true, nullptr},
+        {"not found, neither", true, false, false, false, 0, 0, false, "Önceki işlemin sonucu hâlâ belirsiz: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectionView v;
+        const QString olderId = QStringLiteral("11111111-2222-4333-8444-555555555555");
+        const Json older{{"operationId", toStd(olderId)}, {"amountKurus", 10000}, {"method", "CASH"},
+                         {"destinationId", nullptr}, {"note", ""}};
+        v.signedIn.session->labelWrite(olderId, QStringLiteral("Ayşe Yılmaz"));
+        awaitTask(v.signedIn.session->journalAdd(QStringLiteral("customer-files/f-1/payments"), older));
+        v.server.on("GET", "operations/" + toStd(olderId), FakeResponse::json({{"found", c.found}}));
+        v.server.on("POST", "customer-files/f-1/payments", FakeResponse::json(Json::object()));
+        auto shown = v.open();
+        ASSERT_TRUE(v.view.waitForGone(QStringLiteral("collection-loading")));
+        v.view.item(QStringLiteral("collection-amount"))->setProperty("text", QString());
+        v.view.typeInto(QStringLiteral("collection-amount"), QStringLiteral("120"));
+        v.view.click(QStringLiteral("collection-save"));
+        // Both are shown: the older one as the clerk knows it, the new one as typed.
+        ASSERT_TRUE(answerQuestion(v, kOlderPayment + QStringLiteral(". Ekrandaki kayıt farklı: Ayşe Yılmaz · 120,00 ₺"),
+                                   c.settleFirst));
+        if (c.resendOlder) {
+            ASSERT_TRUE(answerQuestion(v, QStringLiteral("sunucuda henüz bulunamadı: ") + kOlderPayment, *c.resendOlder));
+        }
+        if (c.dropOlder) {
+            ASSERT_TRUE(answerQuestion(v, QStringLiteral("İşlem günlüğünden kaldırılsın"), *c.dropOlder));
+        }
+        if (c.closes) {
+            const QVariantMap closed = awaitTask(std::move(shown));
+            EXPECT_TRUE(closed.value(QStringLiteral("result")).toBool());
+        } else {
+            ASSERT_TRUE(v.view.waitFor([&] {
+                return v.view.text(QStringLiteral("collection-error")).startsWith(QString::fromUtf8(c.shown));
+            })) << v.view.text(QStringLiteral("collection-error")).toStdString();
+            const QString error = v.view.text(QStringLiteral("collection-error"));
+            EXPECT_TRUE(error.contains(kOlderPayment));
+            EXPECT_TRUE(error.contains(QStringLiteral("Ekrandaki kayıt gönderilmedi")));
+            EXPECT_EQ(v.view.text(QStringLiteral("collection-amount")), QStringLiteral("120,00"));
+            EXPECT_TRUE(v.view.property(QStringLiteral("collection-amount"), "enabled").toBool());
+            EXPECT_EQ(v.view.text(QStringLiteral("collection-save")), QStringLiteral("Ödemeyi kaydet"));
+        }
+        const auto posts = v.server.requestsTo("POST", "customer-files/f-1/payments");
+        size_t olderPosts = 0;
+        size_t newPosts = 0;
+        for (const auto& post : posts) {
+            if (post.json()["operationId"] == toStd(olderId)) {
+                ++olderPosts;
+                EXPECT_EQ(post.json(), older);  // unchanged
+            } else {
+                ++newPosts;
+                EXPECT_EQ(post.json()["amountKurus"], 12000);
+            }
+        }
+        EXPECT_EQ(olderPosts, c.olderPosts);
+        EXPECT_EQ(newPosts, c.newPosts);
+        EXPECT_EQ(v.server.count("GET", "operations/" + toStd(olderId)), c.settleFirst ? 1u : 0u);
+        if (!c.closes) {
+            v.view.click(QStringLiteral("collection-cancel"));
+            awaitTask(std::move(shown));
+        }
+    }
 }

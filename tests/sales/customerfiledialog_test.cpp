@@ -286,11 +286,18 @@ TEST(CustomerFileDialogTest, AnUnansweredCancelIsSettledBeforeANewOne) {
         size_t pendingAfter;
     };
     const Case cases[] = {
-        {"found", FakeResponse::json({{"found", true}}), kOperationFoundText, 0, 0},
+        {"found", FakeResponse::json({{"found", true}}),
+         QStringLiteral("Önceki işlem sunucuda kesinleşmiş: satış iptali. Ekrandaki kayıt bununla aynı olduğu "
+                        "için ikinci kez gönderilmedi."),
+         0, 0},
         {"not found, sent again", FakeResponse::json({{"found", false}}),
-         QStringLiteral("İşlem kesinleştirildi."), 1, 0},
-        {"query failed", FakeResponse::json({{"message", "Sunucu meşgul."}}, 503), kPendingOperationText, 0,
-         1},
+         QStringLiteral("Önceki işlem aynı kimlik ve verilerle yeniden gönderildi ve kesinleşti: satış iptali. "
+                        "Ekrandaki kayıt bununla aynı olduğu için ikinci kez gönderilmedi."),
+         1, 0},
+        {"query failed", FakeResponse::json({{"message", "Sunucu meşgul."}}, 503),
+         QStringLiteral("Önceki işlemin sonucu sorgulanamadı: satış iptali. Sunucu meşgul. Ekrandaki kayıt "
+                        "gönderilmedi; girdiğiniz bilgiler duruyor."),
+         0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +319,8 @@ TEST(CustomerFileDialogTest, AnUnansweredCancelIsSettledBeforeANewOne) {
         f.confirm();
         if (c.posts > 0) {
             const QString question = QStringLiteral(
-                "Bu işlem sunucuda henüz bulunamadı. Aynı kimlik ve verilerle yeniden gönderilsin mi?");
+                "Önceki işlem sunucuda henüz bulunamadı: satış iptali. Aynı kimlik ve verilerle yeniden "
+                "gönderilsin mi? Ekrandaki kayıt bununla aynı; ikinci kez gönderilmez.");
             ASSERT_TRUE(f.view.waitFor([&] {
                 QObject* d = f.view.find(QStringLiteral("confirm-dialog"), true);
                 return d && d->property("opened").toBool() &&

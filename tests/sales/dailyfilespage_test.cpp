@@ -486,9 +486,23 @@ TEST(NewFileTest, AnUncertainFileOrSaleBlocksNewFilesAndAPaymentDoesNot) {
     page.view.click(QStringLiteral("test-picker-cancel"));
     ASSERT_TRUE(page.view.waitFor([&] { return !page.state()->busy(); }));
 
-    for (const char* path : {"sales", "customer-files"}) {
-        awaitTask(
-            session.journalAdd(QString::fromLatin1(path), {{"operationId", std::string("op-") + path}}));
+    // Each named as the clerk knows it: the sale (or the file it opened) that stands in the way.
+    const struct {
+        const char* path;
+        Json body;
+        QString named;
+    } unresolved[] = {
+        {"sales",
+         {{"operationId", "op-sales"},
+          {"customerName", "Kemal Demir"},
+          {"lines", Json::array({{{"productVariantId", "v-1"}, {"quantity", 1}}})}},
+         QStringLiteral("Kemal Demir · 1 adet satış")},
+        {"customer-files",
+         {{"operationId", "op-customer-files"}, {"customerName", "Kemal Demir"}, {"kind", "VEHICLE"}},
+         QStringLiteral("Kemal Demir · yeni müşteri dosyası")},
+    };
+    for (const auto& [path, body, named] : unresolved) {
+        awaitTask(session.journalAdd(QString::fromLatin1(path), body));
         // The page asks for the earlier write's outcome first; the server cannot tell it now.
         page.server.on("GET", std::string("operations/op-") + path,
                        FakeResponse::json({{"message", "Sunucu meşgul."}}, 503));
@@ -497,9 +511,9 @@ TEST(NewFileTest, AnUncertainFileOrSaleBlocksNewFilesAndAPaymentDoesNot) {
             page.messages.dismiss();
             page.view.click(QString::fromLatin1(button));
             ASSERT_TRUE(page.view.waitFor([&] { return page.messages.showing(); })) << path;
-            EXPECT_EQ(
-                page.messages.current(),
-                QStringLiteral("Sonucu belirsiz bir işlem var. Profilim ve Sistem’den sonucunu sorgulayın."));
+            EXPECT_EQ(page.messages.current(),
+                      QStringLiteral("Önceki işlemin sonucu sorgulanamadı: %1. Sunucu meşgul. Yeni dosya açılmadı.")
+                          .arg(named));
             EXPECT_FALSE(page.view.find(QStringLiteral("test-product-picker"), true));
             EXPECT_FALSE(page.state()->busy());
         }

@@ -70,16 +70,21 @@ public:
     using ApiError::ApiError;
 };
 
-// A new journalled write refused before it is sent: an older write of the same kind, recorded under
-// another identifier, is still unresolved and must be settled first.
+// A new journalled write refused before it is sent: an older write to the same target, recorded under
+// another identifier, is still unresolved and must be settled first. sameContent: the older one carries
+// the new one's body, so booking it books what the new one would.
 class PendingWriteError : public ApiError {
 public:
-    explicit PendingWriteError(QString olderOperationId)
-        : ApiError(kPendingOperationText), m_olderOperationId(std::move(olderOperationId)) {}
+    explicit PendingWriteError(QString olderOperationId, bool sameContent = true)
+        : ApiError(kPendingOperationText),
+          m_olderOperationId(std::move(olderOperationId)),
+          m_sameContent(sameContent) {}
     [[nodiscard]] const QString& olderOperationId() const noexcept { return m_olderOperationId; }
+    [[nodiscard]] bool sameContent() const noexcept { return m_sameContent; }
 
 private:
     QString m_olderOperationId;
+    bool m_sameContent;
 };
 
 // A server answer of the wrong shape.

@@ -35,7 +35,8 @@ QString listText(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-Json JournalEntry::make(const QString& method, const QString& path, Json payload, bool mediaPayload) {
+Json JournalEntry::make(const QString& method, const QString& path, Json payload, bool mediaPayload,
+                        const QString& label) {
     Json entry = Json::object();
     entry["method"] = toStd(method);
     entry["path"] = toStd(path);
@@ -43,7 +44,14 @@ Json JournalEntry::make(const QString& method, const QString& path, Json payload
     if (mediaPayload) {
         entry["mediaPayload"] = true;
     }
+    if (!label.isEmpty()) {
+        entry["label"] = toStd(label);
+    }
     return entry;
+}
+
+QString JournalEntry::label(const Json& entry) {
+    return textOrNone(entry, "label").value_or(QString());
 }
 
 QString JournalEntry::method(const Json& entry) {
@@ -81,8 +89,17 @@ bool JournalEntry::payloadUnavailable(const Json& entry) {
     return it != entry.end() && it->is_boolean() && it->get<bool>();
 }
 
-bool JournalEntry::sameKind(const Json& entry, const QString& method, const QString& path) {
-    return sameJournalledKind(JournalEntry::method(entry), JournalEntry::path(entry), method, path);
+WriteMatch JournalEntry::match(const Json& entry, const QString& method, const QString& path,
+                               const Json& body) {
+    const QString recordedMethod = JournalEntry::method(entry);
+    const QString recordedPath = JournalEntry::path(entry);
+    if (payloadUnavailable(entry)) {
+        // Its body cannot be read, so it cannot be told apart from the new one: it stands in its way.
+        return mayMatchJournalledWrite(recordedMethod, recordedPath, method, path) ? WriteMatch::SameTargetChanged
+                                                                                   : WriteMatch::Other;
+    }
+    return matchJournalledWrites(recordedMethod, recordedPath, memberOf(entry, "payload"), method, path,
+                                 body);
 }
 
 OperationJournal::OperationJournal(SecureStore& store, PendingMediaStore& media, SerialChain& chain,
@@ -98,12 +115,13 @@ QString OperationJournal::storageKey(const QString& baseUrl, const Json& userId)
     return QString::fromLatin1(keyPrefix) + baseUrl + u'.' + id;
 }
 
-QCoro::Task<void> OperationJournal::add(QString path, Json payload, QString method, SameKind sameKind) {
+QCoro::Task<void> OperationJournal::add(QString path, Json payload, QString method, SameKind sameKind,
+                                        QString label) {
     // The key is the one of the session that queued the step, not of the one current when it runs.
     const QString key = m_currentKey();
     // Named, not a temporary of the co_await expression (g++ 12 destroys those twice).
-    std::function<QCoro::Task<void>()> step = [this, key, path, payload, method, sameKind] {
-        return underLock([=, this] { return addStep(key, path, payload, method, sameKind); });
+    std::function<QCoro::Task<void>()> step = [this, key, path, payload, method, sameKind, label] {
+        return underLock([=, this] { return addStep(key, path, payload, method, sameKind, label); });
     };
     QCoro::Task<void> running = m_chain.run<void>(std::move(step));
     co_await std::move(running);
@@ -196,7 +214,7 @@ QCoro::Task<OperationJournal::List*> OperationJournal::listOf(QString key) {
 }
 
 QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payload, QString method,
-                                            SameKind sameKind) {
+                                            SameKind sameKind, QString label) {
     QCoro::Task<List*> listing = listOf(key);
     List& list = *co_await std::move(listing);
     const auto operationId = textOrNone(payload, "operationId");
@@ -217,9 +235,21 @@ QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payl
         throw ApiError(
             QStringLiteral("Aynı işlem kimliğiyle farklı veri gönderilemez. Önce bekleyen işlemi çözün."));
     }
-    for (const auto& entry : list.entries) {
-        if (sameKind == SameKind::Refused && JournalEntry::sameKind(entry, method, path)) {
-            throw PendingWriteError(JournalEntry::operationId(entry).value_or(QString()));
+    for (size_t i = 0; sameKind == SameKind::Refused && i < list.entries.size(); ++i) {
+        const Json& stored = list.entries[i];
+        if (!mayMatchJournalledWrite(JournalEntry::method(stored), JournalEntry::path(stored), method, path)) {
+            continue;
+        }
+        // Only an entry that could be the same write has its attachment read back.
+        Json entry = stored;
+        if (JournalEntry::hasMediaPayload(stored)) {
+            QCoro::Task<Json> resolving = resolveMediaPayloads(key, Json::array({stored}));
+            entry = (co_await std::move(resolving)).at(0);
+        }
+        const WriteMatch match = JournalEntry::match(entry, method, path, payload);
+        if (match != WriteMatch::Other) {
+            throw PendingWriteError(JournalEntry::operationId(entry).value_or(QString()),
+                                    match == WriteMatch::SameContent);
         }
     }
     const bool media = isMedia(payload);
@@ -229,7 +259,7 @@ QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payl
     }
     Json shortPayload = Json::object();
     shortPayload["operationId"] = toStd(*operationId);
-    list.entries.push_back(JournalEntry::make(method, path, media ? shortPayload : payload, media));
+    list.entries.push_back(JournalEntry::make(method, path, media ? shortPayload : payload, media, label));
     list.texts.push_back(compactJsonUtf8(list.entries.back()));
     try {
         QCoro::Task<void> storing = store(key, list);

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/net/journalledwrites.h"
 #include "core/net/json.h"
 #include "core/net/pendingmediastore.h"
 #include "core/net/processlock.h"
@@ -19,8 +20,10 @@ namespace pelvoran {
 // One recorded write, as a JSON object: {"method", "path", "payload", "mediaPayload"?}. Display copies
 // may also carry "payloadUnavailable": true. Entries stay JSON so a rewrite never loses what was stored.
 struct JournalEntry {
+    // label: the record the write changes as the clerk knows it (a party's name), kept beside the body and
+    // never sent; none when empty.
     [[nodiscard]] static Json make(const QString& method, const QString& path, Json payload,
-                                   bool mediaPayload);
+                                   bool mediaPayload, const QString& label = {});
     // "POST" when the entry has no text "method".
     [[nodiscard]] static QString method(const Json& entry);
     [[nodiscard]] static QString path(const Json& entry);
@@ -28,11 +31,14 @@ struct JournalEntry {
     [[nodiscard]] static std::optional<QString> operationId(const Json& entry);
     [[nodiscard]] static bool hasMediaPayload(const Json& entry);
     [[nodiscard]] static bool payloadUnavailable(const Json& entry);
-    // Whether the recorded entry and a new write (method, path) are of one kind, so that the entry, while
-    // unresolved, blocks the new write under another identifier (sameJournalledKind): the same method and
-    // path, or one family of the journalled writes' table (a new customer file and a sale, since a sale
-    // may open a file).
-    [[nodiscard]] static bool sameKind(const Json& entry, const QString& method, const QString& path);
+    // The label it was recorded with; empty when none.
+    [[nodiscard]] static QString label(const Json& entry);
+    // How the recorded entry (a display copy: its whole body) stands to a new write
+    // (matchJournalledWrites): while unresolved it blocks a new write to the same target under another
+    // identifier. An entry whose attachment cannot be read back counts as the same target with another
+    // body wherever its kind and path could be.
+    [[nodiscard]] static WriteMatch match(const Json& entry, const QString& method, const QString& path,
+                                          const Json& body);
 };
 
 // The record of writes whose outcome is not yet known: one compact JSON list per server and user in the
@@ -59,16 +65,16 @@ public:
     // Called after an add or remove whose key is still the current one, with the new display entries.
     std::function<void(Json entries)> onCurrentEntries;
 
-    // Whether add lets a new identifier in while an entry of the same kind is recorded.
+    // Whether add lets a new identifier in while an entry to the same target is recorded.
     enum class SameKind { Allowed, Refused };
 
     // Records a write before it is sent. A resend of the same method, path and body is accepted as it is;
     // anything else under a recorded identifier fails with ApiError and stores nothing. With
-    // SameKind::Refused (the session's writes), a new identifier while an entry of the same kind
-    // (JournalEntry::sameKind) is recorded fails with PendingWriteError naming that entry, and stores
-    // nothing; the check and the record are one step on the chain.
+    // SameKind::Refused (the session's writes), a new identifier while an entry to the same target
+    // (JournalEntry::match) is recorded fails with PendingWriteError naming that entry and whether it
+    // carries the same body, and stores nothing; the check and the record are one step on the chain.
     QCoro::Task<void> add(QString path, Json payload, QString method = QStringLiteral("POST"),
-                          SameKind sameKind = SameKind::Allowed);
+                          SameKind sameKind = SameKind::Allowed, QString label = {});
     // Removes every entry with operationId and its attachment.
     QCoro::Task<void> remove(QString operationId);
     // Deletes the stored journal of key while it still holds exactly text and that text is not a list
@@ -92,7 +98,8 @@ public:
     [[nodiscard]] SerialChain& chain() const { return m_chain; }
 
 private:
-    QCoro::Task<void> addStep(QString key, QString path, Json payload, QString method, SameKind sameKind);
+    QCoro::Task<void> addStep(QString key, QString path, Json payload, QString method, SameKind sameKind,
+                              QString label);
     QCoro::Task<void> removeStep(QString key, QString operationId);
     QCoro::Task<void> discardStep(QString key, QString text);
     // Runs step while holding the lock of every journal on this storage.

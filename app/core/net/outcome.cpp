@@ -12,6 +12,7 @@ Failure Failure::fromException(const std::exception& error) {
         failure.uncertain = dynamic_cast<const UncertainOutcomeError*>(&error) != nullptr;
         if (auto* pending = dynamic_cast<const PendingWriteError*>(&error)) {
             failure.blockedBy = pending->olderOperationId();
+            failure.blockedBySameContent = pending->sameContent();
         }
     } else if (dynamic_cast<const AnswerUnreadableError*>(&error)) {
         failure.kind = Kind::Applied;

@@ -30,8 +30,10 @@ struct Failure {
     Kind kind = Kind::Unexpected;
     // The write may have been applied: no definitive answer came after it was sent. It stays journalled.
     bool uncertain = false;
-    // The write was not sent: this older write of its kind is unresolved (PendingWriteError).
+    // The write was not sent: this older write to its target is unresolved (PendingWriteError).
     std::optional<QString> blockedBy;
+    // blockedBy carries this write's own body: settling it books what this one would have.
+    bool blockedBySameContent = false;
     // Set once blockedBy was settled in place (found on the server, or sent again and answered): what the
     // view shows is then to be loaded again.
     bool olderSettled = false;

@@ -57,9 +57,16 @@ SessionController::SessionController(AppServices* services, QObject* parent)
 }
 
 QCoro::Task<void> SessionController::journalAdd(QString path, Json payload, QString method) {
-    // Never a new identifier while an older write of the same kind is unresolved.
+    const QString label = m_writeLabels.take(textOrNone(payload, "operationId").value_or(QString()));
+    // Never a new identifier while an older write to the same target is unresolved.
     return m_journal->add(std::move(path), std::move(payload), std::move(method),
-                          OperationJournal::SameKind::Refused);
+                          OperationJournal::SameKind::Refused, label);
+}
+
+void SessionController::labelWrite(const QString& operationId, const QString& label) {
+    if (!label.isEmpty()) {
+        m_writeLabels.insert(operationId, label);
+    }
 }
 
 QCoro::Task<void> SessionController::journalRemove(QString operationId) {

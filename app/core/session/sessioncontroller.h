@@ -1,5 +1,6 @@
 #pragma once
 #include <QtQml/qqmlregistration.h>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -89,8 +90,11 @@ public:
     [[nodiscard]] OperationJournal& journal() { return *m_journal; }
     [[nodiscard]] PendingMediaStore& mediaStore() { return *m_mediaStore; }
     // Records a write before it is sent (the server client's hook); see OperationJournal::add. A new
-    // identifier while an entry of the same kind is recorded fails with PendingWriteError.
+    // identifier while an entry to the same target is recorded fails with PendingWriteError.
     QCoro::Task<void> journalAdd(QString path, Json payload, QString method = QStringLiteral("POST"));
+    // The label the next record of operationId carries (JournalEntry::label): how the clerk knows the
+    // record it changes.
+    void labelWrite(const QString& operationId, const QString& label);
     // Removes every entry of operationId and its attachment (the hook; also the profile page).
     QCoro::Task<void> journalRemove(QString operationId);
     // The stored text of the current journal when the sign-in could not read it as a list; while it is
@@ -132,6 +136,7 @@ private:
     std::optional<QString> m_deviceKey;
     bool m_disposed = false;
     Json m_pendingOperations = Json::array();
+    QHash<QString, QString> m_writeLabels;  // operationId → label, until its record is made
     Json m_otherJournals = Json::array();
     SerialChain m_journalChain;
     SerialChain m_sessionWriteChain;
