@@ -284,7 +284,8 @@ QCoro::Task<void> StockOperation::submitStockOperation() {
     Q_EMIT changed();
     Q_EMIT errorChanged();
     const QString method = QStringLiteral("POST");
-    auto task = sendJournalledWrite(this, m_session, method, request.path, request.body, m_product.olimpiaCode);
+    auto task =
+        sendJournalledWrite(this, m_session, method, request.path, request.body, m_product.olimpiaCode);
     const Outcome<Json> outcome = co_await std::move(task);
     if (!self) {
         co_return;

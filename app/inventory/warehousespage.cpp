@@ -105,7 +105,7 @@ QCoro::Task<void> WarehouseDeletion::confirmDeletion() {
     if (!self) {
         co_return;
     }
-    if (outcome.ok() || outcome.failure().applied()) {
+    if (afterSaveOf(outcome) == AfterSave::Close) {
         m_deleted = true;
         Q_EMIT closeRequested();
         co_return;

@@ -527,7 +527,7 @@ QCoro::Task<void> SaleDialogState::submitSale() {
     if (!self || m_released) {
         co_return;
     }
-    if (sold.ok() || sold.failure().applied()) {
+    if (afterSaveOf(sold) == AfterSave::Close) {
         // Stays locked while the dialog closes.
         const bool answered = sold.ok() && sold.value().is_object();
         Q_EMIT saved(answered ? toVariant(sold.value()) : QVariant());
@@ -540,7 +540,7 @@ QCoro::Task<void> SaleDialogState::submitSale() {
 
 QCoro::Task<void> SaleDialogState::reloadProductAfter(Failure failure) {
     const std::optional<QString> id = textOrNone(m_inputs.product, "id");
-    if (!(failure.refused() || failure.olderSettled) || !id || !m_session) {
+    if (!reloadsAfter(failure) || !id || !m_session) {
         co_return;
     }
     QPointer<SaleDialogState> self(this);
@@ -556,11 +556,12 @@ QCoro::Task<void> SaleDialogState::reloadProductAfter(Failure failure) {
 
 void SaleDialogState::handleFailure(const Failure& failure, bool fileStep, bool neverSent) {
     m_busy = false;
-    if (failure.blockedBy) {
-        // Not sent: an older file or sale was settled (or not) first; nothing stands under this body.
+    const AfterSave step = afterSaveOf(failure);
+    if (step == AfterSave::NotSent) {
+        // Held back by an older file or sale, which the text names; nothing stands under this body.
         m_cachedRequest.reset();
         setError(failure.text);
-    } else if (failure.refused()) {
+    } else if (step == AfterSave::Refused) {
         m_cachedRequest.reset();
         m_saleOperationId = ApiClient::newOperationId();
         if (fileStep) {

@@ -418,8 +418,9 @@ void serveFile(CollectionView& v, ServedFile& served) {
                v.view.text(QStringLiteral("confirm-message")).contains(part);
     });
     if (!asked) {
-        return ::testing::AssertionFailure() << "no question with " << part.toStdString() << "; shown: "
-                                             << v.view.text(QStringLiteral("confirm-message")).toStdString();
+        return ::testing::AssertionFailure()
+               << "no question with " << part.toStdString()
+               << "; shown: " << v.view.text(QStringLiteral("confirm-message")).toStdString();
     }
     v.view.click(yes ? QStringLiteral("confirm-yes") : QStringLiteral("confirm-no"));
     v.view.waitFor([&] {
@@ -453,7 +454,8 @@ TEST(CollectionDialogTest, TheTypedAmountSurvivesARefusalAndASettleAndIsWhatTheN
     v.view.typeInto(QStringLiteral("collection-amount"), QStringLiteral("100"));
     v.view.click(QStringLiteral("collection-save"));
     ASSERT_TRUE(v.view.waitFor([&] {
-        return v.view.text(QStringLiteral("collection-headline")) == QStringLiteral("Ayşe Yılmaz · Kalan 1.050,00 ₺");
+        return v.view.text(QStringLiteral("collection-headline")) ==
+               QStringLiteral("Ayşe Yılmaz · Kalan 1.050,00 ₺");
     }));
     EXPECT_EQ(v.view.text(QStringLiteral("collection-error")), QStringLiteral("Dosyanın kalanı değişti."));
     EXPECT_EQ(v.view.text(QStringLiteral("collection-amount")), QStringLiteral("100,00"));
@@ -462,8 +464,11 @@ TEST(CollectionDialogTest, TheTypedAmountSurvivesARefusalAndASettleAndIsWhatTheN
     // An older payment of the file whose answer was lost is settled first: found, so it is booked; the
     // amount on screen stays and goes only with a further save.
     const QString olderId = QStringLiteral("11111111-2222-4333-8444-555555555555");
-    const Json older{{"operationId", toStd(olderId)}, {"amountKurus", 10000}, {"method", "CASH"},
-                     {"destinationId", nullptr}, {"note", ""}};
+    const Json older{{"operationId", toStd(olderId)},
+                     {"amountKurus", 10000},
+                     {"method", "CASH"},
+                     {"destinationId", nullptr},
+                     {"note", ""}};
     v.signedIn.session->labelWrite(olderId, QStringLiteral("Ayşe Yılmaz"));
     awaitTask(v.signedIn.session->journalAdd(QStringLiteral("customer-files/f-1/payments"), older));
     v.server.on("GET", "operations/" + toStd(olderId), [&served](const RecordedRequest&) {
@@ -475,7 +480,8 @@ TEST(CollectionDialogTest, TheTypedAmountSurvivesARefusalAndASettleAndIsWhatTheN
     v.view.click(QStringLiteral("collection-save"));
     ASSERT_TRUE(answerQuestion(v, kOlderPayment, true));
     ASSERT_TRUE(v.view.waitFor([&] {
-        return v.view.text(QStringLiteral("collection-headline")) == QStringLiteral("Ayşe Yılmaz · Kalan 950,00 ₺");
+        return v.view.text(QStringLiteral("collection-headline")) ==
+               QStringLiteral("Ayşe Yılmaz · Kalan 950,00 ₺");
     }));
     EXPECT_EQ(v.view.text(QStringLiteral("collection-error")),
               QStringLiteral("Önceki işlem sunucuda kesinleşmiş: ") + kOlderPayment +
@@ -510,17 +516,29 @@ TEST(CollectionDialogTest, ACorrectedPaymentOnTheSameFileIsTheClerksChoice) {
     const Case cases[] = {
         {"declined", false, false, {}, {}, 0, 0, false, "Önceki işlemin sonucu hâlâ belirsiz: "},
         {"found", true, true, {}, {}, 0, 0, false, "Önceki işlem sunucuda kesinleşmiş: "},
-        {"not found, the older one sent again", true, false, true, {}, 1, 0, false,
+        {"not found, the older one sent again",
+         true,
+         false,
+         true,
+         {},
+         1,
+         0,
+         false,
          "Önceki işlem aynı kimlik ve verilerle yeniden gönderildi ve kesinleşti: "},
-        {"not found, the older one removed and the new one sent", true, false, false, true, 0, 1, true, nullptr},
-        {"not found, neither", true, false, false, false, 0, 0, false, "Önceki işlemin sonucu hâlâ belirsiz: "},
+        {"not found, the older one removed and the new one sent", true, false, false, true, 0, 1, true,
+         nullptr},
+        {"not found, neither", true, false, false, false, 0, 0, false,
+         "Önceki işlemin sonucu hâlâ belirsiz: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CollectionView v;
         const QString olderId = QStringLiteral("11111111-2222-4333-8444-555555555555");
-        const Json older{{"operationId", toStd(olderId)}, {"amountKurus", 10000}, {"method", "CASH"},
-                         {"destinationId", nullptr}, {"note", ""}};
+        const Json older{{"operationId", toStd(olderId)},
+                         {"amountKurus", 10000},
+                         {"method", "CASH"},
+                         {"destinationId", nullptr},
+                         {"note", ""}};
         v.signedIn.session->labelWrite(olderId, QStringLiteral("Ayşe Yılmaz"));
         awaitTask(v.signedIn.session->journalAdd(QStringLiteral("customer-files/f-1/payments"), older));
         v.server.on("GET", "operations/" + toStd(olderId), FakeResponse::json({{"found", c.found}}));
@@ -531,10 +549,12 @@ TEST(CollectionDialogTest, ACorrectedPaymentOnTheSameFileIsTheClerksChoice) {
         v.view.typeInto(QStringLiteral("collection-amount"), QStringLiteral("120"));
         v.view.click(QStringLiteral("collection-save"));
         // Both are shown: the older one as the clerk knows it, the new one as typed.
-        ASSERT_TRUE(answerQuestion(v, kOlderPayment + QStringLiteral(". Ekrandaki kayıt farklı: Ayşe Yılmaz · 120,00 ₺"),
-                                   c.settleFirst));
+        ASSERT_TRUE(answerQuestion(
+            v, kOlderPayment + QStringLiteral(". Ekrandaki kayıt farklı: Ayşe Yılmaz · 120,00 ₺"),
+            c.settleFirst));
         if (c.resendOlder) {
-            ASSERT_TRUE(answerQuestion(v, QStringLiteral("sunucuda henüz bulunamadı: ") + kOlderPayment, *c.resendOlder));
+            ASSERT_TRUE(answerQuestion(v, QStringLiteral("sunucuda henüz bulunamadı: ") + kOlderPayment,
+                                       *c.resendOlder));
         }
         if (c.dropOlder) {
             ASSERT_TRUE(answerQuestion(v, QStringLiteral("İşlem günlüğünden kaldırılsın"), *c.dropOlder));

@@ -287,12 +287,14 @@ TEST(CustomerFileDialogTest, AnUnansweredCancelIsSettledBeforeANewOne) {
     };
     const Case cases[] = {
         {"found", FakeResponse::json({{"found", true}}),
-         QStringLiteral("Önceki işlem sunucuda kesinleşmiş: satış iptali. Ekrandaki kayıt bununla aynı olduğu "
-                        "için ikinci kez gönderilmedi."),
+         QStringLiteral(
+             "Önceki işlem sunucuda kesinleşmiş: satış iptali. Ekrandaki kayıt bununla aynı olduğu "
+             "için ikinci kez gönderilmedi."),
          0, 0},
         {"not found, sent again", FakeResponse::json({{"found", false}}),
-         QStringLiteral("Önceki işlem aynı kimlik ve verilerle yeniden gönderildi ve kesinleşti: satış iptali. "
-                        "Ekrandaki kayıt bununla aynı olduğu için ikinci kez gönderilmedi."),
+         QStringLiteral(
+             "Önceki işlem aynı kimlik ve verilerle yeniden gönderildi ve kesinleşti: satış iptali. "
+             "Ekrandaki kayıt bununla aynı olduğu için ikinci kez gönderilmedi."),
          1, 0},
         {"query failed", FakeResponse::json({{"message", "Sunucu meşgul."}}, 503),
          QStringLiteral("Önceki işlemin sonucu sorgulanamadı: satış iptali. Sunucu meşgul. Ekrandaki kayıt "

@@ -511,9 +511,10 @@ TEST(NewFileTest, AnUncertainFileOrSaleBlocksNewFilesAndAPaymentDoesNot) {
             page.messages.dismiss();
             page.view.click(QString::fromLatin1(button));
             ASSERT_TRUE(page.view.waitFor([&] { return page.messages.showing(); })) << path;
-            EXPECT_EQ(page.messages.current(),
-                      QStringLiteral("Önceki işlemin sonucu sorgulanamadı: %1. Sunucu meşgul. Yeni dosya açılmadı.")
-                          .arg(named));
+            EXPECT_EQ(
+                page.messages.current(),
+                QStringLiteral("Önceki işlemin sonucu sorgulanamadı: %1. Sunucu meşgul. Yeni dosya açılmadı.")
+                    .arg(named));
             EXPECT_FALSE(page.view.find(QStringLiteral("test-product-picker"), true));
             EXPECT_FALSE(page.state()->busy());
         }

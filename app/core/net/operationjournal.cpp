@@ -95,8 +95,9 @@ WriteMatch JournalEntry::match(const Json& entry, const QString& method, const Q
     const QString recordedPath = JournalEntry::path(entry);
     if (payloadUnavailable(entry)) {
         // Its body cannot be read, so it cannot be told apart from the new one: it stands in its way.
-        return mayMatchJournalledWrite(recordedMethod, recordedPath, method, path) ? WriteMatch::SameTargetChanged
-                                                                                   : WriteMatch::Other;
+        return mayMatchJournalledWrite(recordedMethod, recordedPath, method, path)
+                   ? WriteMatch::SameTargetChanged
+                   : WriteMatch::Other;
     }
     return matchJournalledWrites(recordedMethod, recordedPath, memberOf(entry, "payload"), method, path,
                                  body);
@@ -237,7 +238,8 @@ QCoro::Task<void> OperationJournal::addStep(QString key, QString path, Json payl
     }
     for (size_t i = 0; sameKind == SameKind::Refused && i < list.entries.size(); ++i) {
         const Json& stored = list.entries[i];
-        if (!mayMatchJournalledWrite(JournalEntry::method(stored), JournalEntry::path(stored), method, path)) {
+        if (!mayMatchJournalledWrite(JournalEntry::method(stored), JournalEntry::path(stored), method,
+                                     path)) {
             continue;
         }
         // Only an entry that could be the same write has its attachment read back.

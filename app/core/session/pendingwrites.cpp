@@ -73,7 +73,8 @@ QString measureOf(const Json& body) {
 
 }  // namespace
 
-QString describeWrite(const QString& method, const QString& pathText, const Json& body, const QString& label) {
+QString describeWrite(const QString& method, const QString& pathText, const Json& body,
+                      const QString& label) {
     const JournalledWrite* kind = journalledWriteKind(method, pathText);
     QString noun = kind ? QString::fromUtf8(kind->noun) : pathText;
     if (kind && std::string_view(kind->shape) == "customer-files/*/assets") {
@@ -160,16 +161,18 @@ QString olderResentText(const QString& older) {
         .arg(older);
 }
 QString olderPendingText(const QString& older) {
-    return QStringLiteral("Önceki işlemin sonucu hâlâ belirsiz: %1. Profilim ve Sistem’den sonucunu "
-                          "sorgulayabilirsiniz.")
+    return QStringLiteral(
+               "Önceki işlemin sonucu hâlâ belirsiz: %1. Profilim ve Sistem’den sonucunu "
+               "sorgulayabilirsiniz.")
         .arg(older);
 }
 QString olderUnaskedText(const QString& older, const QString& why) {
     return QStringLiteral("Önceki işlemin sonucu sorgulanamadı: %1. %2").arg(older, why);
 }
 QString olderResendQuestion(const QString& older, const QString& fate) {
-    return QStringLiteral("Önceki işlem sunucuda henüz bulunamadı: %1. Aynı kimlik ve verilerle yeniden "
-                          "gönderilsin mi? %2")
+    return QStringLiteral(
+               "Önceki işlem sunucuda henüz bulunamadı: %1. Aynı kimlik ve verilerle yeniden "
+               "gönderilsin mi? %2")
         .arg(older, fate);
 }
 
@@ -194,18 +197,18 @@ QCoro::Task<Failure> settleInPlace(QObject* context, QPointer<SessionController>
     failure.olderSettled = result.result == Result::Found || result.result == Result::Resent;
     QString said;
     switch (result.result) {
-    case Result::Found:
-        said = olderFoundText(older);
-        break;
-    case Result::Resent:
-        said = olderResentText(older);
-        break;
-    case Result::Unasked:
-        said = olderUnaskedText(older, result.text.value_or(kPendingOperationText));
-        break;
-    case Result::Kept:
-        said = result.text ? older + QStringLiteral(": ") + *result.text : olderPendingText(older);
-        break;
+        case Result::Found:
+            said = olderFoundText(older);
+            break;
+        case Result::Resent:
+            said = olderResentText(older);
+            break;
+        case Result::Unasked:
+            said = olderUnaskedText(older, result.text.value_or(kPendingOperationText));
+            break;
+        case Result::Kept:
+            said = result.text ? older + QStringLiteral(": ") + *result.text : olderPendingText(older);
+            break;
     }
     failure.text = said + u' ' + (failure.olderSettled ? settled : kept);
     co_return failure;
@@ -264,9 +267,9 @@ QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<Sessio
         const QString older = describeEntry(*entry);
         if (failure.blockedBySameContent) {
             // The clerk made the same write again: settling the older one books exactly this, once.
-            QCoro::Task<Failure> settling =
-                settleInPlace(asker, session, *entry, std::move(failure),
-                              olderResendQuestion(older, kSameEntryAskedText), kSameEntryText, kEntryKeptText);
+            QCoro::Task<Failure> settling = settleInPlace(asker, session, *entry, std::move(failure),
+                                                          olderResendQuestion(older, kSameEntryAskedText),
+                                                          kSameEntryText, kEntryKeptText);
             Failure settled = co_await std::move(settling);
             co_return Outcome<Json>(std::move(settled));
         }
@@ -292,7 +295,8 @@ QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<Sessio
             failure.text = olderUnaskedText(older, answered.errorText()) + u' ' + kEntryKeptText;
             co_return Outcome<Json>(std::move(failure));
         }
-        if (const Json& found = memberOf(answered.value(), "found"); found.is_boolean() && found.get<bool>()) {
+        if (const Json& found = memberOf(answered.value(), "found");
+            found.is_boolean() && found.get<bool>()) {
             QCoro::Task<void> removing = session->journalRemove(operationId);
             Outcome<void> removed = co_await attempt(std::move(removing));
             failure.olderSettled = removed.ok();
@@ -308,10 +312,11 @@ QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<Sessio
             }
             if (resend) {
                 const std::optional<ApiPath> olderPath = ApiPath::fromText(JournalEntry::path(*entry));
-                QCoro::Task<Json> resending =
-                    session->apiClient().apiRequest(JournalEntry::method(*entry), *olderPath, memberOf(*entry, "payload"));
+                QCoro::Task<Json> resending = session->apiClient().apiRequest(
+                    JournalEntry::method(*entry), *olderPath, memberOf(*entry, "payload"));
                 Outcome<Json> resent = co_await attempt(std::move(resending));
-                failure.olderSettled = resent.ok() || resent.failure().refused() || resent.failure().applied();
+                failure.olderSettled =
+                    resent.ok() || resent.failure().refused() || resent.failure().applied();
                 failure.text = (resent.ok() || resent.failure().applied()
                                     ? olderResentText(older)
                                     : QStringLiteral("Önceki işlem yeniden gönderilemedi: %1. %2")
@@ -342,8 +347,8 @@ QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<Sessio
 
 QCoro::Task<void> journalledWrite(QObject* context, QPointer<SessionController> session, QString method,
                                   ApiPath path, Json body, QString label) {
-    QCoro::Task<Outcome<Json>> sending = sendJournalledWrite(context, session, std::move(method),
-                                                             std::move(path), std::move(body), std::move(label));
+    QCoro::Task<Outcome<Json>> sending = sendJournalledWrite(
+        context, session, std::move(method), std::move(path), std::move(body), std::move(label));
     const Outcome<Json> outcome = co_await std::move(sending);
     if (!outcome.ok() && !outcome.failure().applied()) {
         if (outcome.failure().uncertain) {
@@ -354,10 +359,13 @@ QCoro::Task<void> journalledWrite(QObject* context, QPointer<SessionController> 
 }
 
 AfterSave afterSaveOf(const Outcome<Json>& outcome) {
-    if (outcome.ok() || outcome.failure().applied()) {
+    return outcome.ok() ? AfterSave::Close : afterSaveOf(outcome.failure());
+}
+
+AfterSave afterSaveOf(const Failure& failure) {
+    if (failure.applied()) {
         return AfterSave::Close;
     }
-    const Failure& failure = outcome.failure();
     if (failure.refused()) {
         return AfterSave::Refused;
     }

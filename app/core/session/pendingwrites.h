@@ -75,6 +75,7 @@ enum class AfterSave {
     NotSent,    // held back by an older write, or never sent: the text says why, the inputs as typed
 };
 [[nodiscard]] AfterSave afterSaveOf(const Outcome<Json>& outcome);
+[[nodiscard]] AfterSave afterSaveOf(const Failure& failure);
 
 // Whether the view loads again what the server holds after this failure (a refusal, or an older write
 // settled meanwhile): its lists and remainders, never what the clerk typed.
