@@ -527,6 +527,29 @@ TEST(NewFileTest, AnUncertainFileOrSaleBlocksNewFilesAndAPaymentDoesNot) {
     }
 }
 
+TEST(NewFileTest, AnUnresolvedSaleFoundOnTheServerIsNamedAndNothingIsSent) {
+    StandInDialogs dialogs;
+    FilesPage page(kAll);
+    ASSERT_TRUE(page.load());
+    SessionController& session = *page.signedIn.session;
+    session.labelWrite(QStringLiteral("op-sale"), QStringLiteral("Kemal Demir"));
+    awaitTask(session.journalAdd(QStringLiteral("sales"),
+                                 {{"operationId", "op-sale"},
+                                  {"customerName", "Kemal Demir"},
+                                  {"lines", Json::array({{{"productVariantId", "v-1"}, {"quantity", 2}}})}}));
+    page.server.on("GET", "operations/op-sale", FakeResponse::json({{"found", true}}));
+    page.server.clearRequests();
+    page.view.click(QStringLiteral("new-file"));
+    ASSERT_TRUE(page.view.waitFor([&] { return page.messages.showing(); }));
+    EXPECT_EQ(page.messages.current(),
+              QStringLiteral(
+                  "Önceki işlem sunucuda kesinleşmiş: Kemal Demir · 2 adet satış. Yeni dosya açılmadı."));
+    EXPECT_FALSE(page.view.find(QStringLiteral("test-product-picker"), true));
+    EXPECT_EQ(page.server.count("POST", "/api/customer-files"), 0U);
+    EXPECT_EQ(page.server.count("POST", "/api/sales"), 0U);
+    EXPECT_TRUE(session.pendingOperations().empty());
+}
+
 TEST(NewFileTest, PhotoProductAndSaleThenTheListReloadsWithItsMessage) {
     StandInDialogs dialogs;
     FilesPage page({"sale.read", "sale.create"});
