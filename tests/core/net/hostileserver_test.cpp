@@ -230,6 +230,8 @@ TEST(HostileServerTest, ATricklingAnswerEndsByTheExchangesDeadline) {
         ASSERT_FALSE(outcome.ok()) << c.what;
         EXPECT_EQ(outcome.errorText(), c.text) << c.what;
         EXPECT_FALSE(outcome.failure().status) << c.what;
+        // Past the silence limits, by the deadline.
+        EXPECT_GT(clock.elapsed(), 900) << c.what;
         EXPECT_LT(clock.elapsed(), 8000) << c.what;
     }
     const Json stored = f.stored();
