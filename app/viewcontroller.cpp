@@ -20,6 +20,7 @@
 #include <xcb/xcb.h>
 
 #include <QtGui/qguiapplication_platform.h>
+#include <QAbstractNativeEventFilter>
 #include <cstdlib>
 #endif
 
@@ -113,6 +114,34 @@ xcb_window_t x11Parent(xcb_window_t window) {
     std::free(tree);
     return parent;
 }
+
+bool isRoot(xcb_connection_t* connection, xcb_window_t window) {
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0; xcb_screen_next(&it)) {
+        if (it.data->root == window) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Hands the controller every move of a window into another that Qt's connection reads.
+class ReparentWatch final : public QAbstractNativeEventFilter {
+public:
+    explicit ReparentWatch(ViewController* controller) : m_controller(controller) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type == "xcb_generic_event_t") {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY) {
+                const auto* moved = static_cast<const xcb_reparent_notify_event_t*>(message);
+                m_controller->followX11Parent(moved->window, moved->parent);
+            }
+        }
+        return false;  // Qt handles it as ever
+    }
+
+private:
+    ViewController* m_controller;
+};
 #endif
 
 }  // namespace
@@ -168,6 +197,13 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
         return;
     }
     connect(m_instance.get(), &SingleInstance::activationRequested, this, [this] { bringToFront(m_window); });
+#ifdef PELVORAN_X11
+    // Before the host can learn the view's window: no move of it goes unseen.
+    if (x11Connection()) {
+        m_x11Moves = std::make_unique<ReparentWatch>(this);
+        qGuiApp->installNativeEventFilter(m_x11Moves.get());
+    }
+#endif
     m_component->setInitialProperties(root, {{QStringLiteral("visible"), false}});
 #ifdef _WIN32
     // The Windows host embeds the view: its native window never gets a frame Qt would then keep
@@ -185,6 +221,9 @@ ViewController::ViewController(int width, int height, const PelvoranProject& pro
 ViewController::~ViewController() {
     if (m_fonts.valid()) {
         m_fonts.wait();
+    }
+    if (m_x11Moves && qGuiApp) {
+        qGuiApp->removeNativeEventFilter(m_x11Moves.get());
     }
     if (m_session) {
         m_session->release();
@@ -257,7 +296,19 @@ void ViewController::startApp() {
 }
 
 uintptr_t ViewController::nativeWindow() const {
-    return m_window ? static_cast<uintptr_t>(m_window->winId()) : 0;
+    if (!m_window) {
+        return 0;
+    }
+    const auto id = static_cast<uintptr_t>(m_window->winId());
+#ifdef PELVORAN_X11
+    // The host works on the window over a connection of its own: the window must exist on the X
+    // server before the host has its id, and only an answer on this connection says it does.
+    if (xcb_connection_t* connection = x11Connection(); connection && !m_x11Created) {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        m_x11Created = true;
+    }
+#endif
+    return id;
 }
 
 int ViewController::windowSystem() const {
@@ -300,18 +351,37 @@ void ViewController::followHostWindow() {
     m_window->setVisible(true);
     fitHostWindow();
 #elif defined(PELVORAN_X11)
-    if (m_x11Host || !m_window || !x11Connection()) {
+    // The answer may come before the host's move has reached the X server; the move's notice, which
+    // follows it on this connection, then does the rest (followX11Parent).
+    if (!m_x11Host && m_window && x11Connection()) {
+        showInX11Host(x11Parent(static_cast<xcb_window_t>(m_window->winId())));
+    }
+#endif
+}
+
+void ViewController::followX11Parent(uint32_t window, uint32_t parent) {
+#ifdef PELVORAN_X11
+    xcb_connection_t* connection = x11Connection();
+    if (m_x11Host || !m_window || !connection || window != static_cast<uint32_t>(m_window->winId()) ||
+        isRoot(connection, parent)) {
         return;
     }
-    m_x11Host = x11Parent(static_cast<xcb_window_t>(m_window->winId()));
-    if (!m_x11Host) {
+    showInX11Host(parent);
+#else
+    (void)window;
+    (void)parent;
+#endif
+}
+
+void ViewController::showInX11Host(uint32_t host) {
+    if (!host || m_x11Host || !m_window) {
         return;
     }
+    m_x11Host = host;
     // For Qt it stays a top-level window, as one inside a window manager's frame is: so it stays the
     // application's window on the accessibility bus. Mapped now, it shows with the launcher's window.
     m_window->setVisible(true);
     fitHostWindow();
-#endif
 }
 
 void ViewController::fitHostWindow() {

@@ -11,6 +11,7 @@
 
 #include "hostinterface.h"
 
+class QAbstractNativeEventFilter;
 class QGuiApplication;
 class QQmlApplicationEngine;
 class QQmlComponent;
@@ -43,6 +44,9 @@ public:
     void forceRedraw();
     // Makes the view a child of the window the host has put it in, once it has done so.
     void followHostWindow();
+    // The same once the X server tells of the move: the launcher moves the view on a connection of its
+    // own, so only this notice on Qt's connection says for certain that it has happened.
+    void followX11Parent(uint32_t window, uint32_t parent);
     void setNextFrameCallback(PelvoranFrameCallback callback, void* user);
     void reloadSystemFonts();
     [[nodiscard]] PelvoranPluginRegistrar* registrar(const char* name);
@@ -62,6 +66,7 @@ private:
     void deliverFrame();
     void drawHiddenFrame();
     void fitHostWindow();
+    void showInX11Host(uint32_t host);
     [[nodiscard]] bool embedded() const;
 
     std::unique_ptr<QGuiApplication> m_ownApp;
@@ -74,6 +79,8 @@ private:
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<QWindow> m_hostWindow;  // the host's native window, once the view is inside it
     uint32_t m_x11Host = 0;                 // the X11 launcher's window, once the view is inside it
+    std::unique_ptr<QAbstractNativeEventFilter> m_x11Moves;
+    mutable bool m_x11Created = false;  // the view's window exists on the X server
     std::unique_ptr<QSocketNotifier> m_watch;
     bool m_started = false;
     bool m_ready = false;  // startApp ran

@@ -74,7 +74,9 @@ void X11Window::setContent(uint32_t child) {
     xcb_reparent_window(m_connection, m_child, m_window, 0, 0);
     fitContent();
     focusContent();
-    xcb_flush(m_connection);
+    // Done on the X server before the app is told: its own look at the view's parent goes over
+    // another connection, which nothing else orders after this one.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 void X11Window::show() {

@@ -238,6 +238,40 @@ def style_in_effect(app, server):
         raise Failure("the controls did not take the project's style:\n" + "\n".join(lines))
 
 
+STARTS = 30
+
+
+def starts_in_a_row(world, launcher, shots):
+    """The launcher started again and again by one user, each run ended as a crash or a power cut ends
+    it (killed, its lock left behind): every start shows the view inside the launcher's window with the
+    sign-in form on it. Screenshots of the first start and of any that fails."""
+    display = world.env["DISPLAY"]
+    for n in range(1, STARTS + 1):
+        began = time.monotonic()
+        app = driver.Program(world, launcher, shots, log_name="start-%02d.log" % n)
+        try:
+            app.wait("Giriş yap", "push button", timeout=60)
+            app.wait("Kullanıcı adı", "text", timeout=10)
+            window = launcher_window(display)
+            top = driver.window_state(display, window)
+            place = view_place(display, window)
+            if place != (True, 0, 0, top["width"], top["height"]):
+                raise Failure("the view in the launcher's window %dx%d: shown, at %r" % (
+                    top["width"], top["height"], place))
+            if n == 1:
+                app.screenshot("start-01")
+        except Exception as error:
+            try:
+                shot = app.screenshot("start-%02d-failed" % n)
+            except Exception as unreadable:
+                shot = "(none: %s)" % unreadable
+            raise Failure("start %d of %d: %s; screenshot %s\n%s" % (n, STARTS, error, shot, app.log()[-3000:]))
+        finally:
+            app.process.kill()
+            app.process.wait()
+        print("ok: start %d of %d (%.1fs)" % (n, STARTS, time.monotonic() - began))
+
+
 FLOWS = [
     ("the view inside the launcher's window", inside_the_launcher),
     ("sign-in", sign_in),
@@ -272,6 +306,9 @@ def main():
         world.start_display(1280, 720)
         world.start_session_bus()
         server = driver.FakeServer(world, args.server, args.authority, args.port, ROUTES)
+        began = time.monotonic()
+        starts_in_a_row(world, args.launcher, args.shots)
+        print("ok: %d starts in a row (%.1fs)" % (STARTS, time.monotonic() - began))
         app = driver.Program(world, args.launcher, args.shots)
         for name, flow in FLOWS:
             began = time.monotonic()

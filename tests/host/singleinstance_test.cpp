@@ -13,11 +13,15 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/net/json.h"
@@ -232,6 +236,64 @@ TEST(SingleInstanceTest, ASecondStartGoesAndTheFirstKeepsTheJournalOfBoth) {
     ASSERT_TRUE(after.process.waitForFinished(10000));
 
     EXPECT_EQ(storedEntries(folder), (std::vector<std::string>{"first-1", "first-2", "later-1", "after-1"}));
+}
+
+// Whatever an earlier run (a crash, a power cut, a renamed PC, an id the system gave out again) left in
+// the lock's file, the start takes the lock; only a live holder of it refuses the next start.
+TEST(SingleInstanceTest, NoLeftoverOfTheLockFileKeepsTheAppFromStarting) {
+    const QByteArray own = QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray unrelated = QByteArray::number(static_cast<qint64>(getppid()));
+    struct Row {
+        const char* name;
+        std::optional<QByteArray> text;  // none: no file; "dead": the file of a holder killed meanwhile
+    };
+    const std::vector<Row> rows = {
+        {"none", std::nullopt},
+        {"a dead holder", QByteArrayLiteral("dead")},
+        {"an empty file", QByteArray()},
+        {"garbage", QByteArray("\x00\xff\x13garbage\n\n\n\xfe", 14)},
+        {"another host name", own + "\nnorvik_shop\nESKI-KASA\n"},
+        {"the starting process's own id",
+         own + "\nnorvik_shop\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+        {"a live unrelated process",
+         unrelated + "\nnorvik_shop\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("support"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString lockPath = QDir(folder).filePath(QString::fromLatin1(SingleInstance::lockName));
+        if (row.text == "dead") {
+            Instance holder(folder);
+            ASSERT_TRUE(holder.waitFor("ready"));
+            holder.process.kill();
+            ASSERT_TRUE(holder.process.waitForFinished(5000));
+            ASSERT_TRUE(QFile::exists(lockPath));
+        } else if (row.text) {
+            QFile file(lockPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*row.text);
+        }
+
+        auto first = std::make_unique<SingleInstance>(folder);
+        ASSERT_TRUE(first->acquire());
+        EXPECT_TRUE(first->held());
+        // The file names the holder now, for a person reading it.
+        QFile written(lockPath);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readLine().trimmed(), own);
+
+        // While it runs, a later start (another process) is refused, its own id in the file or not.
+        Instance second(folder);
+        EXPECT_TRUE(second.waitFor("refused"));
+        EXPECT_TRUE(second.process.waitForFinished(10000));
+        EXPECT_FALSE(SingleInstance(folder).acquire());
+        first.reset();
+        // Gone, it leaves its file behind, and that file refuses nobody.
+        EXPECT_TRUE(QFile::exists(lockPath));
+        EXPECT_TRUE(SingleInstance(folder).acquire());
+    }
 }
 
 #ifdef PELVORAN_LAUNCHER

@@ -1,6 +1,7 @@
 // The warehouses and racks page: Turkish-insensitive search, the card grids, and the warehouse and rack
 // writes against the fake server through the real page.
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <algorithm>
 #include <atomic>
@@ -78,10 +79,13 @@ Json warehouses() {
 }
 
 struct WarehousesView {
-    explicit WarehousesView(std::vector<std::string> permissions = {"stock.read", "stock.adjust"})
-        : signedIn(server, "OWNER", std::move(permissions)) {
+    explicit WarehousesView(std::vector<std::string> permissions = {"stock.read", "stock.adjust"},
+                            int trickle = 0)
+        : signedIn(server, "OWNER", std::move(permissions)), trickleMs(trickle) {
         server.on("GET", "warehouses", [this](const RecordedRequest&) {
-            return FakeResponse::json(listed.load() ? warehouses() : Json::array());
+            FakeResponse answer = FakeResponse::json(listed.load() ? warehouses() : Json::array());
+            answer.trickleMs = trickleMs.load();
+            return answer;
         });
         const auto entry = registeredPage(QStringLiteral("racks"));
         EXPECT_TRUE(entry.has_value());
@@ -103,6 +107,7 @@ struct WarehousesView {
     QObject* root = nullptr;
     WarehousesPageModel* model = nullptr;
     std::atomic<bool> listed{true};
+    std::atomic<int> trickleMs;
 };
 
 }  // namespace
@@ -188,6 +193,28 @@ QStringList headerActions(ViewHarness& view, const QStringList& keys) {
 }
 
 }  // namespace
+
+// A list sent a byte at a time, never silent for as long as the receive limit, ends by the exchange's
+// deadline in the page's error view; its retry loads the list.
+TEST(WarehousesPageTest, ATricklingListEndsInTheErrorViewWithItsRetry) {
+    QElapsedTimer clock;
+    clock.start();
+    WarehousesView page({"stock.read", "stock.adjust"}, 200);  // the whole list in some minutes
+    ASSERT_NE(page.model, nullptr);
+    ASSERT_TRUE(page.view.waitFor(
+        [&] { return page.view.find(QStringLiteral("async-retry"), true) != nullptr; }, 30000));
+    // Past the silence limits (2 s each), by the deadline (their sum, 6 s).
+    EXPECT_GT(clock.elapsed(), 5500);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(page.view.text(QStringLiteral("async-error-text")),
+              QStringLiteral(
+                  "Yerel sunucuya ulaşılamıyor. Sunucunun ve dükkân ağının açık olduğunu kontrol edin."));
+    EXPECT_EQ(page.view.text(QStringLiteral("async-retry")), QStringLiteral("Yeniden dene"));
+    page.trickleMs = 0;
+    page.view.click(QStringLiteral("async-retry"));
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("warehouse-card-w-1")));
+    EXPECT_EQ(page.server.count("GET", "warehouses"), 2u);
+}
 
 TEST(WarehousesPageTest, HeaderActionsKeepTheirDeclaredOrderInBothViews) {
     WarehousesView page;

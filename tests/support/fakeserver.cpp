@@ -201,6 +201,19 @@ struct FakeServer::Impl {
                                      });
             return;
         }
+        if (answer.trickleMs > 0) {
+            const std::string body = answer.body;
+            const int pause = answer.trickleMs;
+            res.set_content_provider(body.size(), answer.contentType.c_str(),
+                                     [this, body, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset > 0 && !sleep(pause)) {
+                                             return false;
+                                         }
+                                         sink.write(body.data() + offset, 1);
+                                         return true;
+                                     });
+            return;
+        }
         if (!answer.bodyFile.empty()) {
             streamFile(answer, res);
             return;

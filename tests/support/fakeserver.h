@@ -43,6 +43,7 @@ struct FakeResponse {
     bool drop = false;         // close the connection instead of answering (after delayMs)
     bool dropMidBody = false;  // send the headers and part of the body, then close
     int bodyDelayMs = 0;       // send the headers, then wait this long before the body (sent as octet-stream)
+    int trickleMs = 0;         // send the headers, then the body one byte every trickleMs
     bool chunked = false;      // send the body in chunks without announcing its length
     std::string bodyFile;      // stream this file as the body (its length announced unless chunked)
 

@@ -57,6 +57,24 @@ QString ApiClient::origin() {
     return m_origin;
 }
 
+bool ApiClient::isHeaderSafeToken(const QString& token) {
+    qsizetype i = 0;
+    auto own = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'-' || c == u'.' || c == u'_' || c == u'~' || c == u'+' || c == u'/';
+    };
+    while (i < token.size() && own(token[i])) {
+        ++i;
+    }
+    if (i == 0) {
+        return false;
+    }
+    while (i < token.size() && token[i] == u'=') {
+        ++i;
+    }
+    return i == token.size();
+}
+
 QString ApiClient::newOperationId() {
     unsigned char bytes[16];
     if (!systemRandomBytes(bytes, sizeof bytes)) {

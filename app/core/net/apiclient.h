@@ -36,7 +36,13 @@ public:
     [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
     void setBaseUrl(QString url) { m_baseUrl = std::move(url); }
     [[nodiscard]] const std::optional<QString>& token() const { return m_token; }
-    void setToken(std::optional<QString> token) { m_token = std::move(token); }
+    // A token that could not stand as a header value alone is never kept, so no request carries it.
+    void setToken(std::optional<QString> token) {
+        m_token = token && isHeaderSafeToken(*token) ? std::move(token) : std::nullopt;
+    }
+    // A bearer token's own characters only (letters, digits, "-._~+/", then "=" padding), so the
+    // "Authorization" header is never more than "Bearer " and the token.
+    [[nodiscard]] static bool isHeaderSafeToken(const QString& token);
 
     UnauthorizedHook onUnauthorized;
     JournalAddHook onJournalAdd;

@@ -21,9 +21,11 @@ PhaseTimer::PhaseTimer(QNetworkReply* reply, const NetworkOptions& options, int 
             m_timer.start(static_cast<int>(left));
             return;
         }
-        m_expired = true;
-        reply->abort();
+        expire(reply);
     });
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, reply, [this, reply] { expire(reply); });
+    m_deadline.start(m_connectMs + m_sendMs + m_receiveMs);
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
         if (m_phase == Phase::Connect) {
             enter(Phase::Connect);
@@ -68,8 +70,19 @@ PhaseTimer::PhaseTimer(QNetworkReply* reply, const NetworkOptions& options, int 
     connect(reply, &QNetworkReply::finished, this, [this] {
         m_phase = Phase::Done;
         m_timer.stop();
+        m_deadline.stop();
     });
     enter(Phase::Connect);
+}
+
+void PhaseTimer::expire(QNetworkReply* reply) {
+    if (m_expired || m_phase == Phase::Done) {
+        return;
+    }
+    m_expired = true;
+    m_timer.stop();
+    m_deadline.stop();
+    reply->abort();
 }
 
 void PhaseTimer::enter(Phase phase) {

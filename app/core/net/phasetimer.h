@@ -17,7 +17,9 @@ struct NetworkOptions;
 //  send     until the last byte of the request is written (requestSent marks only the headers), as a
 //           limit on silence: every byte written restarts it;
 //  receive  until the answer starts, and then between its chunks.
-// A phase that runs out aborts the reply; the timer is the reply's child.
+// Beside these silence limits the whole exchange has a deadline, the sum of the three, so an answer
+// that trickles in a byte at a time still ends. A limit that runs out aborts the reply, as a receive
+// timeout does; the timer is the reply's child.
 class PhaseTimer : public QObject {
 public:
     enum class Phase { Connect, Send, Receive, Done };
@@ -34,8 +36,10 @@ public:
 private:
     void enter(Phase phase);
     void received();
+    void expire(QNetworkReply* reply);
 
     QTimer m_timer;
+    QTimer m_deadline;
     QElapsedTimer m_since;
     int m_limitMs = 0;
     Phase m_phase = Phase::Connect;

@@ -14,6 +14,8 @@ const QString kDeviceKey = QStringLiteral("norvik.device");
 const QString kSessionKey = QStringLiteral("norvik.session");
 const QString kJournalPrefix = QStringLiteral("norvik.pending.");
 const QString kExpiredText = QStringLiteral("Oturumunuz sona erdi. Lütfen yeniden giriş yapın.");
+const QString kStoredSessionUnreadableText =
+    QStringLiteral("Kayıtlı oturum okunamadı. Lütfen yeniden giriş yapın.");
 
 QString withoutTrailingSlashes(QString url) {
     while (url.endsWith(u'/')) {
@@ -248,9 +250,13 @@ QCoro::Task<void> SessionController::restoreSession() {
         if (storedSession) {
             const auto decoded = parseJson(storedSession->toUtf8());
             if (!decoded || !decoded->is_object()) {
-                throw FormatError(QStringLiteral("Kayıtlı oturum okunamadı. Lütfen yeniden giriş yapın."));
+                throw FormatError(kStoredSessionUnreadableText);
             }
-            m_api->setToken(textOrNone(*decoded, "token"));
+            const std::optional<QString> token = textOrNone(*decoded, "token");
+            if (token && !ApiClient::isHeaderSafeToken(*token)) {
+                throw FormatError(kStoredSessionUnreadableText);
+            }
+            m_api->setToken(token);
             if (m_api->token()) {
                 // Nothing has written a journal since the search: its lists stand.
                 QCoro::Task<void> refreshing = refreshIdentityFrom(stored);
@@ -342,7 +348,7 @@ QCoro::Task<void> SessionController::login(QString endpoint, QString userName, Q
         co_return;
     }
     const auto token = textOrNone(answer, "accessToken");
-    if (!token) {
+    if (!token || !ApiClient::isHeaderSafeToken(*token)) {
         throw FormatError(kBadAnswerText);
     }
     m_api->setToken(token);

@@ -1,12 +1,15 @@
 #include "core/shell/singleinstance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHostInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QWindow>
+
+#include "core/shell/instancelockfile.h"
 
 #include <cstdio>
 #include <string>
@@ -38,7 +41,7 @@ SingleInstance::SingleInstance(QString folder, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::held() const {
-    return m_lock && m_lock->isLocked();
+    return m_lock && m_lock->held();
 }
 
 QString SingleInstance::serverName() const {
@@ -62,23 +65,23 @@ SingleInstance::Attempt SingleInstance::tryLock(const QString& folder) {
         attempt.usable = false;
         return attempt;
     }
-    attempt.lock = std::make_unique<QLockFile>(QDir(folder).filePath(QString::fromLatin1(lockName)));
-    // Only a holder that is gone makes a lock stale, never its age: a run lasts for days.
-    attempt.lock->setStaleLockTime(0);
-    if (attempt.lock->tryLock(0)) {
-        return attempt;
+    const QString path = QDir(folder).filePath(QString::fromLatin1(lockName));
+    attempt.lock = std::make_unique<InstanceLockFile>(path.toStdU16String());
+    // Read by people only (and by a later start on Windows for the front request): id, program, host.
+    const QByteArray note = QByteArray::number(QCoreApplication::applicationPid()) + "\nnorvik_shop\n" +
+                            QHostInfo::localHostName().toUtf8() + '\n';
+    switch (attempt.lock->take(note.toStdString())) {
+        case InstanceLockFile::Result::Held:
+            return attempt;
+        case InstanceLockFile::Result::Unusable:
+            qWarning("No instance lock: %s cannot be locked.", qPrintable(path));
+            attempt.lock.reset();
+            attempt.usable = false;
+            return attempt;
+        case InstanceLockFile::Result::Busy:
+            break;
     }
-    if (attempt.lock->error() != QLockFile::LockFailedError) {
-        qWarning("No instance lock: %s cannot be written.", qPrintable(attempt.lock->fileName()));
-        attempt.lock.reset();
-        attempt.usable = false;
-        return attempt;
-    }
-    QString host;
-    QString application;
-    if (!attempt.lock->getLockInfo(&attempt.holder, &host, &application)) {
-        attempt.holder = 0;
-    }
+    attempt.holder = InstanceLockFile::notedProcess(attempt.lock->path());
     attempt.lock.reset();
     return attempt;
 }

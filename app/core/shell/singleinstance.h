@@ -5,14 +5,16 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 class QWindow;
 
 namespace pelvoran {
 
+class InstanceLockFile;
+
 // One running app per user. Two would each keep their own copy of the journal and of the protected
 // storage's file and write over each other's entries. The first start holds a lock in the application
-// support folder and listens beside it; a later one asks it to the front and goes.
+// support folder, kept by the operating system for the life of the process, and listens beside it; a
+// later one asks it to the front and goes.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +24,7 @@ public:
     static constexpr const char* lockName = "instance.lock";
     static inline const QString kAlreadyOpenText = QStringLiteral("Pelvoran zaten açık.");
 
-    // Takes the lock, a stale one (its holder is gone) included, and listens for later starts. False
+    // Takes the lock, whatever an earlier run left in its file, and listens for later starts. False
     // when another instance holds it: that one has been asked to the front, or, when it could not be
     // reached, the user is told it is already open. A folder where no lock can be made does not keep
     // the app from running.
@@ -43,7 +45,7 @@ private:
 
     // The lock taken (or not) off this thread: whether the folder can hold one, and who holds it.
     struct Attempt {
-        std::unique_ptr<QLockFile> lock;
+        std::unique_ptr<InstanceLockFile> lock;
         bool usable = true;
         qint64 holder = 0;
     };
@@ -51,7 +53,7 @@ private:
 
     QString m_folder;
     std::future<Attempt> m_attempt;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<InstanceLockFile> m_lock;
     QLocalServer* m_server = nullptr;
 };
 

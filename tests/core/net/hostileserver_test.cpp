@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <vector>
@@ -196,6 +197,47 @@ TEST(HostileServerTest, TheSendLimitIsASilenceLimit) {
     EXPECT_GT(clock.elapsed(), 400);
     ASSERT_EQ(server.count("POST", "catalog/preview"), 1u);
     EXPECT_EQ(server.requestsTo("POST", "catalog/preview")[0].body.size(), body.dump().size());
+}
+
+// An answer sent a byte at a time, never silent for as long as the receive limit, ends by the deadline
+// of the whole exchange (the sum of its limits) as a receive timeout does: the journalled write uncertain
+// with its record kept, the read unreachable.
+TEST(HostileServerTest, ATricklingAnswerEndsByTheExchangesDeadline) {
+    FakeServer server;
+    FakeResponse trickle = FakeResponse::json({{"id", "s-1"}, {"note", std::string(400, 'x')}});
+    trickle.trickleMs = 50;  // 20 s for the whole answer
+    server.on("POST", "sales", trickle);
+    server.on("GET", "dashboard", trickle);
+    JournalFixture f(server);
+    f.useTimeouts(300, 300, 400);  // a deadline of 1 s
+    struct Case {
+        const char* what;
+        QString method;
+        std::optional<Json> body;
+        QString text;
+    };
+    const Case cases[] = {
+        {"journalled write", QStringLiteral("POST"), write(QStringLiteral("op-trickle")),
+         kOutcomeUnknownText},
+        {"read", QStringLiteral("GET"), std::nullopt, kUnreachable},
+    };
+    for (const Case& c : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        const FixedPath path = c.body ? FixedPath("sales") : FixedPath("dashboard");
+        auto request = f.api->apiRequest(c.method, path, c.body);
+        const Outcome<Json> outcome = awaitTask(attempt(std::move(request)), 15000);
+        ASSERT_FALSE(outcome.ok()) << c.what;
+        EXPECT_EQ(outcome.errorText(), c.text) << c.what;
+        EXPECT_FALSE(outcome.failure().status) << c.what;
+        // Past the silence limits, by the deadline.
+        EXPECT_GT(clock.elapsed(), 900) << c.what;
+        EXPECT_LT(clock.elapsed(), 8000) << c.what;
+    }
+    const Json stored = f.stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["payload"], write(QStringLiteral("op-trickle")));
+    EXPECT_EQ(server.count("POST", "sales"), 1u);
 }
 
 TEST(HostileServerTest, JsonNestedTooDeepIsRefusedAtParsing) {

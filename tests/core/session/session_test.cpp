@@ -357,6 +357,73 @@ TEST_F(SessionTest, RestoreByWhatIsStoredAndWhatTheServerSays) {
     }
 }
 
+// A token is a header value only when it is a bearer token's own characters: anything else, from the
+// sign-in answer or from storage, is a format error before any request carries it.
+TEST_F(SessionTest, OnlyAHeaderSafeTokenIsEverSent) {
+    struct Row {
+        const char* name;
+        std::string token;
+        bool valid;
+    };
+    const std::vector<Row> rows = {
+        {"CR", "token-1\rX-Extra: 1", false},
+        {"LF", "token-1\nX-Extra: 1", false},
+        {"CR LF and a header line", "token-1\r\nX-Extra: 1", false},
+        {"NUL", std::string("token-1\0tail", 12), false},
+        {"space inside", "token 1", false},
+        {"tab", "token\t1", false},
+        {"non-ASCII", "tökén-1", false},
+        {"empty", "", false},
+        {"only padding", "==", false},
+        {"valid", "eyJhbGciOi.J-_~+/9Aa==", true},
+    };
+    routeSignIn(server, "OWNER", {"catalog.read"});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // From the sign-in answer.
+        server.clearRequests();
+        t.store->values.clear();
+        server.on("POST", "auth/login", FakeResponse::json({{"accessToken", row.token}}));
+        auto session = makeSession();
+        awaitTask(session->restoreSession());
+        const QString failure = failureOf([&] {
+            awaitTask(
+                session->login(server.origin(), QStringLiteral("ayse"), QStringLiteral("sifre"), QString()));
+        });
+        EXPECT_EQ(failure, row.valid ? QString() : kBadAnswerText);
+        EXPECT_EQ(session->signedIn(), row.valid);
+        EXPECT_EQ(t.store->values.contains(QStringLiteral("norvik.session")), row.valid);
+        const size_t afterLogin = row.valid ? 4 : 2;
+        ASSERT_EQ(server.requests().size(), afterLogin);
+        for (const auto& request : server.requests()) {
+            const bool signingIn =
+                request.path == "/api/devices/register" || request.path == "/api/auth/login";
+            EXPECT_EQ(request.header("authorization"), signingIn ? "" : "Bearer " + row.token)
+                << request.path;
+            EXPECT_FALSE(request.hasHeader("x-extra")) << request.path;
+        }
+
+        // From storage, as an earlier run (or a hand) left it.
+        server.clearRequests();
+        Json stored = Json::object();
+        stored["token"] = row.token;
+        t.store->values = {{QStringLiteral("norvik.endpoint"), server.origin()},
+                           {QStringLiteral("norvik.device"), QStringLiteral("d-1")},
+                           {QStringLiteral("norvik.session"), compactJson(stored)}};
+        auto restored = makeSession();
+        awaitTask(restored->restoreSession());
+        EXPECT_EQ(restored->signedIn(), row.valid);
+        EXPECT_EQ(
+            restored->errorText(),
+            row.valid ? QString() : QStringLiteral("Kayıtlı oturum okunamadı. Lütfen yeniden giriş yapın."));
+        EXPECT_EQ(server.requests().size(), row.valid ? 2u : 0u);
+        for (const auto& request : server.requests()) {
+            EXPECT_EQ(request.header("authorization"), "Bearer " + row.token) << request.path;
+        }
+        EXPECT_EQ(restored->apiClient().token().has_value(), row.valid);
+    }
+}
+
 TEST_F(SessionTest, A401LaterEndsTheSessionWithTheExpiredText) {
     auto session = signIn();
     server.on("GET", "context", FakeResponse::json({{"message", "Oturum geçersiz."}}, 401));
