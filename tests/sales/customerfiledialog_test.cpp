@@ -14,6 +14,7 @@
 #include "sales/customerfiledialog.h"
 #include "sales/customerphoto.h"
 #include "sales/salespages.h"
+#include "support/keyboardreach.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"
 
@@ -571,4 +572,51 @@ TEST(CustomerFileDialogTest, RegisteredForOtherAreas) {
     registerSalesPages();
     EXPECT_EQ(registeredDialog(QStringLiteral("customer-file-dialog")),
               QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/CustomerFileDialog.qml")));
+}
+
+namespace {
+
+// A notch of the wheel at a point of the window, as the platform delivers it: to the window.
+void wheelAt(QQuickWindow* window, QPointF scenePoint, int notches) {
+    QWheelEvent wheel(scenePoint, window->mapToGlobal(scenePoint), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &wheel);
+}
+
+}  // namespace
+
+// The sale dialog stacked over the file dialog scrolls by the wheel down to its note field.
+TEST(CustomerFileDialogTest, TheSaleDialogOverTheFileScrollsByTheWheel) {
+    registerSalesPages();
+    QTemporaryDir dir;
+    const QString product = QStringLiteral(
+        R"(({"id": "p-9", "olimpiaCode": "000568", "colorKey": "BEYAZ", "description": "ÖN CAM",)"
+        R"( "listPriceKurus": 250000, "balances": [{"rackId": "r-1", "quantity": 3, "version": 1,)"
+        R"( "rack": {"code": "A-01", "warehouse": {"id": "w-1", "name": "Merkez"}}}]}))");
+    registerDialog(QStringLiteral("product-picker"),
+                   writeStandIn(dir, QStringLiteral("product-picker"), product));
+    FileDialogFixture f(kUnused);
+    f.server.on("GET", "parties", FakeResponse::json(Json::array({{{"id", "p-7"}, {"name", "Yılmaz Oto"}}})));
+    f.server.expectUnknown(true);
+    f.view.resize({1280, 720});
+    ASSERT_TRUE(f.open());
+    f.view.click(QStringLiteral("customer-file-sell"));
+    ASSERT_TRUE(f.view.waitForItem(QStringLiteral("product-picker")));
+    f.view.click(QStringLiteral("product-picker-close"));
+    ASSERT_TRUE(f.view.waitFor([&] {
+        QObject* sale = f.view.find(QStringLiteral("sale-dialog"), true);
+        return sale && sale->property("opened").toBool();
+    }));
+    QQuickItem* scroller = f.view.item(QStringLiteral("sale-dialog"))->property("contentItem").value<QQuickItem*>();
+    QQuickItem* note = f.view.item(QStringLiteral("sale-note"));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_FALSE(insideView(note, scroller)) << "the note starts below the dialog's frame";
+    const QPointF middle = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
+    for (int notch = 0; notch < 20 && !insideView(note, scroller); ++notch) {
+        wheelAt(f.view.window(), middle, 1);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(scroller->property("contentY").toReal(), 0);
+    EXPECT_TRUE(insideView(note, scroller));
+    registerDialog(QStringLiteral("product-picker"), QUrl());
 }

@@ -25,6 +25,11 @@ M.Dialog {
         when: control.background !== null
     }
 
+    // Wherever the focus goes inside the dialog, its scroll areas bring it into view.
+    FocusInView {
+        scope: control.background ? control.background.parent : null
+    }
+
     leftMargin: __metrics.dialogInsetH
     rightMargin: __metrics.dialogInsetH
     topMargin: __metrics.dialogInsetV
