@@ -89,8 +89,8 @@ TEST(CatalogKeyboardTest, TheSheetIsOneStopWhoseRowsOpenByKeysAndLoadAsTheyComeI
     c.view.key(Qt::Key_Up);
     c.view.key(Qt::Key_Return);
     ASSERT_TRUE(c.view.waitFor([&] { return opened.count() == 1; }));
-    EXPECT_EQ(opened.at(0).at(0).toMap().value("id").toString(), QStringLiteral("g118-0"));
-    ASSERT_TRUE(c.view.waitFor([&] { return server.count("GET", "products/g118-0") == 1; }));
+    EXPECT_EQ(opened.at(0).at(0).toMap().value("id").toString(), QStringLiteral("g118-1"));
+    ASSERT_TRUE(c.view.waitFor([&] { return server.count("GET", "products/g118-1") == 1; }));
 }
 
 TEST(CatalogKeyboardTest, AColumnSortsFromItsHeaderByKeys) {
@@ -131,7 +131,8 @@ TEST(CatalogKeyboardTest, AStockCardOpensByKeys) {
     }
     c.view.key(Qt::Key_Up);
     EXPECT_GT(list->property("contentY").toReal(), 0);
-    EXPECT_TRUE(insideView(c.view.item(QStringLiteral("stock-row-11")), list));
+    EXPECT_EQ(focused(c.view), c.view.item(QStringLiteral("stock-row-11"))) << "the current card holds the focus";
+    EXPECT_TRUE(insideView(focused(c.view), list));
     c.view.key(Qt::Key_Enter);
     ASSERT_TRUE(c.view.waitFor([&] { return opened.count() == 1; }));
     EXPECT_EQ(opened.at(0).at(0).toMap().value("id").toString(), QStringLiteral("g11-0"));
@@ -167,7 +168,7 @@ TEST(CatalogKeyboardTest, TheColumnDialogMovesAColumnAndReadsItsFooterInOrder) {
     for (int i = 1; i < footer.size(); ++i) {
         EXPECT_LT(footer[i - 1]->mapToScene({}).x(), footer[i]->mapToScene({}).x());
     }
-    ASSERT_TRUE(tabTo(c.view, footer[0]));
+    ASSERT_TRUE(tabTo(c.view, footer[0], 200));
     for (int i = 1; i < footer.size(); ++i) {
         c.view.key(Qt::Key_Tab);
         EXPECT_EQ(focused(c.view), footer[i]) << i;

@@ -607,8 +607,11 @@ TEST(CustomerFileDialogTest, TheSaleDialogOverTheFileScrollsByTheWheel) {
         QObject* sale = f.view.find(QStringLiteral("sale-dialog"), true);
         return sale && sale->property("opened").toBool();
     }));
-    QQuickItem* scroller = f.view.item(QStringLiteral("sale-dialog"))->property("contentItem").value<QQuickItem*>();
     QQuickItem* note = f.view.item(QStringLiteral("sale-note"));
+    QQuickItem* scroller = note->parentItem();
+    while (scroller && !scroller->inherits("QQuickFlickable")) {
+        scroller = scroller->parentItem();
+    }
     ASSERT_NE(scroller, nullptr);
     ASSERT_FALSE(insideView(note, scroller)) << "the note starts below the dialog's frame";
     const QPointF middle = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));

@@ -7,9 +7,13 @@ namespace pelvoran {
 
 namespace {
 
-// The offset that brings [low, high] inside [0, extent], the start winning when it does not fit.
+// The least offset that brings [low, high] inside [0, extent]; a span longer than the view is
+// brought to cover it.
 qreal shiftInto(qreal low, qreal high, qreal extent) {
-    if (high - low > extent || low < 0) {
+    if (high - low > extent) {
+        return low > 0 ? low : high < extent ? high - extent : 0;
+    }
+    if (low < 0) {
         return low;
     }
     if (high > extent) {
@@ -64,7 +68,7 @@ void FocusInView::focusMoved() {
 }
 
 void FocusInView::bringIntoView(QQuickItem* item) {
-    if (item && m_scope && (item == m_scope || m_scope->isAncestorOf(item))) {
+    if (item && item->isVisible() && m_scope && (item == m_scope || m_scope->isAncestorOf(item))) {
         reveal(item, m_scope);
     }
 }

@@ -246,20 +246,23 @@ Item {
             id: rowCursor
             count: body.rows
             pageRows: Math.max(1, Math.floor(body.height / body.pitch) - 1)
-            // Rows the view comes to show load as they do when scrolled to.
-            onCurrentChanged: {
-                if (current >= 0)
-                    body.positionViewAtRow(current, TableView.Contain);
-            }
             onActivated: row => table.open(row, 0)
         }
+        // Rows the view comes to show load as they do when scrolled to.
+        FocusInView {
+            id: rowInView
+            scope: body
+        }
         Item {
+            id: currentRow
             objectName: "catalog-current-row"
             z: 2
             y: rowCursor.current * body.pitch
             width: body.contentWidth
             height: table.rowHeight
             visible: body.activeFocus && rowCursor.current >= 0
+            onYChanged: rowInView.bringIntoView(currentRow)
+            onVisibleChanged: rowInView.bringIntoView(currentRow)
             FocusFrame {
                 inset: 0
                 radius: 2

@@ -80,6 +80,9 @@ Item {
             // One Tab stop: the arrows move the current card, Enter or Space opens it as a tap does.
             activeFocusOnTab: true
             keyNavigationEnabled: false
+            // The current row is the view's own, so it holds the focus and a reader follows it.
+            currentIndex: stockCursor.current
+            onCurrentIndexChanged: stockCursor.current = currentIndex
             Accessible.role: Accessible.List
             Accessible.name: "Stok listesi"
             Accessible.description: rows.count + " satır"

@@ -30,6 +30,9 @@ ListView {
     // One Tab stop: the arrows move the current card, Enter or Space opens it as a tap does.
     activeFocusOnTab: true
     keyNavigationEnabled: false
+    // The current row is the view's own, so it holds the focus and a reader follows it.
+    currentIndex: cursor.current
+    onCurrentIndexChanged: cursor.current = currentIndex
     Accessible.role: Accessible.List
     Accessible.name: "Ürün listesi"
     Accessible.description: list.count + " satır"

@@ -66,6 +66,9 @@ Item {
                         // current card's buttons.
                         activeFocusOnTab: true
                         keyNavigationEnabled: false
+                        // The current row is the view's own, so it holds the focus and a reader follows it.
+                        currentIndex: movementListCursor.current
+                        onCurrentIndexChanged: movementListCursor.current = currentIndex
                         Accessible.role: Accessible.List
                         Accessible.name: "Kasa hareketleri"
                         Accessible.description: movementList.count + " hareket"

@@ -109,6 +109,9 @@ Item {
                     // a tap does; Tab goes on to the current row's buttons.
                     activeFocusOnTab: true
                     keyNavigationEnabled: false
+                    // The current row is the view's own, so it holds the focus and a reader follows it.
+                    currentIndex: rowCursor.current
+                    onCurrentIndexChanged: rowCursor.current = currentIndex
                     Accessible.role: Accessible.Table
                     Accessible.name: "Günlük dosyalar"
                     Accessible.description: rowsView.count + " satır"
@@ -387,6 +390,9 @@ Item {
         }
         activeFocusOnTab: true
         keyNavigationEnabled: false
+        // The current row is the view's own, so it holds the focus and a reader follows it.
+        currentIndex: cardCursor.current
+        onCurrentIndexChanged: cardCursor.current = currentIndex
         Accessible.role: Accessible.List
         Accessible.name: "Günlük dosyalar"
         Accessible.description: cards.count + " kart"

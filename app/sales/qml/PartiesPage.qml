@@ -101,6 +101,9 @@ Item {
                         // current card's buttons.
                         activeFocusOnTab: true
                         keyNavigationEnabled: false
+                        // The current row is the view's own, so it holds the focus and a reader follows it.
+                        currentIndex: partyListCursor.current
+                        onCurrentIndexChanged: partyListCursor.current = currentIndex
                         Accessible.role: Accessible.List
                         Accessible.name: "Cari kartları"
                         Accessible.description: partyList.count + " kart"
