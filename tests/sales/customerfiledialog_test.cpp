@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 #include <mutex>
 
@@ -580,6 +582,12 @@ namespace {
 void wheelAt(QQuickWindow* window, QPointF scenePoint, int notches) {
     QWheelEvent wheel(scenePoint, window->mapToGlobal(scenePoint), QPoint(), QPoint(0, -120 * notches),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Stamped as the platform stamps them: the view reads the wheel's speed from the time between notches.
+    static QElapsedTimer clock;
+    if (!clock.isValid()) {
+        clock.start();
+    }
+    wheel.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1000);
     QCoreApplication::sendEvent(window, &wheel);
 }
 
@@ -615,11 +623,32 @@ TEST(CustomerFileDialogTest, TheSaleDialogOverTheFileScrollsByTheWheel) {
     ASSERT_NE(scroller, nullptr);
     ASSERT_FALSE(insideView(note, scroller)) << "the note starts below the dialog's frame";
     const QPointF middle = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
+    // Each notch flicks the content; the next one comes once it has moved.
     for (int notch = 0; notch < 20 && !insideView(note, scroller); ++notch) {
+        const qreal before = scroller->property("contentY").toReal();
         wheelAt(f.view.window(), middle, 1);
-        QCoreApplication::processEvents();
+        if (!f.view.waitFor([&] { return scroller->property("contentY").toReal() > before; }, 1000)) {
+            break;
+        }
+        f.view.waitFor([&] { return !scroller->property("moving").toBool(); }, 1000);
     }
     EXPECT_GT(scroller->property("contentY").toReal(), 0);
     EXPECT_TRUE(insideView(note, scroller));
+
+    // Tab brings the fields below the frame into view as well.
+    scroller->setProperty("contentY", 0);
+    ASSERT_FALSE(insideView(note, scroller));
+    f.view.item(QStringLiteral("sale-quantity"))->forceActiveFocus();
+    ASSERT_TRUE(tabTo(f.view, note, 30));
+    EXPECT_TRUE(insideView(note, scroller));
+
+    // The file under it is shown all along, and modal again once the sale dialog has gone.
+    QObject* file = f.view.find(QStringLiteral("customer-file-dialog"));
+    EXPECT_TRUE(file->property("visible").toBool());
+    EXPECT_FALSE(file->property("modal").toBool());
+    f.view.click(QStringLiteral("sale-cancel"));
+    ASSERT_TRUE(f.view.waitFor([&] { return f.view.find(QStringLiteral("sale-dialog"), true) == nullptr; }));
+    EXPECT_TRUE(file->property("modal").toBool());
     registerDialog(QStringLiteral("product-picker"), QUrl());
 }
+

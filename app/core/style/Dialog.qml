@@ -30,6 +30,11 @@ M.Dialog {
         scope: control.background ? control.background.parent : null
     }
 
+    // Only the top one of stacked dialogs stays modal, so the wheel reaches it.
+    ModalStack {
+        popup: control
+    }
+
     leftMargin: __metrics.dialogInsetH
     rightMargin: __metrics.dialogInsetH
     topMargin: __metrics.dialogInsetV
