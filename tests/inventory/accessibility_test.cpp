@@ -300,12 +300,14 @@ TEST(SheetReaderTest, OneRowLeftIsOneRowOfCells) {
     server.on("GET", "products", searched());
     MessageHost messages;
     ViewHarness view({1280, 720});
-    ASSERT_NE(loadRegisteredPage(view, QStringLiteral("catalog"), signedIn.session.get(), &messages), nullptr);
+    ASSERT_NE(loadRegisteredPage(view, QStringLiteral("catalog"), signedIn.session.get(), &messages),
+              nullptr);
     ASSERT_TRUE(view.waitForItem(QStringLiteral("catalog-cell-10-0")));
     QAccessible::setActive(true);
     view.typeInto(QStringLiteral("catalog-search"), QStringLiteral("100007"));
     signedIn.services.clock.advance(250);  // the search waits for the typing to pause
-    ASSERT_TRUE(view.waitFor([&] { return view.text(QStringLiteral("catalog-row-count")) == QStringLiteral("1 satır"); }));
+    ASSERT_TRUE(view.waitFor(
+        [&] { return view.text(QStringLiteral("catalog-row-count")) == QStringLiteral("1 satır"); }));
     QSet<int> rows;
     QStringList codes;
     QAccessibleInterface* sheet = nullptr;
@@ -316,7 +318,8 @@ TEST(SheetReaderTest, OneRowLeftIsOneRowOfCells) {
             if (a->state().invisible) {
                 return;
             }
-            if (a->role() == QAccessible::Table && a->text(QAccessible::Name) == QStringLiteral("Ürün tablosu")) {
+            if (a->role() == QAccessible::Table &&
+                a->text(QAccessible::Name) == QStringLiteral("Ürün tablosu")) {
                 sheet = a;
             }
             if (a->role() != QAccessible::Cell) {

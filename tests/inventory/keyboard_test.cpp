@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/shell/pageregistry.h"
 #include "inventory/catalogpagemodel.h"
 #include "inventory/columnlayoutmodel.h"
 #include "inventory/warehousespage.h"
-#include "core/shell/pageregistry.h"
 #include "support/catalogview.h"
 #include "support/keyboardreach.h"
 #include "support/sessionfixture.h"
@@ -47,7 +47,9 @@ FakeHandler pages(int total, bool grouped) {
     };
 }
 
-QQuickItem* focused(const ViewHarness& view) { return view.window()->activeFocusItem(); }
+QQuickItem* focused(const ViewHarness& view) {
+    return view.window()->activeFocusItem();
+}
 
 }  // namespace
 
@@ -98,7 +100,8 @@ TEST(CatalogKeyboardTest, AColumnSortsFromItsHeaderByKeys) {
     server.on("GET", "products", pages(120, true));
     CatalogView c(server, {1280, 720});
     ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-0-0")));
-    QQuickItem* header = c.view.item(QStringLiteral("catalog-sheet-body"))->parentItem()->childItems().first();
+    QQuickItem* header =
+        c.view.item(QStringLiteral("catalog-sheet-body"))->parentItem()->childItems().first();
     c.view.item(QStringLiteral("catalog-search"))->forceActiveFocus();
     ASSERT_TRUE(tabTo(c.view, header));
     const int modelColumn =
@@ -131,7 +134,8 @@ TEST(CatalogKeyboardTest, AStockCardOpensByKeys) {
     }
     c.view.key(Qt::Key_Up);
     EXPECT_GT(list->property("contentY").toReal(), 0);
-    EXPECT_EQ(focused(c.view), c.view.item(QStringLiteral("stock-row-11"))) << "the current card holds the focus";
+    EXPECT_EQ(focused(c.view), c.view.item(QStringLiteral("stock-row-11")))
+        << "the current card holds the focus";
     EXPECT_TRUE(insideView(focused(c.view), list));
     c.view.key(Qt::Key_Enter);
     ASSERT_TRUE(c.view.waitFor([&] { return opened.count() == 1; }));
@@ -178,9 +182,8 @@ TEST(CatalogKeyboardTest, TheColumnDialogMovesAColumnAndReadsItsFooterInOrder) {
     QStringList moved = before;
     moved.move(1, 2);
     EXPECT_EQ(c.page->layout()->layout().visibleKeys(), moved);
-    ASSERT_TRUE(c.view.waitFor([&] {
-        return c.signedIn.services.store->values.value(c.layoutKey(server)).contains(moved[1]);
-    }));
+    ASSERT_TRUE(c.view.waitFor(
+        [&] { return c.signedIn.services.store->values.value(c.layoutKey(server)).contains(moved[1]); }));
 }
 
 namespace {
@@ -207,8 +210,9 @@ TEST(WarehouseKeyboardTest, AWarehouseOpensFromTheGridByKeys) {
     ViewHarness view({1000, 560});
     const auto entry = registeredPage(QStringLiteral("racks"));
     ASSERT_TRUE(entry.has_value());
-    QObject* root = view.load(entry->url, {{QStringLiteral("session"), QVariant::fromValue(signedIn.session.get())},
-                                           {QStringLiteral("messages"), QVariant::fromValue(&messages)}});
+    QObject* root =
+        view.load(entry->url, {{QStringLiteral("session"), QVariant::fromValue(signedIn.session.get())},
+                               {QStringLiteral("messages"), QVariant::fromValue(&messages)}});
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(view.waitForItem(QStringLiteral("warehouse-card-w-9")));
     QQuickItem* grid = view.item(QStringLiteral("warehouse-grid"));

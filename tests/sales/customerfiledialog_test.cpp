@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -651,4 +651,3 @@ TEST(CustomerFileDialogTest, TheSaleDialogOverTheFileScrollsByTheWheel) {
     EXPECT_TRUE(file->property("modal").toBool());
     registerDialog(QStringLiteral("product-picker"), QUrl());
 }
-

@@ -85,25 +85,25 @@ Dialog {
                         FocusFrame {
                             shown: handle.activeFocus
                         }
-                    Icon {
-                        anchors.centerIn: parent
-                        name: "drag_indicator"
-                        size: 20
-                        color: Theme.mutedText
-                        MouseArea {
-                            objectName: "column-drag-" + entry.key
-                            anchors.fill: parent
-                            anchors.margins: -6
-                            cursorShape: Qt.SizeVerCursor
-                            preventStealing: true
-                            onPositionChanged: mouse => {
-                                const p = mapToItem(entries.contentItem, mouse.x, mouse.y);
-                                const target = entries.indexAt(entries.width / 2, p.y);
-                                if (target >= 0 && target !== entry.index)
-                                    dialog.editor.move(entry.index, target);
+                        Icon {
+                            anchors.centerIn: parent
+                            name: "drag_indicator"
+                            size: 20
+                            color: Theme.mutedText
+                            MouseArea {
+                                objectName: "column-drag-" + entry.key
+                                anchors.fill: parent
+                                anchors.margins: -6
+                                cursorShape: Qt.SizeVerCursor
+                                preventStealing: true
+                                onPositionChanged: mouse => {
+                                    const p = mapToItem(entries.contentItem, mouse.x, mouse.y);
+                                    const target = entries.indexAt(entries.width / 2, p.y);
+                                    if (target >= 0 && target !== entry.index)
+                                        dialog.editor.move(entry.index, target);
+                                }
                             }
                         }
-                    }
                     }
                     CheckBox {
                         objectName: "column-visible-" + entry.key

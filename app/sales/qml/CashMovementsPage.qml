@@ -52,8 +52,8 @@ Item {
                     }
 
                     ListView {
-                        objectName: "cash-movements-list"
                         id: movementList
+                        objectName: "cash-movements-list"
                         anchors.fill: parent
                         visible: movementsSection.value.length > 0
                         clip: true

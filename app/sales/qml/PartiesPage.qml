@@ -87,8 +87,8 @@ Item {
                     }
 
                     ListView {
-                        objectName: "parties-list"
                         id: partyList
+                        objectName: "parties-list"
                         anchors.fill: parent
                         visible: partiesSection.value.length > 0
                         clip: true
