@@ -72,6 +72,7 @@ TEST(CatalogKeyboardTest, TheSheetIsOneStopWhoseRowsOpenByKeysAndLoadAsTheyComeI
     EXPECT_DOUBLE_EQ(current->y(), 30 * (current->height() + 1));
     EXPECT_GT(body->property("contentY").toReal(), 0);
     EXPECT_TRUE(insideView(current, body));
+    c.view.screenshot(QStringLiteral("catalog-sheet-keyboard"));
 
     // The last row: the view scrolls to it and its page is asked for as scrolling would.
     c.view.key(Qt::Key_End);

@@ -830,6 +830,7 @@ TEST(DailyFilesKeyboardTest, APaymentAndAFileByKeysWithTheFocusInView) {
     EXPECT_GT(table->property("contentX").toReal(), 0);
     EXPECT_TRUE(insideView(collect, table));
     EXPECT_TRUE(insideView(collect, rows));
+    page.view.screenshot(QStringLiteral("daily-files-keyboard"));
 
     page.server.on("GET", "customer-files/f-2", FakeResponse::json(dayFiles()[1]));
     page.view.key(Qt::Key_Space);
