@@ -51,6 +51,13 @@ void FocusInView::setScope(QQuickItem* scope) {
     Q_EMIT scopeChanged();
 }
 
+void FocusInView::setMargin(qreal margin) {
+    if (!qFuzzyCompare(margin + 1, m_margin + 1)) {
+        m_margin = margin;
+        Q_EMIT marginChanged();
+    }
+}
+
 void FocusInView::watchWindow() {
     QObject::disconnect(m_focusChange);
     if (QQuickWindow* window = m_scope ? m_scope->window() : nullptr) {
@@ -63,13 +70,13 @@ void FocusInView::focusMoved() {
     QQuickWindow* window = m_scope ? m_scope->window() : nullptr;
     QQuickItem* focus = window ? window->activeFocusItem() : nullptr;
     if (focus && m_scope->isAncestorOf(focus)) {
-        reveal(focus, m_scope);
+        reveal(focus, m_scope, m_margin);
     }
 }
 
 void FocusInView::bringIntoView(QQuickItem* item) {
     if (item && item->isVisible() && m_scope && (item == m_scope || m_scope->isAncestorOf(item))) {
-        reveal(item, m_scope);
+        reveal(item, m_scope, m_margin);
     }
 }
 

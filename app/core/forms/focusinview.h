@@ -14,11 +14,15 @@ class FocusInView : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickItem* scope READ scope WRITE setScope NOTIFY scopeChanged FINAL)
+    // Kept free around the item where the view has room (more where a scroll bar lies over the view).
+    Q_PROPERTY(qreal margin READ margin WRITE setMargin NOTIFY marginChanged FINAL)
 public:
     using QObject::QObject;
 
     [[nodiscard]] QQuickItem* scope() const { return m_scope; }
     void setScope(QQuickItem* scope);
+    [[nodiscard]] qreal margin() const { return m_margin; }
+    void setMargin(qreal margin);
 
     // For an item the keyboard moves to without taking the focus (a list's current row).
     Q_INVOKABLE void bringIntoView(QQuickItem* item);
@@ -27,12 +31,14 @@ public:
 
 Q_SIGNALS:
     void scopeChanged();
+    void marginChanged();
 
 private:
     void watchWindow();
     void focusMoved();
 
     QPointer<QQuickItem> m_scope;
+    qreal m_margin = 4;
     QMetaObject::Connection m_windowChange;
     QMetaObject::Connection m_focusChange;
 };

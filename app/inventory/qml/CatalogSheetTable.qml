@@ -252,6 +252,7 @@ Item {
         FocusInView {
             id: rowInView
             scope: body
+            margin: hbar.height + 4
         }
         Item {
             id: currentRow
