@@ -274,3 +274,68 @@ TEST(StockListReaderTest, ARowsCodeIsReadAsPlainText) {
             << name.toStdString();
     }
 }
+
+namespace {
+
+// The catalogue's answer for a query: 120 entries for none, one for "100007".
+FakeHandler searched() {
+    return [](const RecordedRequest& r) {
+        const bool one = r.param("q") == "100007";
+        Json items = Json::array();
+        const int offset = std::stoi(r.param("offset"));
+        for (int i = offset; i < (one ? 1 : std::min(120, offset + 50)); ++i) {
+            items.push_back(group(one ? 7 : i));
+        }
+        return FakeResponse::json({{"items", items}, {"total", one ? 1 : 120}});
+    };
+}
+
+}  // namespace
+
+// A search that leaves one row: the reader is offered that row's cells only, none of the cells the
+// sheet keeps for reuse, and the sheet reports the one row it shows.
+TEST(SheetReaderTest, OneRowLeftIsOneRowOfCells) {
+    FakeServer server;
+    SignedInSession signedIn(server, "OWNER", {"catalog.read", "stock.read"});
+    server.on("GET", "products", searched());
+    MessageHost messages;
+    ViewHarness view({1280, 720});
+    ASSERT_NE(loadRegisteredPage(view, QStringLiteral("catalog"), signedIn.session.get(), &messages),
+              nullptr);
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("catalog-cell-10-0")));
+    QAccessible::setActive(true);
+    view.typeInto(QStringLiteral("catalog-search"), QStringLiteral("100007"));
+    signedIn.services.clock.advance(250);  // the search waits for the typing to pause
+    ASSERT_TRUE(view.waitFor(
+        [&] { return view.text(QStringLiteral("catalog-row-count")) == QStringLiteral("1 satır"); }));
+    QSet<int> rows;
+    QStringList codes;
+    QAccessibleInterface* sheet = nullptr;
+    const auto read = [&] {
+        rows.clear();
+        codes.clear();
+        walk(QAccessible::queryAccessibleInterface(view.window()), [&](QAccessibleInterface* a) {
+            if (a->state().invisible) {
+                return;
+            }
+            if (a->role() == QAccessible::Table &&
+                a->text(QAccessible::Name) == QStringLiteral("Ürün tablosu")) {
+                sheet = a;
+            }
+            if (a->role() != QAccessible::Cell) {
+                return;
+            }
+            const QString name = a->object() ? a->object()->objectName() : QString();
+            rows.insert(name.section(QLatin1Char('-'), 2, 2).toInt());
+            if (a->text(QAccessible::Name).startsWith(QStringLiteral("1000"))) {
+                codes << a->text(QAccessible::Name);
+            }
+        });
+        return codes.contains(QStringLiteral("100007"));
+    };
+    ASSERT_TRUE(view.waitFor(read));
+    EXPECT_EQ(rows, QSet<int>{0});
+    EXPECT_EQ(codes, QStringList{QStringLiteral("100007")});
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->text(QAccessible::Description), QStringLiteral("1 satır"));
+}

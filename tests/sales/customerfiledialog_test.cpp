@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 #include <mutex>
 
@@ -14,6 +16,7 @@
 #include "sales/customerfiledialog.h"
 #include "sales/customerphoto.h"
 #include "sales/salespages.h"
+#include "support/keyboardreach.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"
 
@@ -571,4 +574,80 @@ TEST(CustomerFileDialogTest, RegisteredForOtherAreas) {
     registerSalesPages();
     EXPECT_EQ(registeredDialog(QStringLiteral("customer-file-dialog")),
               QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/CustomerFileDialog.qml")));
+}
+
+namespace {
+
+// A notch of the wheel at a point of the window, as the platform delivers it: to the window.
+void wheelAt(QQuickWindow* window, QPointF scenePoint, int notches) {
+    QWheelEvent wheel(scenePoint, window->mapToGlobal(scenePoint), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Stamped as the platform stamps them: the view reads the wheel's speed from the time between notches.
+    static QElapsedTimer clock;
+    if (!clock.isValid()) {
+        clock.start();
+    }
+    wheel.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1000);
+    QCoreApplication::sendEvent(window, &wheel);
+}
+
+}  // namespace
+
+// The sale dialog stacked over the file dialog scrolls by the wheel down to its note field.
+TEST(CustomerFileDialogTest, TheSaleDialogOverTheFileScrollsByTheWheel) {
+    registerSalesPages();
+    QTemporaryDir dir;
+    const QString product = QStringLiteral(
+        R"(({"id": "p-9", "olimpiaCode": "000568", "colorKey": "BEYAZ", "description": "ÖN CAM",)"
+        R"( "listPriceKurus": 250000, "balances": [{"rackId": "r-1", "quantity": 3, "version": 1,)"
+        R"( "rack": {"code": "A-01", "warehouse": {"id": "w-1", "name": "Merkez"}}}]}))");
+    registerDialog(QStringLiteral("product-picker"),
+                   writeStandIn(dir, QStringLiteral("product-picker"), product));
+    FileDialogFixture f(kUnused);
+    f.server.on("GET", "parties", FakeResponse::json(Json::array({{{"id", "p-7"}, {"name", "Yılmaz Oto"}}})));
+    f.server.expectUnknown(true);
+    f.view.resize({1280, 720});
+    ASSERT_TRUE(f.open());
+    f.view.click(QStringLiteral("customer-file-sell"));
+    ASSERT_TRUE(f.view.waitForItem(QStringLiteral("product-picker")));
+    f.view.click(QStringLiteral("product-picker-close"));
+    ASSERT_TRUE(f.view.waitFor([&] {
+        QObject* sale = f.view.find(QStringLiteral("sale-dialog"), true);
+        return sale && sale->property("opened").toBool();
+    }));
+    QQuickItem* note = f.view.item(QStringLiteral("sale-note"));
+    QQuickItem* scroller = note->parentItem();
+    while (scroller && !scroller->inherits("QQuickFlickable")) {
+        scroller = scroller->parentItem();
+    }
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_FALSE(insideView(note, scroller)) << "the note starts below the dialog's frame";
+    const QPointF middle = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
+    // Each notch flicks the content; the next one comes once it has moved.
+    for (int notch = 0; notch < 20 && !insideView(note, scroller); ++notch) {
+        const qreal before = scroller->property("contentY").toReal();
+        wheelAt(f.view.window(), middle, 1);
+        if (!f.view.waitFor([&] { return scroller->property("contentY").toReal() > before; }, 1000)) {
+            break;
+        }
+        f.view.waitFor([&] { return !scroller->property("moving").toBool(); }, 1000);
+    }
+    EXPECT_GT(scroller->property("contentY").toReal(), 0);
+    EXPECT_TRUE(insideView(note, scroller));
+
+    // Tab brings the fields below the frame into view as well.
+    scroller->setProperty("contentY", 0);
+    ASSERT_FALSE(insideView(note, scroller));
+    f.view.item(QStringLiteral("sale-quantity"))->forceActiveFocus();
+    ASSERT_TRUE(tabTo(f.view, note, 30));
+    EXPECT_TRUE(insideView(note, scroller));
+
+    // The file under it is shown all along, and modal again once the sale dialog has gone.
+    QObject* file = f.view.find(QStringLiteral("customer-file-dialog"));
+    EXPECT_TRUE(file->property("visible").toBool());
+    EXPECT_FALSE(file->property("modal").toBool());
+    f.view.click(QStringLiteral("sale-cancel"));
+    ASSERT_TRUE(f.view.waitFor([&] { return f.view.find(QStringLiteral("sale-dialog"), true) == nullptr; }));
+    EXPECT_TRUE(file->property("modal").toBool());
+    registerDialog(QStringLiteral("product-picker"), QUrl());
 }

@@ -11,6 +11,7 @@
 #include "core/forms/messagehost.h"
 #include "core/shell/pageregistry.h"
 #include "sales/dailyfilespagestate.h"
+#include "support/keyboardreach.h"
 #include "support/machinetimezone.h"
 #include "support/sessionfixture.h"
 #include "support/viewharness.h"
@@ -804,4 +805,43 @@ TEST(DailyFilesActionsTest, PaymentAccountsNeedTheirPermission) {
     page.view.click(QStringLiteral("test-payment-destinations-close"));
     ASSERT_TRUE(page.view.waitForGone(QStringLiteral("test-payment-destinations-close")));
     EXPECT_EQ(page.loads(), 1U);
+}
+
+// By keys alone: the table is one Tab stop, Down picks the file that owes, Tab reaches its
+// "Tahsilat al" beyond the window's right edge and the table scrolls sideways to show it; Space takes
+// the payment, and back on the rows Enter opens a file as a tap does.
+TEST(DailyFilesKeyboardTest, APaymentAndAFileByKeysWithTheFocusInView) {
+    StandInDialogs dialogs;
+    FilesPage page(kAll, {1280, 800});
+    ASSERT_TRUE(page.load());
+    QQuickItem* rows = page.view.item(QStringLiteral("files-table-rows"));
+    QQuickItem* table = rows->parentItem();
+    while (table && !table->inherits("QQuickFlickable")) {
+        table = table->parentItem();
+    }
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(tabTo(page.view, rows));
+    page.view.key(Qt::Key_Down);
+    QQuickItem* collect = page.view.item(QStringLiteral("file-action-f-2"));
+    EXPECT_FALSE(insideView(collect, table)) << "the action column starts beyond the window";
+    page.view.key(Qt::Key_Tab);
+    ASSERT_EQ(page.view.window()->activeFocusItem(), collect);
+    EXPECT_EQ(page.view.text(QStringLiteral("file-action-f-2")), QStringLiteral("Tahsilat al"));
+    EXPECT_GT(table->property("contentX").toReal(), 0);
+    EXPECT_TRUE(insideView(collect, table));
+    EXPECT_TRUE(insideView(collect, rows));
+    page.view.screenshot(QStringLiteral("daily-files-keyboard"));
+
+    page.server.on("GET", "customer-files/f-2", FakeResponse::json(dayFiles()[1]));
+    page.view.key(Qt::Key_Space);
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("test-collection-save")));
+    EXPECT_EQ(page.server.count("GET", "/api/customer-files/f-2"), 1U);
+    QMetaObject::invokeMethod(page.view.find(QStringLiteral("test-collection-dialog")), "close");
+    ASSERT_TRUE(page.waitLoads(2));
+
+    ASSERT_TRUE(tabTo(page.view, rows, 10, true));
+    page.view.key(Qt::Key_Up);
+    page.view.key(Qt::Key_Return);
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("test-customer-file-close")));
+    EXPECT_EQ(page.view.text(QStringLiteral("test-customer-file-close")), QStringLiteral("f-1"));
 }

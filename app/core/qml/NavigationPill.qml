@@ -23,6 +23,10 @@ AbstractButton {
 
     background: Item {
     }
+    FocusFrame {
+        inset: 1
+        shown: item.visualFocus
+    }
 
     contentItem: Item {
         Column {

@@ -153,6 +153,11 @@ Rectangle {
                             radius: 8
                             color: pageButton.selected ? Theme.navBarSelected : (pageButton.hovered ? Theme.navBarHovered : "transparent")
                         }
+                        FocusFrame {
+                            inset: 1
+                            shown: pageButton.visualFocus
+                            border.color: Theme.onNavBarSelected
+                        }
 
                         contentItem: Column {
                             spacing: 2
@@ -209,6 +214,11 @@ Rectangle {
             background: Rectangle {
                 radius: 8
                 color: accountButton.hovered || accountMenu.visible ? Theme.navBarHovered : "transparent"
+            }
+            FocusFrame {
+                inset: 1
+                shown: accountButton.visualFocus
+                border.color: Theme.onNavBarSelected
             }
 
             contentItem: Item {

@@ -79,4 +79,10 @@ M.Button {
             color: Qt.rgba(control.__foreground.r, control.__foreground.g, control.__foreground.b, 0.12)
         }
     }
+
+    // The keyboard focus, marked the same on every control.
+    FocusFrame {
+        anchors.fill: control.background
+        shown: control.visualFocus
+    }
 }

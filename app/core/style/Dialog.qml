@@ -25,6 +25,16 @@ M.Dialog {
         when: control.background !== null
     }
 
+    // Wherever the focus goes inside the dialog, its scroll areas bring it into view.
+    FocusInView {
+        scope: control.background ? control.background.parent : null
+    }
+
+    // Only the top one of stacked dialogs stays modal, so the wheel reaches it.
+    ModalStack {
+        popup: control
+    }
+
     leftMargin: __metrics.dialogInsetH
     rightMargin: __metrics.dialogInsetH
     topMargin: __metrics.dialogInsetV

@@ -55,4 +55,10 @@ M.ItemDelegate {
             color: Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.10)
         }
     }
+
+    // The keyboard focus, marked the same on every control.
+    FocusFrame {
+        anchors.fill: control.background
+        shown: control.visualFocus
+    }
 }

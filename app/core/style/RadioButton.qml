@@ -39,4 +39,9 @@ M.RadioButton {
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
     }
+
+    // The keyboard focus, marked the same on every control.
+    FocusFrame {
+        shown: control.visualFocus
+    }
 }

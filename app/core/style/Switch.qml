@@ -77,4 +77,9 @@ M.Switch {
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
     }
+
+    // The keyboard focus, marked the same on every control.
+    FocusFrame {
+        shown: control.visualFocus
+    }
 }

@@ -68,6 +68,31 @@ Item {
         height: table.headerHeight
         color: Theme.sheetHeader
         clip: true
+        // One Tab stop while the sheet sorts: Left and Right move between the headers, Enter sorts.
+        activeFocusOnTab: table.sortable
+        Accessible.role: Accessible.Row
+        Accessible.name: "Kolon başlıkları"
+        Keys.onPressed: event => {
+            event.accepted = headerCursor.handleKey(event.key, event.modifiers);
+        }
+        onActiveFocusChanged: {
+            if (activeFocus)
+                headerCursor.enter(body.leftColumn);
+        }
+
+        ListCursor {
+            id: headerCursor
+            count: headerRepeater.count
+            horizontal: true
+            onCurrentChanged: {
+                if (current >= 0)
+                    body.positionViewAtColumn(current, TableView.Contain);
+            }
+            onActivated: index => {
+                if (table.sortable)
+                    table.sortTapped(table.layout.visibleColumns[index].key);
+            }
+        }
 
         Row {
             x: -body.contentX
@@ -75,6 +100,7 @@ Item {
             spacing: 1
 
             Repeater {
+                id: headerRepeater
                 model: table.layout.columns
 
                 delegate: Item {
@@ -84,6 +110,7 @@ Item {
                     required property real columnWidth
                     required property real defaultWidth
                     required property bool price
+                    required property int index
                     readonly property real handleWidth: Math.max(0, Math.min(columnWidth, 12))
                     readonly property bool sorted: table.sortable && table.sortKey === key
                     objectName: "catalog-column-" + key
@@ -143,6 +170,12 @@ Item {
                         ToolTip.text: headerCell.label
                     }
 
+                    FocusFrame {
+                        inset: 1
+                        radius: 2
+                        shown: headerArea.activeFocus && headerCursor.current === headerCell.index
+                    }
+
                     ColumnResizeHandle {
                         x: headerCell.width - headerCell.handleWidth
                         width: headerCell.handleWidth
@@ -185,6 +218,19 @@ Item {
         model: table.model
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
+        // One Tab stop: the arrows move the current row, Enter or Space opens it as a tap does.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Table
+        Accessible.name: "Ürün tablosu"
+        Accessible.description: body.rows + " satır"
+        Keys.onPressed: event => {
+            event.accepted = rowCursor.handleKey(event.key, event.modifiers);
+        }
+        onActiveFocusChanged: {
+            if (activeFocus)
+                rowCursor.enter(Math.ceil(body.contentY / body.pitch));
+        }
         columnWidthProvider: column => table.model.columnWidth(column)
         rowHeightProvider: () => table.rowHeight
         // The cells draw no background: the rows in view are stripes under them, and the grid is the
@@ -195,6 +241,35 @@ Item {
         bottomMargin: 14
         readonly property real pitch: table.rowHeight + 1
         readonly property int firstStripe: Math.max(0, Math.floor(body.contentY / body.pitch))
+
+        ListCursor {
+            id: rowCursor
+            count: body.rows
+            pageRows: Math.max(1, Math.floor(body.height / body.pitch) - 1)
+            onActivated: row => table.open(row, 0)
+        }
+        // Rows the view comes to show load as they do when scrolled to.
+        FocusInView {
+            id: rowInView
+            scope: body
+            margin: hbar.height + 4
+        }
+        Item {
+            id: currentRow
+            objectName: "catalog-current-row"
+            z: 2
+            y: rowCursor.current * body.pitch
+            width: body.contentWidth
+            height: table.rowHeight
+            visible: body.activeFocus && rowCursor.current >= 0
+            onYChanged: rowInView.bringIntoView(currentRow)
+            onVisibleChanged: rowInView.bringIntoView(currentRow)
+            FocusFrame {
+                inset: 0
+                radius: 2
+                shown: true
+            }
+        }
 
         Rectangle {
             z: -3
@@ -346,6 +421,10 @@ Item {
         required property int column
         required property string cellText
         required property int look
+        // A cell waiting in the view's pool is not drawn, so it is not read either.
+        property bool pooled: false
+        TableView.onPooled: cell.pooled = true
+        TableView.onReused: cell.pooled = false
 
         objectName: "catalog-cell-" + row + "-" + column
         // The first cell of a row not yet loaded carries the row's note across its neighbours.
@@ -355,7 +434,7 @@ Item {
         Accessible.role: Accessible.Cell
         Accessible.name: ScreenReader.active ? cellText : ""
         Accessible.description: ScreenReader.active ? table.model.columnLabels[column] ?? "" : ""
-        Accessible.ignored: !ScreenReader.active || !visible || cellText.length === 0 || look === CatalogSheetModel.Failed
+        Accessible.ignored: !ScreenReader.active || pooled || !visible || cellText.length === 0 || look === CatalogSheetModel.Failed
         Accessible.onPressAction: table.open(row, column)
 
         leftPadding: look === CatalogSheetModel.Loading ? 8 : 4

@@ -77,6 +77,32 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {
             }
+            // One Tab stop: the arrows move the current card, Enter or Space opens it as a tap does.
+            activeFocusOnTab: true
+            keyNavigationEnabled: false
+            // The current row is the view's own, so it holds the focus and a reader follows it.
+            currentIndex: stockCursor.current
+            onCurrentIndexChanged: stockCursor.current = currentIndex
+            Accessible.role: Accessible.List
+            Accessible.name: "Stok listesi"
+            Accessible.description: rows.count + " satır"
+            Keys.onPressed: event => {
+                event.accepted = stockCursor.handleKey(event.key, event.modifiers);
+            }
+            onActiveFocusChanged: {
+                if (activeFocus)
+                    stockCursor.enter(rows.indexAt(0, rows.contentY + 1));
+            }
+            ListCursor {
+                id: stockCursor
+                count: rows.count
+                pageRows: 4
+                onCurrentChanged: {
+                    if (current >= 0)
+                        rows.positionViewAtIndex(current, ListView.Contain);
+                }
+                onActivated: index => stock.recordTapped(stock.list.recordAt(index))
+            }
             readonly property bool wide: (stock.Window.width > 0 ? stock.Window.width : stock.width) >= 600 && Theme.textScale <= 1.5
 
             delegate: Card {
@@ -97,6 +123,10 @@ Item {
 
                 contentItem: Item {
                     implicitHeight: rows.wide ? wideContent.implicitHeight : narrowContent.implicitHeight
+                    FocusFrame {
+                        inset: 2 - row.leftPadding
+                        shown: rows.activeFocus && stockCursor.current === row.index
+                    }
                     RowLayout {
                         id: wideContent
                         visible: rows.wide

@@ -66,21 +66,42 @@ Dialog {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 4
-                    Icon {
-                        name: "drag_indicator"
-                        size: 20
-                        color: Theme.mutedText
-                        MouseArea {
-                            objectName: "column-drag-" + entry.key
-                            anchors.fill: parent
-                            anchors.margins: -6
-                            cursorShape: Qt.SizeVerCursor
-                            preventStealing: true
-                            onPositionChanged: mouse => {
-                                const p = mapToItem(entries.contentItem, mouse.x, mouse.y);
-                                const target = entries.indexAt(entries.width / 2, p.y);
-                                if (target >= 0 && target !== entry.index)
-                                    dialog.editor.move(entry.index, target);
+                    // Dragged by the pointer; with the focus, Up and Down move the column one place.
+                    Item {
+                        id: handle
+                        objectName: "column-move-" + entry.key
+                        implicitWidth: 24
+                        implicitHeight: 24
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: entry.label + " kolonunu taşı"
+                        Accessible.description: "Yukarı ve aşağı oklarla sırası değişir"
+                        Keys.onUpPressed: handle.moveBy(-1)
+                        Keys.onDownPressed: handle.moveBy(1)
+                        function moveBy(step) {
+                            dialog.editor.move(entry.index, entry.index + step);
+                            entries.positionViewAtIndex(entry.index, ListView.Contain);
+                        }
+                        FocusFrame {
+                            shown: handle.activeFocus
+                        }
+                        Icon {
+                            anchors.centerIn: parent
+                            name: "drag_indicator"
+                            size: 20
+                            color: Theme.mutedText
+                            MouseArea {
+                                objectName: "column-drag-" + entry.key
+                                anchors.fill: parent
+                                anchors.margins: -6
+                                cursorShape: Qt.SizeVerCursor
+                                preventStealing: true
+                                onPositionChanged: mouse => {
+                                    const p = mapToItem(entries.contentItem, mouse.x, mouse.y);
+                                    const target = entries.indexAt(entries.width / 2, p.y);
+                                    if (target >= 0 && target !== entry.index)
+                                        dialog.editor.move(entry.index, target);
+                                }
                             }
                         }
                     }
@@ -136,40 +157,51 @@ Dialog {
         }
     }
 
-    footer: Flow {
-        spacing: 6
-        padding: 12
-        layoutDirection: Qt.RightToLeft
-        Button {
-            objectName: "column-apply"
-            text: "Uygula"
-            highlighted: true
-            onClicked: {
-                dialog.confirmed = true;
-                dialog.close();
+    // Right-aligned in the order they read, which is also the order Tab takes them in.
+    footer: Item {
+        implicitHeight: footerButtons.implicitHeight
+        Flow {
+            id: footerButtons
+            readonly property real oneLine: compactButton.implicitWidth + defaultsButton.implicitWidth + cancelButton.implicitWidth + applyButton.implicitWidth + 3 * spacing + leftPadding + rightPadding
+            anchors.right: parent.right
+            width: Math.min(parent.width, oneLine)
+            spacing: 6
+            padding: 12
+            Button {
+                id: compactButton
+                objectName: "column-compact"
+                text: "Kompakt ölçüler"
+                flat: true
+                onClicked: dialog.editor.compactSizes()
+                Accessible.name: text
             }
-            Accessible.name: text
-        }
-        Button {
-            objectName: "column-cancel"
-            text: "Vazgeç"
-            flat: true
-            onClicked: dialog.close()
-            Accessible.name: text
-        }
-        Button {
-            objectName: "column-defaults"
-            text: "Varsayılan düzen"
-            flat: true
-            onClicked: dialog.editor.restoreDefaults()
-            Accessible.name: text
-        }
-        Button {
-            objectName: "column-compact"
-            text: "Kompakt ölçüler"
-            flat: true
-            onClicked: dialog.editor.compactSizes()
-            Accessible.name: text
+            Button {
+                id: defaultsButton
+                objectName: "column-defaults"
+                text: "Varsayılan düzen"
+                flat: true
+                onClicked: dialog.editor.restoreDefaults()
+                Accessible.name: text
+            }
+            Button {
+                id: cancelButton
+                objectName: "column-cancel"
+                text: "Vazgeç"
+                flat: true
+                onClicked: dialog.close()
+                Accessible.name: text
+            }
+            Button {
+                id: applyButton
+                objectName: "column-apply"
+                text: "Uygula"
+                highlighted: true
+                onClicked: {
+                    dialog.confirmed = true;
+                    dialog.close();
+                }
+                Accessible.name: text
+            }
         }
     }
 }

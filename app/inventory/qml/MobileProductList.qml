@@ -27,6 +27,34 @@ ListView {
     // qmllint enable type
     ScrollBar.vertical: ScrollBar {
     }
+    // One Tab stop: the arrows move the current card, Enter or Space opens it as a tap does.
+    activeFocusOnTab: true
+    keyNavigationEnabled: false
+    // The current row is the view's own, so it holds the focus and a reader follows it.
+    currentIndex: cursor.current
+    onCurrentIndexChanged: cursor.current = currentIndex
+    Accessible.role: Accessible.List
+    Accessible.name: "Ürün listesi"
+    Accessible.description: list.count + " satır"
+    Keys.onPressed: event => {
+        event.accepted = cursor.handleKey(event.key, event.modifiers);
+    }
+    onActiveFocusChanged: {
+        if (activeFocus)
+            cursor.enter(list.indexAt(0, list.contentY + 1));
+    }
+
+    ListCursor {
+        id: cursor
+        count: list.count
+        pageRows: Math.max(1, Math.floor(list.height / 100))
+        // Cards the list comes to show load as they do when scrolled to.
+        onCurrentChanged: {
+            if (current >= 0)
+                list.positionViewAtIndex(current, ListView.Contain);
+        }
+        onActivated: index => list.recordTapped(list.cards.recordAt(index, -1))
+    }
 
     delegate: Item {
         id: slot
@@ -37,6 +65,11 @@ ListView {
         required property string vehicles
         required property string detail
         required property var priceButtons
+
+        // A card waiting in the list's pool is not drawn, so it is not read either.
+        property bool pooled: false
+        ListView.onPooled: slot.pooled = true
+        ListView.onReused: slot.pooled = false
 
         width: ListView.view ? ListView.view.width : 0
         height: rowState !== 0 ? 92 : emptyGroup ? 0 : card.implicitHeight + 8
@@ -73,6 +106,12 @@ ListView {
             Accessible.name: text
         }
 
+        FocusFrame {
+            z: 1
+            inset: 5
+            radius: 10
+            shown: list.activeFocus && cursor.current === slot.index
+        }
         Card {
             id: card
             objectName: "mobile-product-" + slot.index
@@ -84,7 +123,7 @@ ListView {
             Accessible.name: slot.badge + " " + slot.vehicles
             Accessible.description: slot.detail
             Accessible.role: Accessible.ListItem
-            Accessible.ignored: !visible
+            Accessible.ignored: !visible || slot.pooled
             Accessible.onPressAction: list.recordTapped(list.cards.recordAt(slot.index, -1))
 
             TapHandler {

@@ -52,6 +52,7 @@ Item {
                     }
 
                     ListView {
+                        id: movementList
                         anchors.fill: parent
                         visible: movementsSection.value.length > 0
                         clip: true
@@ -60,11 +61,43 @@ Item {
                         boundsBehavior: Flickable.StopAtBounds
                         ScrollBar.vertical: ScrollBar {
                         }
+                        // One Tab stop: the arrows move the current card; Tab goes on to the
+                        // current card's buttons.
+                        activeFocusOnTab: true
+                        keyNavigationEnabled: false
+                        // The current row is the view's own, so it holds the focus and a reader follows it.
+                        currentIndex: movementListCursor.current
+                        onCurrentIndexChanged: movementListCursor.current = currentIndex
+                        Accessible.role: Accessible.List
+                        Accessible.name: "Stok hareketleri"
+                        Accessible.description: movementList.count + " hareket"
+                        Keys.onPressed: event => {
+                            event.accepted = movementListCursor.handleKey(event.key, event.modifiers);
+                        }
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                movementListCursor.enter(movementList.indexAt(0, movementList.contentY + 1));
+                        }
+                        ListCursor {
+                            id: movementListCursor
+                            count: movementList.count
+                            pageRows: 4
+                            onCurrentChanged: {
+                                if (current >= 0)
+                                    movementList.positionViewAtIndex(current, ListView.Contain);
+                            }
+                        }
 
                         delegate: Card {
                             id: card
                             required property var modelData
                             required property int index
+                            FocusFrame {
+                                parent: card
+                                z: 1
+                                inset: 1
+                                shown: movementList.activeFocus && movementListCursor.current === card.index
+                            }
                             width: ListView.view.width
                             topPadding: 10
                             bottomPadding: 10

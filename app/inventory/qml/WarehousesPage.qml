@@ -234,15 +234,52 @@ Item {
                         spacing: 16
                         readonly property real tileWidth: (body.width - spacing * (columns - 1)) / columns
                         readonly property real tileHeight: depots.tileHeightFor(Theme.textScale, depots.rackView)
+                        // One Tab stop: the arrows move the current card, Enter or Space opens a
+                        // warehouse as a tap does.
+                        activeFocusOnTab: visible
+                        Accessible.role: Accessible.List
+                        Accessible.name: depots.rackView ? "Raflar" : "Depolar"
+                        Accessible.description: depots.items.length + " kart"
+                        Keys.onPressed: event => {
+                            event.accepted = gridCursor.handleKey(event.key, event.modifiers);
+                        }
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                gridCursor.enter(0);
+                        }
+
+                        ListCursor {
+                            id: gridCursor
+                            count: tiles.count
+                            columns: grid.columns
+                            pageRows: Math.max(1, Math.floor(scroller.height / (grid.tileHeight + grid.spacing)))
+                            onCurrentChanged: gridInView.bringIntoView(tiles.itemAt(current))
+                            onActivated: index => {
+                                if (!depots.rackView)
+                                    depots.openWarehouseById(depots.items[index].id);
+                            }
+                        }
+                        FocusInView {
+                            id: gridInView
+                            scope: scroller
+                        }
 
                         Repeater {
+                            id: tiles
                             model: depots.items
                             delegate: Loader {
+                                id: slot
                                 required property var modelData
+                                required property int index
                                 width: grid.tileWidth
                                 height: grid.tileHeight
                                 sourceComponent: depots.rackView ? rackCard : warehouseCard
                                 property var card: modelData
+                                FocusFrame {
+                                    z: 1
+                                    radius: 14
+                                    shown: grid.activeFocus && gridCursor.current === slot.index
+                                }
                             }
                         }
                     }
@@ -260,6 +297,8 @@ Item {
             readonly property var card: parent ? parent.card : ({})
             // qmllint enable type
             objectName: "warehouse-card-" + tile.card.id
+            // The grid around it is the Tab stop.
+            focusPolicy: Qt.NoFocus
             padding: 16
             Accessible.name: tile.card.name
             onClicked: depots.openWarehouseById(tile.card.id)

@@ -30,6 +30,11 @@ Item {
             table.open(file.record);
     }
 
+    // A focused action button beyond the window's edge or below the rows shown scrolls into view.
+    FocusInView {
+        scope: table
+    }
+
     DailyFilesTableLayout {
         id: geometry
         availableWidth: table.width
@@ -100,6 +105,33 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     model: geometry.cards ? [] : table.files
                     ScrollBar.vertical: vbar
+                    // One Tab stop: the arrows move the current row, Enter or Space opens its file as
+                    // a tap does; Tab goes on to the current row's buttons.
+                    activeFocusOnTab: true
+                    keyNavigationEnabled: false
+                    // The current row is the view's own, so it holds the focus and a reader follows it.
+                    currentIndex: rowCursor.current
+                    onCurrentIndexChanged: rowCursor.current = currentIndex
+                    Accessible.role: Accessible.Table
+                    Accessible.name: "Günlük dosyalar"
+                    Accessible.description: rowsView.count + " satır"
+                    Keys.onPressed: event => {
+                        event.accepted = rowCursor.handleKey(event.key, event.modifiers);
+                    }
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            rowCursor.enter(rowsView.indexAt(0, rowsView.contentY + 1));
+                    }
+                    ListCursor {
+                        id: rowCursor
+                        count: rowsView.count
+                        pageRows: 4
+                        onCurrentChanged: {
+                            if (current >= 0)
+                                rowsView.positionViewAtIndex(current, ListView.Contain);
+                        }
+                        onActivated: index => table.open(table.files[index].record)
+                    }
                     delegate: Rectangle {
                         id: row
                         required property var modelData
@@ -122,6 +154,12 @@ Item {
                             width: 3
                             height: parent.height
                             color: row.statusColor
+                        }
+                        FocusFrame {
+                            z: 1
+                            inset: 1
+                            radius: 2
+                            shown: rowsView.activeFocus && rowCursor.current === row.index
                         }
                         Rectangle {
                             anchors.bottom: parent.bottom
@@ -280,6 +318,7 @@ Item {
                                     x: 8
                                     width: parent.width - 16
                                     file: row.modelData
+                                    tabbable: rowCursor.current === row.index
                                     deleteEnabled: table.deleteEnabled
                                     onAct: table.act(row.modelData)
                                     onRemove: table.remove(row.modelData.record)
@@ -349,6 +388,31 @@ Item {
         model: geometry.cards ? table.files : []
         ScrollBar.vertical: ScrollBar {
         }
+        activeFocusOnTab: true
+        keyNavigationEnabled: false
+        // The current row is the view's own, so it holds the focus and a reader follows it.
+        currentIndex: cardCursor.current
+        onCurrentIndexChanged: cardCursor.current = currentIndex
+        Accessible.role: Accessible.List
+        Accessible.name: "Günlük dosyalar"
+        Accessible.description: cards.count + " kart"
+        Keys.onPressed: event => {
+            event.accepted = cardCursor.handleKey(event.key, event.modifiers);
+        }
+        onActiveFocusChanged: {
+            if (activeFocus)
+                cardCursor.enter(cards.indexAt(0, cards.contentY + 1));
+        }
+        ListCursor {
+            id: cardCursor
+            count: cards.count
+            pageRows: 2
+            onCurrentChanged: {
+                if (current >= 0)
+                    cards.positionViewAtIndex(current, ListView.Contain);
+            }
+            onActivated: index => table.open(table.files[index].record)
+        }
         delegate: Rectangle {
             id: card
             required property var modelData
@@ -372,6 +436,11 @@ Item {
                 width: 3
                 height: parent.height
                 color: card.modelData.statusColor
+            }
+            FocusFrame {
+                z: 1
+                inset: 1
+                shown: cards.activeFocus && cardCursor.current === card.index
             }
 
             Column {
@@ -484,6 +553,7 @@ Item {
                     layoutDirection: Qt.RightToLeft
                     file: card.modelData
                     deleteEnabled: table.deleteEnabled
+                    tabbable: cardCursor.current === card.index
                     onAct: table.act(card.modelData)
                     onRemove: table.remove(card.modelData.record)
                 }

@@ -7,6 +7,8 @@ Flow {
     id: cell
     required property var file
     property bool deleteEnabled: true
+    // Only the current row's buttons are Tab stops: the list before them is one.
+    property bool tabbable: true
     signal act
     signal remove
 
@@ -16,6 +18,7 @@ Flow {
         objectName: "file-action-" + cell.file.id
         text: cell.file.actionLabel
         flat: true
+        focusPolicy: cell.tabbable ? Qt.StrongFocus : Qt.NoFocus
         onClicked: cell.act()
         Accessible.name: text
     }
@@ -23,6 +26,7 @@ Flow {
         objectName: "file-delete-" + cell.file.id
         visible: cell.file.canDelete
         enabled: cell.deleteEnabled
+        focusPolicy: cell.tabbable ? Qt.StrongFocus : Qt.NoFocus
         iconName: "delete"
         iconSize: 20
         iconColor: enabled ? Theme.error : Theme.disabledForeground

@@ -87,6 +87,7 @@ Item {
                     }
 
                     ListView {
+                        id: partyList
                         objectName: "parties-list"
                         anchors.fill: parent
                         visible: partiesSection.value.length > 0
@@ -96,11 +97,43 @@ Item {
                         boundsBehavior: Flickable.StopAtBounds
                         ScrollBar.vertical: ScrollBar {
                         }
+                        // One Tab stop: the arrows move the current card; Tab goes on to the
+                        // current card's buttons.
+                        activeFocusOnTab: true
+                        keyNavigationEnabled: false
+                        // The current row is the view's own, so it holds the focus and a reader follows it.
+                        currentIndex: partyListCursor.current
+                        onCurrentIndexChanged: partyListCursor.current = currentIndex
+                        Accessible.role: Accessible.List
+                        Accessible.name: "Cari kartları"
+                        Accessible.description: partyList.count + " kart"
+                        Keys.onPressed: event => {
+                            event.accepted = partyListCursor.handleKey(event.key, event.modifiers);
+                        }
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                partyListCursor.enter(partyList.indexAt(0, partyList.contentY + 1));
+                        }
+                        ListCursor {
+                            id: partyListCursor
+                            count: partyList.count
+                            pageRows: 4
+                            onCurrentChanged: {
+                                if (current >= 0)
+                                    partyList.positionViewAtIndex(current, ListView.Contain);
+                            }
+                        }
 
                         delegate: Card {
                             id: card
                             required property var modelData
                             required property int index
+                            FocusFrame {
+                                parent: card
+                                z: 1
+                                inset: 1
+                                shown: partyList.activeFocus && partyListCursor.current === card.index
+                            }
                             width: ListView.view.width
                             Accessible.role: Accessible.ListItem
                             Accessible.name: card.modelData.name
@@ -161,6 +194,7 @@ Item {
                                     spacing: 4
                                     Button {
                                         objectName: "party-ledger-" + card.index
+                                        focusPolicy: partyListCursor.current === card.index ? Qt.StrongFocus : Qt.NoFocus
                                         text: "Ekstre"
                                         flat: true
                                         Accessible.name: text
@@ -168,6 +202,7 @@ Item {
                                     }
                                     Button {
                                         objectName: "party-movement-" + card.index
+                                        focusPolicy: partyListCursor.current === card.index ? Qt.StrongFocus : Qt.NoFocus
                                         visible: parties.canMutate
                                         text: "Tahsilat / Ödeme / Borç"
                                         flat: true
