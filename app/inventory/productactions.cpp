@@ -135,7 +135,6 @@ QCoro::Task<void> ProductActions::showProductDetail(QString productId) {
             setOpening(true);
         }
     });
-    Q_EMIT detailShown(detail);
     auto closing = untilClosed(dialog);
     co_await std::move(closing);
     if (dialog) {
