@@ -6,6 +6,7 @@
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
 #include "core/session/pendingwrites.h"
+#include "sales/records.h"
 
 namespace pelvoran::sales {
 
@@ -176,9 +177,7 @@ QCoro::Task<void> CustomerFileInfoForm::pickDueDateNow(QPointer<QObject> context
     QPointer<CustomerFileInfoForm> self(this);
     QDate initial = m_dueDate ? QDate::fromString(*m_dueDate, QStringLiteral("yyyy-MM-dd")) : QDate();
     if (!initial.isValid()) {
-        initial = (m_session && m_session->clock() ? m_session->clock()->now() : QDateTime::currentDateTime())
-                      .toLocalTime()
-                      .date();
+        initial = shopToday(m_session);
     }
     auto picking = showDatePicker(context, initial);
     const Outcome<std::optional<QDate>> chosen = co_await attempt(std::move(picking));

@@ -108,8 +108,7 @@ QString DailyFilesPageState::listDate() const {
     if (m_chosenDate) {
         return *m_chosenDate;
     }
-    const QDateTime now = m_session ? m_session->clock()->now() : QDateTime::currentDateTimeUtc();
-    return shopTimeOf(now).toString(QStringLiteral("yyyy-MM-dd"));
+    return shopToday(m_session).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString DailyFilesPageState::dayButtonText() const {
@@ -332,7 +331,7 @@ QCoro::Task<void> DailyFilesPageState::runPickListDate() {
     if (!m_session || !m_context) {
         co_return;
     }
-    const QDate today = m_session->clock()->now().toLocalTime().date();
+    const QDate today = shopToday(m_session);
     const QDate initial =
         m_chosenDate ? QDate::fromString(*m_chosenDate, QStringLiteral("yyyy-MM-dd")) : today;
     auto picking = showDatePicker(m_context, initial, QDate(1, 1, 1), today);

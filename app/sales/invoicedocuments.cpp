@@ -4,6 +4,7 @@
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
 #include "core/session/pendingwrites.h"
+#include "sales/records.h"
 
 namespace pelvoran::sales {
 
@@ -99,9 +100,7 @@ QCoro::Task<void> InvoiceDocumentsForm::saveNow() {
 
 QCoro::Task<void> showInvoiceDocumentsDialog(QObject* context, SessionController* session,
                                              QString customerFileId, Json receipt) {
-    const QDate today = (session && session->clock() ? session->clock()->now() : QDateTime::currentDateTime())
-                            .toLocalTime()
-                            .date();
+    const QDate today = shopToday(session);
     auto* form = new InvoiceDocumentsForm(session, std::move(customerFileId), std::move(receipt), today);
     auto shown =
         runModelDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/InvoiceDocumentsDialog.qml")),
