@@ -180,7 +180,8 @@ QCoro::Task<void> CustomerFileInfoForm::pickDueDateNow(QPointer<QObject> context
         initial = shopToday(m_session);
     }
     auto picking = showDatePicker(context, initial);
-    const Outcome<std::optional<QDate>> chosen = co_await attempt(std::move(picking));
+    auto pickingAttempt = attempt(std::move(picking));
+    const Outcome<std::optional<QDate>> chosen = co_await std::move(pickingAttempt);
     if (!self) {
         co_return;
     }
@@ -204,7 +205,8 @@ QCoro::Task<void> CustomerFileInfoForm::loadParties() {
         co_return;
     }
     auto loading = m_session->apiClient().getList("parties");
-    Outcome<Json> parties = co_await attempt(std::move(loading));
+    auto loadingAttempt = attempt(std::move(loading));
+    Outcome<Json> parties = co_await std::move(loadingAttempt);
     if (!self) {
         co_return;
     }

@@ -46,7 +46,8 @@ void InvoiceDocumentsForm::pickDate(QObject* context) {
 QCoro::Task<void> InvoiceDocumentsForm::pickDateNow(QPointer<QObject> context) {
     QPointer<InvoiceDocumentsForm> self(this);
     auto picking = showDatePicker(context, QDate::fromString(m_date, QStringLiteral("yyyy-MM-dd")));
-    const Outcome<std::optional<QDate>> chosen = co_await attempt(std::move(picking));
+    auto pickingAttempt = attempt(std::move(picking));
+    const Outcome<std::optional<QDate>> chosen = co_await std::move(pickingAttempt);
     if (self && chosen.ok() && chosen.value()) {
         setDate(*chosen.value());
     }

@@ -45,7 +45,8 @@ QCoro::Task<PendingResolution> resolvePendingWrite(QObject* context, QPointer<Se
         throw StateError(kSessionClosedText);
     }
     QCoro::Task<Json> asking = session->apiClient().getJson({"operations", *operationId});
-    Outcome<Json> answered = co_await attempt(std::move(asking));
+    auto askingAttempt = attempt(std::move(asking));
+    Outcome<Json> answered = co_await std::move(askingAttempt);
     if (!answered.ok()) {
         co_return PendingResolution{PendingResolution::Result::Unasked, answered.errorText()};
     }
@@ -96,7 +97,8 @@ QCoro::Task<Failure> settleBlockingWrite(QObject* context, QPointer<SessionContr
         co_return failure;
     }
     QCoro::Task<PendingResolution> resolving = resolvePendingWrite(context, session, *entry);
-    Outcome<PendingResolution> resolved = co_await attempt(std::move(resolving));
+    auto resolvingAttempt = attempt(std::move(resolving));
+    Outcome<PendingResolution> resolved = co_await std::move(resolvingAttempt);
     if (!resolved.ok()) {
         // The resend failed: a refusal settles it (its record is gone), anything else leaves it pending.
         const Failure& why = resolved.failure();
@@ -128,7 +130,8 @@ QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<Sessio
     }
     QCoro::Task<Json> sending =
         session->apiClient().apiRequest(std::move(method), std::move(path), std::move(body));
-    Outcome<Json> outcome = co_await attempt(std::move(sending));
+    auto sendingAttempt = attempt(std::move(sending));
+    Outcome<Json> outcome = co_await std::move(sendingAttempt);
     if (outcome.ok() || !outcome.failure().blockedBy) {
         co_return outcome;
     }
