@@ -35,8 +35,6 @@ public:
     ViewController(int width, int height, const PelvoranProject& project);
     ~ViewController() override;
 
-    // Whether the root view could be made; without it there is nothing to show.
-    [[nodiscard]] bool hasView() const { return m_window != nullptr; }
     [[nodiscard]] uintptr_t nativeWindow() const;
     // PELVORAN_WINDOW_WIN32 or _X11 when the native window is one a host can embed.
     [[nodiscard]] int windowSystem() const;

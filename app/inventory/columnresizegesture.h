@@ -16,7 +16,6 @@ public:
     // Adds the horizontal movement since the last update; returns the new drag width.
     Q_INVOKABLE double update(double dx);
     Q_INVOKABLE void end();
-    [[nodiscard]] double dragWidth() const { return m_dragWidth; }
 Q_SIGNALS:
     void draggingChanged();
 

@@ -141,7 +141,8 @@ QCoro::Task<void> PriceImportPageModel::previewPriceList() {
     QPointer<PriceImportPageModel> self(this);
     const AppServices* services = m_session->services();
     auto picking = pickFileWithFilter(*services, PickKind::Custom, {QStringLiteral("xlsx")});
-    Outcome<QList<PickedFile>> picked = co_await attempt(std::move(picking));
+    auto pickingAttempt = attempt(std::move(picking));
+    Outcome<QList<PickedFile>> picked = co_await std::move(pickingAttempt);
     if (!self) {
         co_return;
     }
@@ -165,7 +166,8 @@ QCoro::Task<void> PriceImportPageModel::previewPriceList() {
     // Read before anything changes: the limit holds for the bytes read too (the file may have grown
     // since its size was taken), and a refused file leaves the earlier preview as it was.
     auto reading = readPickedBytes(file, kPriceListMaxBytes);
-    Outcome<QByteArray> bytes = co_await attempt(std::move(reading));
+    auto readingAttempt = attempt(std::move(reading));
+    Outcome<QByteArray> bytes = co_await std::move(readingAttempt);
     if (!self) {
         co_return;
     }
@@ -184,7 +186,8 @@ QCoro::Task<void> PriceImportPageModel::previewPriceList() {
     m_upload = priceListUpload(file.name, bytes.value());
     bytes.value() = QByteArray();  // only the upload text is kept
     auto sending = sendUpload(m_session, {"catalog/preview"}, m_upload, true);
-    Outcome<Json> preview = co_await attempt(std::move(sending));
+    auto sendingAttempt = attempt(std::move(sending));
+    Outcome<Json> preview = co_await std::move(sendingAttempt);
     if (!self) {
         co_return;
     }
@@ -206,7 +209,8 @@ QCoro::Task<void> PriceImportPageModel::confirmPriceImport() {
                                    " fiyat/varyant kaydı aktarılacak. Fiziksel stok ve raf adetleri "
                                    "değişmeyecek. Çakışan fiyatlar satışa kapalı kalacak.");
     auto asking = confirmAction(this, question);
-    const Outcome<bool> confirmed = co_await attempt(std::move(asking));
+    auto askingAttempt = attempt(std::move(asking));
+    const Outcome<bool> confirmed = co_await std::move(askingAttempt);
     if (!self || !confirmed.ok() || !confirmed.value() || m_busy || !m_preview) {
         co_return;
     }
@@ -214,7 +218,8 @@ QCoro::Task<void> PriceImportPageModel::confirmPriceImport() {
     m_error.clear();
     Q_EMIT stateChanged();
     auto sending = sendUpload(m_session, {"catalog/import"}, m_upload, false);
-    const Outcome<Json> imported = co_await attempt(std::move(sending));
+    auto sendingAttempt = attempt(std::move(sending));
+    const Outcome<Json> imported = co_await std::move(sendingAttempt);
     if (!self) {
         co_return;
     }

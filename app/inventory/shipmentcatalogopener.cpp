@@ -41,8 +41,10 @@ QCoro::Task<bool> openShipmentFromCatalog(QObject* context, SessionController* s
     const ApiPath warehousesPath{"warehouses"};
     auto racksTask = api.getList(racksPath);
     auto warehousesTask = api.getList(warehousesPath);
-    const Outcome<Json> racks = co_await attempt(std::move(racksTask));
-    const Outcome<Json> warehouses = co_await attempt(std::move(warehousesTask));
+    auto racksTaskAttempt = attempt(std::move(racksTask));
+    const Outcome<Json> racks = co_await std::move(racksTaskAttempt);
+    auto warehousesTaskAttempt = attempt(std::move(warehousesTask));
+    const Outcome<Json> warehouses = co_await std::move(warehousesTaskAttempt);
     if (!page || !guard) {
         co_return false;
     }
@@ -94,7 +96,8 @@ QCoro::Task<void> ShipmentCatalogOpener::run() {
     QPointer<ShipmentCatalogOpener> self(this);
     QObject* where = context();
     auto dispatch = openShipmentFromCatalog(where, m_session, fromQmlValue(m_product), messageHostOf(where));
-    const Outcome<bool> saved = co_await attempt(std::move(dispatch));
+    auto dispatchAttempt = attempt(std::move(dispatch));
+    const Outcome<bool> saved = co_await std::move(dispatchAttempt);
     if (!self) {
         co_return;
     }

@@ -130,7 +130,8 @@ QCoro::Task<void> ShipmentsPageModel::openShipmentReceipt(Json shipment) {
     const ApiPath path{"racks"};
     const Json query{{"warehouseId", memberOf(shipment, "targetWarehouseId")}};
     auto loading = m_session->apiClient().getList(path, query);
-    Outcome<Json> racks = co_await attempt(std::move(loading));
+    auto loadingAttempt = attempt(std::move(loading));
+    Outcome<Json> racks = co_await std::move(loadingAttempt);
     if (!self || !m_session) {
         co_return;
     }
@@ -144,7 +145,8 @@ QCoro::Task<void> ShipmentsPageModel::openShipmentReceipt(Json shipment) {
     }
     auto shown = showShipmentDialog(this, m_session, std::move(racks.value()), Json::array(), std::nullopt,
                                     std::move(shipment));
-    const Outcome<bool> saved = co_await attempt(std::move(shown));
+    auto shownAttempt = attempt(std::move(shown));
+    const Outcome<bool> saved = co_await std::move(shownAttempt);
     if (!self) {
         co_return;
     }

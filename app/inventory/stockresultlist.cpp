@@ -63,7 +63,8 @@ QCoro::Task<void> StockResultList::load(quint64 generation, QPointer<ApiClient> 
         co_return;
     }
     auto loading = api->getJson("products", std::move(query));
-    const Outcome<Json> answer = co_await attempt(std::move(loading));
+    auto loadingAttempt = attempt(std::move(loading));
+    const Outcome<Json> answer = co_await std::move(loadingAttempt);
     if (!self || generation != m_generation) {
         co_return;
     }

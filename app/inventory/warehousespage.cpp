@@ -364,7 +364,8 @@ QCoro::Task<void> WarehousesPageModel::editWarehouse(bool rename) {
         return saveWarehouse(context, session, operationId, renamedId, std::move(values));
     };
     auto shown = showRecordFormDialog(this, std::move(options));
-    (void)co_await attempt(std::move(shown));
+    auto shownAttempt = attempt(std::move(shown));
+    (void)co_await std::move(shownAttempt);
     if (self) {
         self->reload();
     }
@@ -385,7 +386,8 @@ QCoro::Task<void> WarehousesPageModel::createRack() {
         return saveRack(context, session, operationId, id, std::move(values));
     };
     auto shown = showRecordFormDialog(this, std::move(options));
-    (void)co_await attempt(std::move(shown));
+    auto shownAttempt = attempt(std::move(shown));
+    (void)co_await std::move(shownAttempt);
     if (self) {
         self->reload();
     }

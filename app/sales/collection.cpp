@@ -208,7 +208,8 @@ QCoro::Task<void> CollectionModel::loadPaymentDestinations(bool showProgress) {
     }
     const ApiPath path{"payment-destinations"};
     auto task = m_session->apiClient().getList(path);
-    const Outcome<Json> list = co_await attempt(std::move(task));
+    auto taskAttempt = attempt(std::move(task));
+    const Outcome<Json> list = co_await std::move(taskAttempt);
     if (!self || m_closed) {
         co_return;
     }
@@ -281,7 +282,8 @@ QCoro::Task<void> CollectionModel::reloadFile() {
     QPointer<CollectionModel> self(this);
     const ApiPath path{"customer-files", jsonText(memberOf(m_file, "id"))};
     auto loading = m_session->apiClient().getJson(path);
-    Outcome<Json> loaded = co_await attempt(std::move(loading));
+    auto loadingAttempt = attempt(std::move(loading));
+    Outcome<Json> loaded = co_await std::move(loadingAttempt);
     if (!self || m_closed || !loaded.ok()) {
         co_return;
     }

@@ -140,7 +140,8 @@ QCoro::Task<void> CustomerFileDialogModel::runFileAction(std::function<QCoro::Ta
     setError(QString());
     m_writeAnswered = false;
     auto running = action();
-    const Outcome<void> outcome = co_await attempt(std::move(running));
+    auto runningAttempt = attempt(std::move(running));
+    const Outcome<void> outcome = co_await std::move(runningAttempt);
     if (!self) {
         co_return;
     }
@@ -264,7 +265,8 @@ QCoro::Task<void> CustomerFileDialogModel::deleteThenClose() {
 QCoro::Task<void> CustomerFileDialogModel::reloadAfter(std::function<QCoro::Task<bool>()> step) {
     QPointer<CustomerFileDialogModel> self(this);
     auto running = step();
-    const Outcome<bool> outcome = co_await attempt(std::move(running));
+    auto runningAttempt = attempt(std::move(running));
+    const Outcome<bool> outcome = co_await std::move(runningAttempt);
     if (!self) {
         co_return;
     }

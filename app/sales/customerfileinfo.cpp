@@ -6,6 +6,7 @@
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
 #include "core/session/pendingwrites.h"
+#include "sales/records.h"
 
 namespace pelvoran::sales {
 
@@ -176,12 +177,11 @@ QCoro::Task<void> CustomerFileInfoForm::pickDueDateNow(QPointer<QObject> context
     QPointer<CustomerFileInfoForm> self(this);
     QDate initial = m_dueDate ? QDate::fromString(*m_dueDate, QStringLiteral("yyyy-MM-dd")) : QDate();
     if (!initial.isValid()) {
-        initial = (m_session && m_session->clock() ? m_session->clock()->now() : QDateTime::currentDateTime())
-                      .toLocalTime()
-                      .date();
+        initial = shopToday(m_session);
     }
     auto picking = showDatePicker(context, initial);
-    const Outcome<std::optional<QDate>> chosen = co_await attempt(std::move(picking));
+    auto pickingAttempt = attempt(std::move(picking));
+    const Outcome<std::optional<QDate>> chosen = co_await std::move(pickingAttempt);
     if (!self) {
         co_return;
     }
@@ -205,7 +205,8 @@ QCoro::Task<void> CustomerFileInfoForm::loadParties() {
         co_return;
     }
     auto loading = m_session->apiClient().getList("parties");
-    Outcome<Json> parties = co_await attempt(std::move(loading));
+    auto loadingAttempt = attempt(std::move(loading));
+    Outcome<Json> parties = co_await std::move(loadingAttempt);
     if (!self) {
         co_return;
     }

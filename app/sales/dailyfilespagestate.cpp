@@ -108,8 +108,7 @@ QString DailyFilesPageState::listDate() const {
     if (m_chosenDate) {
         return *m_chosenDate;
     }
-    const QDateTime now = m_session ? m_session->clock()->now() : QDateTime::currentDateTimeUtc();
-    return shopTimeOf(now).toString(QStringLiteral("yyyy-MM-dd"));
+    return shopToday(m_session).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString DailyFilesPageState::dayButtonText() const {
@@ -332,11 +331,12 @@ QCoro::Task<void> DailyFilesPageState::runPickListDate() {
     if (!m_session || !m_context) {
         co_return;
     }
-    const QDate today = m_session->clock()->now().toLocalTime().date();
+    const QDate today = shopToday(m_session);
     const QDate initial =
         m_chosenDate ? QDate::fromString(*m_chosenDate, QStringLiteral("yyyy-MM-dd")) : today;
     auto picking = showDatePicker(m_context, initial, QDate(1, 1, 1), today);
-    Outcome<std::optional<QDate>> picked = co_await attempt(std::move(picking));
+    auto pickingAttempt = attempt(std::move(picking));
+    Outcome<std::optional<QDate>> picked = co_await std::move(pickingAttempt);
     if (!self) {
         co_return;
     }
@@ -386,7 +386,8 @@ QCoro::Task<void> DailyFilesPageState::runNewFile(bool withPhoto) {
     bool go = true;
     if (withPhoto) {
         auto picking = pickPhotoFile(*m_session->services());
-        Outcome<std::optional<FilePayload>> picked = co_await attempt(std::move(picking));
+        auto pickingAttempt = attempt(std::move(picking));
+        Outcome<std::optional<FilePayload>> picked = co_await std::move(pickingAttempt);
         if (!self) {
             co_return;
         }
@@ -400,7 +401,8 @@ QCoro::Task<void> DailyFilesPageState::runNewFile(bool withPhoto) {
     std::optional<QVariantMap> product;
     if (go) {
         auto picking = runProductPicker(m_context, m_session);
-        Outcome<std::optional<QVariantMap>> picked = co_await attempt(std::move(picking));
+        auto pickingAttempt = attempt(std::move(picking));
+        Outcome<std::optional<QVariantMap>> picked = co_await std::move(pickingAttempt);
         if (!self) {
             co_return;
         }
@@ -418,7 +420,8 @@ QCoro::Task<void> DailyFilesPageState::runNewFile(bool withPhoto) {
         sale.createsFile = true;
         sale.photo = photo;
         auto selling = runSaleDialog(m_context, std::move(sale));
-        Outcome<SaleDialogResult> closed = co_await attempt(std::move(selling));
+        auto sellingAttempt = attempt(std::move(selling));
+        Outcome<SaleDialogResult> closed = co_await std::move(sellingAttempt);
         if (!self) {
             co_return;
         }
@@ -448,7 +451,8 @@ QCoro::Task<void> DailyFilesPageState::runOpenFile(QString fileId) {
         co_return;
     }
     auto shown = runCustomerFileDialog(m_context, m_session, fileId);
-    Outcome<void> closed = co_await attempt(std::move(shown));
+    auto shownAttempt = attempt(std::move(shown));
+    Outcome<void> closed = co_await std::move(shownAttempt);
     if (!self) {
         co_return;
     }
@@ -470,7 +474,8 @@ QCoro::Task<void> DailyFilesPageState::runCollection(QString fileId) {
     QPointer<DailyFilesPageState> self(this);
     setBusy(true);
     auto reading = m_session->apiClient().getJson({"customer-files", fileId});
-    Outcome<Json> fresh = co_await attempt(std::move(reading));
+    auto readingAttempt = attempt(std::move(reading));
+    Outcome<Json> fresh = co_await std::move(readingAttempt);
     if (!self) {
         co_return;
     }
@@ -484,7 +489,8 @@ QCoro::Task<void> DailyFilesPageState::runCollection(QString fileId) {
         } else {
             setUserTurn(true);
             auto shown = runCollectionDialog(m_context, m_session, compactJson(fresh.value()));
-            Outcome<bool> closed = co_await attempt(std::move(shown));
+            auto shownAttempt = attempt(std::move(shown));
+            Outcome<bool> closed = co_await std::move(shownAttempt);
             if (!self) {
                 co_return;
             }
@@ -509,7 +515,8 @@ void DailyFilesPageState::confirmDeleteFile(const QVariantMap& file) {
 QCoro::Task<void> DailyFilesPageState::runDelete(QString fileId) {
     QPointer<DailyFilesPageState> self(this);
     auto asking = confirmAction(m_context, kDeleteQuestion);
-    Outcome<bool> answer = co_await attempt(std::move(asking));
+    auto askingAttempt = attempt(std::move(asking));
+    Outcome<bool> answer = co_await std::move(askingAttempt);
     if (!self) {
         co_return;
     }
@@ -522,7 +529,8 @@ QCoro::Task<void> DailyFilesPageState::runDelete(QString fileId) {
     }
     setBusy(true);
     auto deleting = deleteCustomerFile(*m_session, fileId);
-    Outcome<void> deleted = co_await attempt(std::move(deleting));
+    auto deletingAttempt = attempt(std::move(deleting));
+    Outcome<void> deleted = co_await std::move(deletingAttempt);
     if (!self) {
         co_return;
     }
@@ -540,7 +548,8 @@ void DailyFilesPageState::openPhoto(const QString& customerFileId, const QVarian
 QCoro::Task<void> DailyFilesPageState::runPhoto(QString fileId, Json asset) {
     QPointer<DailyFilesPageState> self(this);
     auto opening = openCustomerFileAsset(m_context, m_session, fileId, asset);
-    Outcome<void> opened = co_await attempt(std::move(opening));
+    auto openingAttempt = attempt(std::move(opening));
+    Outcome<void> opened = co_await std::move(openingAttempt);
     if (self && !opened.ok()) {
         showMessage(opened.errorText());
     }
@@ -555,7 +564,8 @@ void DailyFilesPageState::openPaymentDestinations() {
 QCoro::Task<void> DailyFilesPageState::runPaymentDestinations() {
     QPointer<DailyFilesPageState> self(this);
     auto shown = runPaymentDestinationsDialog(m_context, m_session);
-    Outcome<void> closed = co_await attempt(std::move(shown));
+    auto shownAttempt = attempt(std::move(shown));
+    Outcome<void> closed = co_await std::move(shownAttempt);
     if (self && !closed.ok()) {
         showMessage(closed.errorText());
     }

@@ -4,6 +4,7 @@
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
 #include "core/session/pendingwrites.h"
+#include "sales/records.h"
 
 namespace pelvoran::sales {
 
@@ -45,7 +46,8 @@ void InvoiceDocumentsForm::pickDate(QObject* context) {
 QCoro::Task<void> InvoiceDocumentsForm::pickDateNow(QPointer<QObject> context) {
     QPointer<InvoiceDocumentsForm> self(this);
     auto picking = showDatePicker(context, QDate::fromString(m_date, QStringLiteral("yyyy-MM-dd")));
-    const Outcome<std::optional<QDate>> chosen = co_await attempt(std::move(picking));
+    auto pickingAttempt = attempt(std::move(picking));
+    const Outcome<std::optional<QDate>> chosen = co_await std::move(pickingAttempt);
     if (self && chosen.ok() && chosen.value()) {
         setDate(*chosen.value());
     }
@@ -96,9 +98,7 @@ QCoro::Task<void> InvoiceDocumentsForm::saveNow() {
 
 QCoro::Task<void> showInvoiceDocumentsDialog(QObject* context, SessionController* session,
                                              QString customerFileId, Json receipt) {
-    const QDate today = (session && session->clock() ? session->clock()->now() : QDateTime::currentDateTime())
-                            .toLocalTime()
-                            .date();
+    const QDate today = shopToday(session);
     auto* form = new InvoiceDocumentsForm(session, std::move(customerFileId), std::move(receipt), today);
     auto shown =
         runModelDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/InvoiceDocumentsDialog.qml")),

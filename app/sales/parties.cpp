@@ -353,7 +353,8 @@ QCoro::Task<void> PartiesModel::createParty() {
         return postParty(context, session, operationId, std::move(values));
     };
     auto shown = showRecordFormDialog(this, std::move(options));
-    auto outcome = co_await attempt(std::move(shown));
+    auto shownAttempt = attempt(std::move(shown));
+    auto outcome = co_await std::move(shownAttempt);
     if (!self) {
         co_return;
     }

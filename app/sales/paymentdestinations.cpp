@@ -273,7 +273,8 @@ QCoro::Task<void> PaymentDestinationsModel::showDestinationForm(std::optional<Js
     setFormOpen(true);
     const ApiPath partiesPath{"parties"};
     auto partiesTask = m_session->apiClient().getList(partiesPath);
-    const Outcome<Json> parties = co_await attempt(std::move(partiesTask));
+    auto partiesTaskAttempt = attempt(std::move(partiesTask));
+    const Outcome<Json> parties = co_await std::move(partiesTaskAttempt);
     if (!self) {
         co_return;
     }

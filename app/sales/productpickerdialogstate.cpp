@@ -116,7 +116,8 @@ QCoro::Task<void> ProductPickerDialogState::pickProductVariant(QVariantMap row) 
     m_busy = true;
     Q_EMIT changed();
     auto task = m_session->apiClient().getJson({"products", row.value(QStringLiteral("id")).toString()});
-    Outcome<Json> outcome = co_await attempt(std::move(task));
+    auto taskAttempt = attempt(std::move(task));
+    Outcome<Json> outcome = co_await std::move(taskAttempt);
     if (!self || m_released) {
         co_return;
     }

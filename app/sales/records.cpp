@@ -5,6 +5,7 @@
 #include "core/forms/formatters.h"
 #include "core/forms/showntext.h"
 #include "core/session/sessioncontroller.h"
+#include "core/shell/clock.h"
 
 namespace pelvoran::sales {
 
@@ -224,6 +225,11 @@ bool canDeleteFile(const SessionController& session, const Json& file) {
 
 QDateTime shopTimeOf(const QDateTime& moment) {
     return moment.toUTC().addSecs(kShopOffsetSeconds);
+}
+
+QDate shopToday(const SessionController* session) {
+    const Clock* clock = session ? session->clock() : nullptr;
+    return shopTimeOf(clock ? clock->now() : QDateTime::currentDateTimeUtc()).date();
 }
 
 std::optional<QDateTime> toShopTime(const QString& text) {

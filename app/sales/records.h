@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -162,6 +163,9 @@ inline constexpr qint64 kShopOffsetSeconds = 3 * 3600;
 [[nodiscard]] std::optional<QDateTime> toShopTime(const Json& value);
 // The shop's time of a moment (in any time zone), as toShopTime gives it.
 [[nodiscard]] QDateTime shopTimeOf(const QDateTime& moment);
+// The shop's day now, by the session's clock (without a session, the computer's): every "today" of
+// the sales area, whatever zone the machine is in.
+[[nodiscard]] QDate shopToday(const SessionController* session);
 // "dd.MM.yyyy HH:mm" and "HH:mm" in shop time; "—" when missing or unreadable.
 [[nodiscard]] QString formatShopDateTime(const QString& text);
 [[nodiscard]] QString formatShopDateTime(const Json& value);

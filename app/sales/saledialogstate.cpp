@@ -142,7 +142,8 @@ void SaleDialogState::start() {
 QCoro::Task<void> SaleDialogState::loadParties() {
     QPointer<SaleDialogState> self(this);
     auto task = m_session->apiClient().getList("parties");
-    Outcome<Json> outcome = co_await attempt(std::move(task));
+    auto taskAttempt = attempt(std::move(task));
+    Outcome<Json> outcome = co_await std::move(taskAttempt);
     if (!self || m_released) {
         co_return;
     }
@@ -545,7 +546,8 @@ QCoro::Task<void> SaleDialogState::reloadProductAfter(Failure failure) {
     }
     QPointer<SaleDialogState> self(this);
     auto loading = m_session->apiClient().getJson({"products", *id});
-    Outcome<Json> loaded = co_await attempt(std::move(loading));
+    auto loadingAttempt = attempt(std::move(loading));
+    Outcome<Json> loaded = co_await std::move(loadingAttempt);
     if (!self || m_released || !loaded.ok()) {
         co_return;
     }

@@ -1,4 +1,4 @@
-// The shared test pieces themselves: the HTTPS fake server and the view harness.
+// The shared test pieces themselves: the HTTPS fake server, the view harness and how failures print.
 #include <gtest/gtest.h>
 #include <QCoro/QCoroTask>
 #include <QTest>
@@ -47,6 +47,20 @@ TEST(FakeServerTest, AServerTheClientDoesNotTrustIsRefused) {
                                               "olduğunu kontrol edin."));
     }
     EXPECT_EQ(server.count("GET", "context"), 0u);
+}
+
+TEST(FailurePrintTest, QtStringsPrintAsTheirText) {
+    // What a failing EXPECT_EQ shows for each side.
+    const std::pair<std::string, std::string> cases[] = {
+        {::testing::PrintToString(QStringLiteral("Çok Satanlar")), "\"Çok Satanlar\""},
+        {::testing::PrintToString(QString()), "\"\""},
+        {::testing::PrintToString(QStringList{QStringLiteral("home"), QStringLiteral("ş")}),
+         "{\"home\", \"ş\"}"},
+        {::testing::PrintToString(QStringList{}), "{}"},
+    };
+    for (const auto& [printed, expected] : cases) {
+        EXPECT_EQ(printed, expected);
+    }
 }
 
 TEST(ViewHarnessTest, FindsClicksAndTypesTurkishLetters) {

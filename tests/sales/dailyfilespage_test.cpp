@@ -320,6 +320,14 @@ TEST(DailyFilesQueryTest, TodayIsTheShopDayWhateverTheMachineZone) {
         // f-1 is from the shop's day before; f-2, at 06:15 UTC, is today's.
         EXPECT_TRUE(page.view.find(QStringLiteral("file-carried-over-f-1"), true)) << zone;
         EXPECT_FALSE(page.view.find(QStringLiteral("file-carried-over-f-2"), true)) << zone;
+        // The picker opens on the same day, the latest it offers.
+        page.view.click(QStringLiteral("files-calendar"));
+        ASSERT_TRUE(page.view.waitForItem(QStringLiteral("date-picker-day-16"))) << zone;
+        EXPECT_TRUE(page.view.property(QStringLiteral("date-picker-day-16"), "highlighted").toBool()) << zone;
+        EXPECT_TRUE(page.view.property(QStringLiteral("date-picker-day-16"), "enabled").toBool()) << zone;
+        EXPECT_FALSE(page.view.property(QStringLiteral("date-picker-day-17"), "enabled").toBool()) << zone;
+        page.view.click(QStringLiteral("date-picker-cancel"));
+        ASSERT_TRUE(page.view.waitForGone(QStringLiteral("date-picker"))) << zone;
         page.signedIn.services.services.setClock(&page.signedIn.services.clock);
     }
 }

@@ -2,6 +2,7 @@
 // remaining amount, pending documents, deletion, shop time and payment method labels.
 #include <gtest/gtest.h>
 
+#include "fakeclock.h"
 #include "fakeserver.h"
 #include "machinetimezone.h"
 #include "sales/records.h"
@@ -158,6 +159,31 @@ TEST(ShopTimeTest, MissingOrNonTextValues) {
     ASSERT_TRUE(shop.has_value());
     EXPECT_EQ(shop->timeSpec(), Qt::UTC);
     EXPECT_EQ(shop->date(), QDate(2024, 2, 1));
+}
+
+TEST(ShopTodayTest, TheShopsDayByTheSessionsClockWhateverTheMachineZone) {
+    struct Case {
+        const char* zone;  // the machine's
+        QDateTime now;
+        QDate day;
+    };
+    const Case cases[] = {
+        {"UTC0", QDateTime(QDate(2026, 12, 15), QTime(20, 59, 59), Qt::UTC), QDate(2026, 12, 15)},
+        {"UTC0", QDateTime(QDate(2026, 12, 15), QTime(21, 0), Qt::UTC), QDate(2026, 12, 16)},
+        {"EST5", QDateTime(QDate(2026, 12, 15), QTime(21, 30), Qt::UTC), QDate(2026, 12, 16)},
+        {"<+14>-14", QDateTime(QDate(2026, 12, 15), QTime(11, 0), Qt::UTC), QDate(2026, 12, 15)},
+        {"EST5", QDateTime(QDate(2026, 12, 31), QTime(22, 0), Qt::UTC), QDate(2027, 1, 1)},
+    };
+    test::FakeServer server;
+    test::SignedInSession signedIn(server, "OWNER", {});
+    for (const Case& c : cases) {
+        const test::MachineTimeZone zone(c.zone);
+        test::FakeClock clock(c.now);
+        signedIn.services.services.setClock(&clock);
+        EXPECT_EQ(shopToday(signedIn.session.get()), c.day)
+            << c.zone << " " << c.now.toString(Qt::ISODate).toStdString();
+    }
+    signedIn.services.services.setClock(&signedIn.services.clock);
 }
 
 TEST(PaymentMethodLabelTest, KnownCodesAndTheCodeItself) {

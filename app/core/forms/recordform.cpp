@@ -103,10 +103,6 @@ Json RecordForm::values() const {
     return out;
 }
 
-QVariantMap RecordForm::valuesMap() const {
-    return toVariant(values()).toMap();
-}
-
 bool RecordForm::save() {
     if (m_saving || m_finished) {
         return false;

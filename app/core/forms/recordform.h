@@ -75,7 +75,6 @@ public:
     Q_INVOKABLE void setFieldValid(const QString& key, bool valid);
     // The values in label order: trimmed, secret keys exactly as typed.
     [[nodiscard]] Json values() const;
-    Q_INVOKABLE [[nodiscard]] QVariantMap valuesMap() const;
 
     // "Kaydet". Returns false when it did not start (already saving, finished, or a field fails).
     Q_INVOKABLE bool save();

@@ -79,7 +79,8 @@ QCoro::Task<void> ActiveSessionsModel::revokeSession(Json id) {
         co_return co_await std::move(sending);
     };
     QCoro::Task<Json> revoking = step();
-    Outcome<Json> outcome = co_await attempt(std::move(revoking));
+    auto revokingAttempt = attempt(std::move(revoking));
+    Outcome<Json> outcome = co_await std::move(revokingAttempt);
     if (!self) {
         co_return;
     }

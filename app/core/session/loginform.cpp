@@ -78,7 +78,8 @@ QCoro::Task<void> LoginForm::signIn(QString endpoint, QString userName, QString 
     QPointer<SessionController> session = m_session;
     auto signingIn = session->login(std::move(endpoint), std::move(userName), std::move(password),
                                     std::move(businessCode));
-    const Outcome<void> outcome = co_await attempt(std::move(signingIn));
+    auto signingInAttempt = attempt(std::move(signingIn));
+    const Outcome<void> outcome = co_await std::move(signingInAttempt);
     if (!self) {
         co_return;
     }

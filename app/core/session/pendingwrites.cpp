@@ -105,7 +105,8 @@ QCoro::Task<PendingResolution> resolvePendingWrite(QObject* context, QPointer<Se
         throw StateError(kSessionClosedText);
     }
     QCoro::Task<Json> asking = session->apiClient().getJson({"operations", *operationId});
-    Outcome<Json> answered = co_await attempt(std::move(asking));
+    auto askingAttempt = attempt(std::move(asking));
+    Outcome<Json> answered = co_await std::move(askingAttempt);
     if (!answered.ok()) {
         co_return PendingResolution{PendingResolution::Result::Unasked, answered.errorText()};
     }
@@ -183,7 +184,8 @@ QCoro::Task<Failure> settleInPlace(QObject* context, QPointer<SessionController>
                                    Failure failure, QString question, QString settled, QString kept) {
     const QString older = describeEntry(entry);
     QCoro::Task<PendingResolution> resolving = resolvePendingWrite(context, session, entry, question);
-    Outcome<PendingResolution> resolved = co_await attempt(std::move(resolving));
+    auto resolvingAttempt = attempt(std::move(resolving));
+    Outcome<PendingResolution> resolved = co_await std::move(resolvingAttempt);
     if (!resolved.ok()) {
         // The resend failed: a refusal settles it (its record is gone), anything else leaves it pending.
         const Failure& why = resolved.failure();
@@ -250,7 +252,8 @@ QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<Sessio
             session->labelWrite(*id, label);
         }
         QCoro::Task<Json> sending = session->apiClient().apiRequest(method, path, body);
-        Outcome<Json> outcome = co_await attempt(std::move(sending));
+        auto sendingAttempt = attempt(std::move(sending));
+        Outcome<Json> outcome = co_await std::move(sendingAttempt);
         if (outcome.ok() || !outcome.failure().blockedBy) {
             co_return outcome;
         }
@@ -287,7 +290,8 @@ QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<Sessio
         }
         const QString operationId = JournalEntry::operationId(*entry).value_or(QString());
         QCoro::Task<Json> querying = session->apiClient().getJson({"operations", operationId});
-        Outcome<Json> answered = co_await attempt(std::move(querying));
+        auto queryingAttempt = attempt(std::move(querying));
+        Outcome<Json> answered = co_await std::move(queryingAttempt);
         if (!session) {
             co_return Outcome<Json>(Failure{kSessionClosedText, std::nullopt, Failure::Kind::State});
         }
@@ -298,7 +302,8 @@ QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<Sessio
         if (const Json& found = memberOf(answered.value(), "found");
             found.is_boolean() && found.get<bool>()) {
             QCoro::Task<void> removing = session->journalRemove(operationId);
-            Outcome<void> removed = co_await attempt(std::move(removing));
+            auto removingAttempt = attempt(std::move(removing));
+            Outcome<void> removed = co_await std::move(removingAttempt);
             failure.olderSettled = removed.ok();
             failure.text = olderFoundText(older) + u' ' + kEntrySaveAgainText;
             co_return Outcome<Json>(std::move(failure));
@@ -314,7 +319,8 @@ QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<Sessio
                 const std::optional<ApiPath> olderPath = ApiPath::fromText(JournalEntry::path(*entry));
                 QCoro::Task<Json> resending = session->apiClient().apiRequest(
                     JournalEntry::method(*entry), *olderPath, memberOf(*entry, "payload"));
-                Outcome<Json> resent = co_await attempt(std::move(resending));
+                auto resendingAttempt = attempt(std::move(resending));
+                Outcome<Json> resent = co_await std::move(resendingAttempt);
                 failure.olderSettled =
                     resent.ok() || resent.failure().refused() || resent.failure().applied();
                 failure.text = (resent.ok() || resent.failure().applied()
@@ -335,7 +341,8 @@ QCoro::Task<Outcome<Json>> sendJournalledWrite(QObject* context, QPointer<Sessio
             co_return Outcome<Json>(std::move(failure));
         }
         QCoro::Task<void> removing = session->journalRemove(operationId);
-        Outcome<void> removed = co_await attempt(std::move(removing));
+        auto removingAttempt = attempt(std::move(removing));
+        Outcome<void> removed = co_await std::move(removingAttempt);
         if (!removed.ok()) {
             failure.text = removed.errorText() + u' ' + kEntryKeptText;
             co_return Outcome<Json>(std::move(failure));

@@ -110,10 +110,6 @@ public:
     void setTempDir(QString dir) { m_tempDir = std::move(dir); }
     [[nodiscard]] QString appVersion() const { return m_appVersion; }
     [[nodiscard]] QString buildNumber() const { return m_buildNumber; }
-    void setAppVersion(QString version, QString buildNumber) {
-        m_appVersion = std::move(version);
-        m_buildNumber = std::move(buildNumber);
-    }
     // Computer and OS facts sent with a device registration.
     [[nodiscard]] std::shared_ptr<DeviceFactsSource> deviceFacts() const { return m_deviceFacts; }
     void setDeviceFacts(std::shared_ptr<DeviceFactsSource> facts) { m_deviceFacts = std::move(facts); }

@@ -22,12 +22,6 @@ QString keyOf(const QVariant& entry) {
 }
 }  // namespace
 
-const QStringList& NavigationModel::primaryPageKeys() {
-    static const QStringList keys = {QStringLiteral("home"), QStringLiteral("catalog"),
-                                     QStringLiteral("sales"), QStringLiteral("parties")};
-    return keys;
-}
-
 const QStringList& NavigationModel::accountPageKeys() {
     static const QStringList keys = {QStringLiteral("settings"), QStringLiteral("users"),
                                      QStringLiteral("devices"), QStringLiteral("sync")};
@@ -144,6 +138,10 @@ QVariantMap NavigationModel::entryFor(const QString& key) const {
     return {};
 }
 
+bool NavigationModel::onMobileBar(const QVariant& entry) {
+    return entry.toMap().value(QStringLiteral("onMobileBar")).toBool();
+}
+
 QVariantList NavigationModel::pageButtons() const {
     QVariantList out;
     for (const QVariant& entry : m_entries) {
@@ -179,11 +177,11 @@ QVariantList NavigationModel::accountEntries() const {
 
 QVariantList NavigationModel::mobileItems() const {
     QVariantList out;
-    for (const QString& key : primaryPageKeys()) {
-        QVariantMap entry = entryFor(key);
-        if (entry.isEmpty()) {
+    for (const QVariant& item : m_entries) {
+        if (!onMobileBar(item)) {
             continue;
         }
+        QVariantMap entry = item.toMap();
         if (entry.value(QStringLiteral("shortLabel")).toString().isEmpty()) {
             entry.insert(QStringLiteral("shortLabel"), entry.value(QStringLiteral("label")));
         }
@@ -196,7 +194,7 @@ QVariantList NavigationModel::sheetPageEntries() const {
     QVariantList out;
     for (const QVariant& entry : m_entries) {
         const QString key = keyOf(entry);
-        if (!primaryPageKeys().contains(key) && !accountPageKeys().contains(key)) {
+        if (!onMobileBar(entry) && !accountPageKeys().contains(key)) {
             out.append(entry.toMap());
         }
     }
@@ -207,7 +205,7 @@ QVariantList NavigationModel::sheetAccountEntries() const {
     QVariantList out;
     for (const QVariant& entry : m_entries) {
         const QString key = keyOf(entry);
-        if (accountPageKeys().contains(key) && !primaryPageKeys().contains(key)) {
+        if (accountPageKeys().contains(key) && !onMobileBar(entry)) {
             out.append(entry.toMap());
         }
     }

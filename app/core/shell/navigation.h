@@ -41,7 +41,6 @@ class NavigationModel : public QObject {
     Q_PROPERTY(int animationMs READ animationMs NOTIFY reduceMotionChanged)
     Q_PROPERTY(int pillAnimationMs READ pillAnimationMs NOTIFY reduceMotionChanged)
 public:
-    static const QStringList& primaryPageKeys();
     static const QStringList& accountPageKeys();
     // Width of a page button: its label measured at 11 (scaled), weight 600, rounded up, plus 20; at
     // least 64.
@@ -79,7 +78,7 @@ public:
     [[nodiscard]] qreal accountButtonMinWidth() const { return m_touch ? 48 : 40; }
 
     [[nodiscard]] QVariantList mobileItems() const;
-    [[nodiscard]] bool menuSelected() const { return !primaryPageKeys().contains(m_currentKey); }
+    [[nodiscard]] bool menuSelected() const { return !onMobileBar(entryFor(m_currentKey)); }
     [[nodiscard]] qreal mobileItemHeight() const;
     [[nodiscard]] QVariantList sheetPageEntries() const;
     [[nodiscard]] QVariantList sheetAccountEntries() const;
@@ -101,6 +100,7 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QVariantMap entryFor(const QString& key) const;
+    [[nodiscard]] static bool onMobileBar(const QVariant& entry);
     [[nodiscard]] qreal measuredStripWidth() const;
     // Runs change (which stores an input), then announces the width-dependent values that flipped.
     template <typename Change>

@@ -1,6 +1,7 @@
 #include "core/shell/pageregistry.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace pelvoran {
 namespace {
@@ -8,8 +9,8 @@ QHash<QString, PageEntry>& pages() {
     static QHash<QString, PageEntry> map;
     return map;
 }
-QHash<QString, SectionEntry>& sections() {
-    static QHash<QString, SectionEntry> map;
+QHash<QString, MenuEntry>& sections() {
+    static QHash<QString, MenuEntry> map;
     return map;
 }
 QHash<QString, QUrl>& dialogs() {
@@ -18,15 +19,26 @@ QHash<QString, QUrl>& dialogs() {
 }
 }  // namespace
 
-void registerSection(SectionEntry section, PageEntry page) {
+QVariantMap MenuEntry::toVariant() const {
+    return {{QStringLiteral("icon"), icon},
+            {QStringLiteral("key"), key},
+            {QStringLiteral("label"), label},
+            {QStringLiteral("shortLabel"), shortLabel.isEmpty() ? label : shortLabel},
+            {QStringLiteral("onMobileBar"), onMobileBar}};
+}
+
+void registerSection(MenuEntry section, PageEntry page) {
     const QString key = section.key;
     sections().insert(key, std::move(section));
     registerPage(key, std::move(page));
 }
 
-std::optional<SectionEntry> registeredSection(const QString& key) {
-    auto it = sections().constFind(key);
-    return it == sections().constEnd() ? std::nullopt : std::optional<SectionEntry>(*it);
+std::vector<MenuEntry> registeredSections() {
+    std::vector<MenuEntry> out(sections().cbegin(), sections().cend());
+    std::sort(out.begin(), out.end(), [](const MenuEntry& a, const MenuEntry& b) {
+        return a.order != b.order ? a.order < b.order : a.key < b.key;
+    });
+    return out;
 }
 
 void registerPage(const QString& key, PageEntry entry) {

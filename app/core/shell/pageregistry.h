@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <optional>
+#include <vector>
 
 namespace pelvoran {
 
@@ -13,19 +14,25 @@ struct PageEntry {
     QVariantMap properties;  // further initial properties (e.g. a catalogue mode)
 };
 
-// A section of the workspace menu an area offers: the core places it in its order and gates it by
-// the permission (empty: always shown).
-struct SectionEntry {
-    QString icon;  // Material icon ligature
-    QString key;
-    QString label;
-    QString shortLabel;  // the mobile bar's; empty: the label
-    QString permission;
+// A section of the workspace menu: the core's own (home first, the profile last) and those the areas
+// register, filled by field name. The menu gates it by the permission.
+struct MenuEntry {
+    // Each field has its default, so a registration names only the fields it sets.
+    QString icon{};  // Material icon ligature
+    QString key{};
+    QString label{};
+    QString shortLabel{};      // the mobile bar's; empty: the label
+    QString permission{};      // empty: always shown
+    int order = 0;             // its place between home and the profile: lower first
+    bool onMobileBar = false;  // one of the compact layout's bar items; the others are in its menu sheet
+
+    [[nodiscard]] QVariantMap toVariant() const;
 };
 
 // A section with its page; the page alone can be replaced later with registerPage.
-void registerSection(SectionEntry section, PageEntry page);
-[[nodiscard]] std::optional<SectionEntry> registeredSection(const QString& key);
+void registerSection(MenuEntry section, PageEntry page);
+// Every registered section, in menu order.
+[[nodiscard]] std::vector<MenuEntry> registeredSections();
 
 void registerPage(const QString& key, PageEntry entry);
 [[nodiscard]] std::optional<PageEntry> registeredPage(const QString& key);

@@ -36,17 +36,24 @@ QCoro::Task<bool> runSavingDialog(QObject* context, RegisteredDialog dialog, Ses
     co_return closed.value(QStringLiteral("result")).toBool();
 }
 
+namespace {
+SaleDialogRunner& saleDialogRunner() {
+    static SaleDialogRunner runner = nullptr;
+    return runner;
+}
+}  // namespace
+
+void registerSaleDialogRunner(SaleDialogRunner runner) {
+    saleDialogRunner() = runner;
+}
+
 QCoro::Task<SaleDialogResult> runSaleDialog(QObject* context, SaleDialogProperties properties) {
-    const QVariantMap shown{{QStringLiteral("product"), properties.product},
-                            {QStringLiteral("customerFile"), properties.customerFile},
-                            {QStringLiteral("collectLater"), properties.collectLater},
-                            {QStringLiteral("createsFile"), properties.createsFile},
-                            {QStringLiteral("photo"), properties.photo}};
-    auto running = runRegisteredDialog(context, kSaleDialog, properties.session, shown,
-                                       {QStringLiteral("result"), QStringLiteral("answer")});
-    const QVariantMap closed = co_await std::move(running);
-    co_return SaleDialogResult{closed.value(QStringLiteral("result")).toBool(),
-                               fromVariant(closed.value(QStringLiteral("answer")))};
+    const SaleDialogRunner runner = saleDialogRunner();
+    if (!runner) {
+        throw StateError(kSaleDialog.unavailableText);
+    }
+    auto running = runner(context, std::move(properties));
+    co_return co_await std::move(running);
 }
 
 QCoro::Task<void> runCustomerFileDialog(QObject* context, SessionController* session,

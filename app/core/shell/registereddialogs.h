@@ -60,7 +60,12 @@ struct SaleDialogResult {
     bool saved = false;
     Json answer;  // the server's answer to the sale when saved
 };
+// Fails with kSaleDialog's text when no area offers the dialog.
 QCoro::Task<SaleDialogResult> runSaleDialog(QObject* context, SaleDialogProperties properties);
+// What runSaleDialog runs: the sales area's opener, the one place that names the dialog's properties
+// and results.
+using SaleDialogRunner = QCoro::Task<SaleDialogResult> (*)(QObject* context, SaleDialogProperties properties);
+void registerSaleDialogRunner(SaleDialogRunner runner);
 
 // One customer file and every action on it; callers reload once it has closed.
 QCoro::Task<void> runCustomerFileDialog(QObject* context, SessionController* session, QString customerFileId);

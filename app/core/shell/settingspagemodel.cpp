@@ -190,7 +190,8 @@ void SettingsPageModel::showSessionDialog(const QUrl& url) {
         const QVariantMap properties = {
             {QStringLiteral("session"), QVariant::fromValue(self->m_session.data())}};
         QCoro::Task<QVariantMap> showing = runDialog(self, dialogUrl, properties, {});
-        Outcome<QVariantMap> shown = co_await attempt(std::move(showing));
+        auto showingAttempt = attempt(std::move(showing));
+        Outcome<QVariantMap> shown = co_await std::move(showingAttempt);
         if (self && !shown.ok()) {
             self->showMessage(shown.errorText());
         }
@@ -218,7 +219,8 @@ QCoro::Task<bool> SettingsPageModel::saveAndTell(QByteArray bytes, QString propo
         co_return false;
     }
     QCoro::Task<std::optional<QString>> saving = saveFileAs(*session->services(), bytes, proposedName);
-    Outcome<std::optional<QString>> saved = co_await attempt(std::move(saving));
+    auto savingAttempt = attempt(std::move(saving));
+    Outcome<std::optional<QString>> saved = co_await std::move(savingAttempt);
     if (!self) {
         co_return false;
     }
@@ -262,7 +264,8 @@ QCoro::Task<void> SettingsPageModel::exportDataNow() {
         co_return;
     }
     QCoro::Task<Json> loading = session->apiClient().getJson("export");
-    Outcome<Json> answer = co_await attempt(std::move(loading));
+    auto loadingAttempt = attempt(std::move(loading));
+    Outcome<Json> answer = co_await std::move(loadingAttempt);
     if (!self || !session) {
         co_return;
     }
@@ -284,7 +287,8 @@ QCoro::Task<void> SettingsPageModel::exportEarlierJournalsNow() {
     QCoro::Task<std::optional<QString>> saving =
         saveFileAs(*session->services(), compactJson(session->otherJournals()).toUtf8(),
                    QStringLiteral("pelvoran-onceki-islem-gunlukleri.json"));
-    co_await attempt(std::move(saving));
+    auto savingAttempt = attempt(std::move(saving));
+    co_await std::move(savingAttempt);
 }
 
 QCoro::Task<void> SettingsPageModel::resolveUncertainOperation(Json entry) {
@@ -363,7 +367,8 @@ QCoro::Task<void> SettingsPageModel::runAction(std::function<QCoro::Task<std::op
     QPointer<SettingsPageModel> self = this;
     setBusy(true);
     QCoro::Task<std::optional<QString>> running = step();
-    Outcome<std::optional<QString>> outcome = co_await attempt(std::move(running));
+    auto runningAttempt = attempt(std::move(running));
+    Outcome<std::optional<QString>> outcome = co_await std::move(runningAttempt);
     if (!self) {
         co_return;
     }

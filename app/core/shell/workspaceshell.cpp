@@ -17,31 +17,17 @@ constexpr const char* kSettingsKey = "settings";
 
 }  // namespace
 
-QVariantMap MenuEntry::toVariant() const {
-    return {{QStringLiteral("icon"), icon},
-            {QStringLiteral("key"), key},
-            {QStringLiteral("label"), label},
-            {QStringLiteral("shortLabel"), shortLabel.isEmpty() ? label : shortLabel}};
-}
-
 std::vector<MenuEntry> workspaceSections() {
-    // The menu's order; a key no area registered is left out.
-    static const std::vector<QString> order = {
-        QStringLiteral("home"),    QStringLiteral("catalog"),   QStringLiteral("sales"),
-        QStringLiteral("parties"), QStringLiteral("best"),      QStringLiteral("stock"),
-        QStringLiteral("racks"),   QStringLiteral("movements"), QStringLiteral("shipments"),
-        QStringLiteral("cash"),    QStringLiteral("import"),    QStringLiteral("settings"),
-    };
-    std::vector<MenuEntry> out;
-    for (const QString& key : order) {
-        if (key == QLatin1String(WorkspaceShell::kHomeKey)) {
-            out.push_back({QStringLiteral("home"), key, QStringLiteral("Ana Sayfa"), {}, {}});
-        } else if (key == QLatin1String(kSettingsKey)) {
-            out.push_back({QStringLiteral("settings"), key, QStringLiteral("Profilim ve Sistem"), {}, {}});
-        } else if (auto section = registeredSection(key)) {
-            out.push_back({section->icon, key, section->label, section->permission, section->shortLabel});
-        }
+    std::vector<MenuEntry> out{{.icon = QStringLiteral("home"),
+                                .key = QString::fromLatin1(WorkspaceShell::kHomeKey),
+                                .label = QStringLiteral("Ana Sayfa"),
+                                .onMobileBar = true}};
+    for (MenuEntry& section : registeredSections()) {
+        out.push_back(std::move(section));
     }
+    out.push_back({.icon = QStringLiteral("settings"),
+                   .key = QString::fromLatin1(kSettingsKey),
+                   .label = QStringLiteral("Profilim ve Sistem")});
     return out;
 }
 

@@ -15,21 +15,11 @@
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 #include "core/shell/pagemodel.h"
+#include "core/shell/pageregistry.h"
 
 namespace pelvoran {
 
 class Timer;
-
-// One section of the workspace menu.
-struct MenuEntry {
-    QString icon;  // Material icon ligature
-    QString key;
-    QString label;
-    QString permission;  // empty: always shown
-    QString shortLabel;  // the mobile bar's; empty: the label
-
-    [[nodiscard]] QVariantMap toVariant() const;
-};
 
 // The sections in menu order, before permissions: the core's own and those the areas registered.
 [[nodiscard]] std::vector<MenuEntry> workspaceSections();
@@ -72,7 +62,6 @@ public:
     [[nodiscard]] QVariantList menuEntriesVariant() const;
     [[nodiscard]] QString userName() const;
     [[nodiscard]] QString locationName() const;
-    [[nodiscard]] const std::optional<Json>& locationContext() const { return m_locationContext; }
     [[nodiscard]] QVariantMap locationContextVariant() const;
 
     // The page of the current section: its component and its properties beyond session and messages.

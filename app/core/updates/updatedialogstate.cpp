@@ -65,7 +65,8 @@ QCoro::Task<void> UpdateDialogState::download() {
             Q_EMIT self->changed();
         };
         QCoro::Task<void> installing = service->downloadAndInstallUpdate(*m_update, progress);
-        outcome = co_await attempt(std::move(installing));
+        auto installingAttempt = attempt(std::move(installing));
+        outcome = co_await std::move(installingAttempt);
     }
     if (!self) {
         co_return;

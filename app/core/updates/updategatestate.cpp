@@ -131,7 +131,8 @@ QCoro::Task<void> UpdateGateState::checkForUpdates(bool manual) {
 
     QPointer<UpdateGateState> self = this;
     QCoro::Task<std::optional<UpdateInfo>> fetching = m_service->fetchReleaseManifest();
-    Outcome<std::optional<UpdateInfo>> outcome = co_await attempt(std::move(fetching));
+    auto fetchingAttempt = attempt(std::move(fetching));
+    Outcome<std::optional<UpdateInfo>> outcome = co_await std::move(fetchingAttempt);
     if (!self) {
         co_return;
     }
@@ -195,7 +196,8 @@ QCoro::Task<void> UpdateGateState::loadInstalledVersion() {
     }
     QPointer<UpdateGateState> self = this;
     QCoro::Task<PackageFacts> reading = facts->readPackage();
-    Outcome<PackageFacts> outcome = co_await attempt(std::move(reading));
+    auto readingAttempt = attempt(std::move(reading));
+    Outcome<PackageFacts> outcome = co_await std::move(readingAttempt);
     if (!self || !outcome.ok()) {
         co_return;
     }

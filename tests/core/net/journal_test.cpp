@@ -28,10 +28,6 @@
 using namespace pelvoran;
 using namespace pelvoran::test;
 
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString kUnreachable =
