@@ -239,6 +239,124 @@ TEST(CatalogViewTest, TheColumnDialogApplied) {
     EXPECT_EQ(c.view.find(QStringLiteral("catalog-column-euroCode"), true), nullptr);
 }
 
+namespace {
+
+// The cells of the row in view whose width or place differ from their own column's header, each
+// described; empty when every one is as wide as its header and lies under it.
+QStringList cellsOffTheirHeaders(CatalogView& c, int row) {
+    const QStringList keys = c.page->layout()->layout().visibleKeys();
+    QQuickItem* body = c.view.item(QStringLiteral("catalog-sheet-body"));
+    const double viewRight = body->mapToScene(QPointF(body->width(), 0)).x();
+    QStringList off;
+    int inView = 0;
+    for (int column = 0; column < keys.size(); ++column) {
+        QQuickItem* header = c.view.item(QStringLiteral("catalog-column-") + keys[column]);
+        const double headerX = header->mapToScene(QPointF(0, 0)).x();
+        if (headerX >= viewRight) {
+            continue;  // not in view: the table makes no cell for it
+        }
+        ++inView;
+        auto* cell = qobject_cast<QQuickItem*>(
+            c.view.find(QStringLiteral("catalog-cell-%1-%2").arg(row).arg(column), true));
+        const double cellX = cell ? cell->mapToScene(QPointF(0, 0)).x() : -1;
+        if (!cell || cell->width() != header->width() || std::abs(cellX - headerX) > 0.5) {
+            off.append(QStringLiteral("%1: cell x=%2 w=%3, header x=%4 w=%5")
+                           .arg(keys[column])
+                           .arg(cellX)
+                           .arg(cell ? cell->width() : -1)
+                           .arg(headerX)
+                           .arg(header->width()));
+        }
+    }
+    if (inView < 3) {
+        off.append(QStringLiteral("only %1 columns in view").arg(inView));
+    }
+    return off;
+}
+
+// Waits for the header's and the rows' next layout, then expects them to agree.
+void expectCellsUnderTheirHeaders(CatalogView& c, int row) {
+    c.view.waitFor([&] { return cellsOffTheirHeaders(c, row).isEmpty(); }, 2000);
+    EXPECT_EQ(cellsOffTheirHeaders(c, row).join(u'\n').toStdString(), "") << "row " << row;
+}
+
+}  // namespace
+
+TEST(CatalogViewTest, AReorderedLayoutDrawsEveryCellUnderItsOwnHeader) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(120));
+    CatalogView c(server, {1280, 720});
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-3-0")));
+    ColumnLayoutModel* layout = c.page->layout();
+    layout->setColumnWidth(QStringLiteral("model"), 240);  // every neighbour a different width
+
+    // "Euro kod" (110) dragged below "Stok adı" (300) and applied, as the column dialog does.
+    ColumnLayoutEditor* editor = layout->createEditor();
+    editor->move(1, 2);
+    layout->applyEdits(editor);
+    ASSERT_EQ(layout->layout().visibleKeys().mid(0, 3),
+              QStringList({"olimpiaCode", "description", "euroCode"}));
+    ASSERT_TRUE(c.view.waitFor(
+        [&] { return c.view.text(QStringLiteral("catalog-cell-3-2")) == QStringLiteral("8003AGN"); }));
+    EXPECT_EQ(c.view.text(QStringLiteral("catalog-cell-3-1")),
+              QStringLiteral("Toyota Corolla / Hyundai i20"));
+    expectCellsUnderTheirHeaders(c, 3);
+
+    // Rows scrolled in afterwards, a page not loaded yet among them, are laid out the same.
+    QQuickItem* body = c.view.item(QStringLiteral("catalog-sheet-body"));
+    body->setProperty("contentY", 29.0 * 60);
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-70-0")));
+    expectCellsUnderTheirHeaders(c, 70);
+    ASSERT_TRUE(c.view.waitFor(
+        [&] { return c.view.text(QStringLiteral("catalog-cell-70-2")) == QStringLiteral("8070AGN"); }));
+    expectCellsUnderTheirHeaders(c, 70);
+    expectCellsUnderTheirHeaders(c, 62);
+
+    // Back the other way, with the scroll position kept.
+    editor = layout->createEditor();
+    editor->move(2, 1);
+    layout->applyEdits(editor);
+    EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), 29.0 * 60);
+    ASSERT_TRUE(c.view.waitFor(
+        [&] { return c.view.text(QStringLiteral("catalog-cell-70-1")) == QStringLiteral("8070AGN"); }));
+    expectCellsUnderTheirHeaders(c, 70);
+}
+
+// Scrolled to its right end, the last price column ends where the vertical scroll bar begins, its
+// header too, so the bar covers none of it.
+TEST(CatalogViewTest, TheVerticalBarLeavesTheLastColumnFree) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(120));
+    CatalogView c(server, {1280, 720});
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-0-0")));
+    QQuickItem* hbar = c.view.item(QStringLiteral("catalog-horizontal-scrollbar"));
+    QQuickItem* vbar = c.view.item(QStringLiteral("catalog-vertical-scrollbar"));
+    const auto left = [](QQuickItem* item) {
+        return item->mapToScene(QPointF(0, 0)).x();
+    };
+    const auto right = [](QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width(), 0)).x();
+    };
+    const QPointF handle(hbar->width() * hbar->property("size").toDouble() / 2, hbar->height() / 2);
+    c.view.drag(hbar, handle, handle + QPointF(hbar->width(), 0));
+    const QString last =
+        QStringLiteral("catalog-cell-0-%1").arg(c.page->layout()->layout().visibleKeys().size() - 1);
+    ASSERT_TRUE(c.view.waitForItem(last));
+    ASSERT_TRUE(c.view.waitFor([&] {
+        const double position = hbar->property("position").toDouble() + hbar->property("size").toDouble();
+        return position > 0.999;
+    }));
+    QQuickItem* cell = c.view.item(last);
+    QQuickItem* header = c.view.item(QStringLiteral("catalog-column-dark"));
+    EXPECT_TRUE(vbar->isVisible());
+    EXPECT_GT(vbar->width(), 0);
+    EXPECT_LE(right(cell), left(vbar));
+    EXPECT_LE(right(header), left(vbar));
+    EXPECT_NEAR(right(cell), left(vbar), 2.0);  // and no more than a grid line of empty space
+    EXPECT_EQ(c.view.text(last).right(1), QStringLiteral("₺"));
+    c.view.screenshot(QStringLiteral("catalog-sheet-right-end"));
+}
+
 TEST(CatalogViewTest, SheetScreenshot) {
     FakeServer server;
     server.on("GET", "products", catalogue(1240));
