@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
@@ -337,15 +338,21 @@ TEST(CatalogViewTest, TheVerticalBarLeavesTheLastColumnFree) {
     const auto right = [](QQuickItem* item) {
         return item->mapToScene(QPointF(item->width(), 0)).x();
     };
-    const QPointF handle(hbar->width() * hbar->property("size").toDouble() / 2, hbar->height() / 2);
-    c.view.drag(hbar, handle, handle + QPointF(hbar->width(), 0));
-    const QString last =
-        QStringLiteral("catalog-cell-0-%1").arg(c.page->layout()->layout().visibleKeys().size() - 1);
-    ASSERT_TRUE(c.view.waitForItem(last));
+    // Scrolled as far right as the table goes: its columns and the gaps between them, and the margin
+    // it leaves at its right (the table's own width is an estimate until its last column is in).
+    QQuickItem* body = c.view.item(QStringLiteral("catalog-sheet-body"));
+    const QStringList keys = c.page->layout()->layout().visibleKeys();
+    double columns = -1;
+    for (const QString& key : keys) {
+        columns += c.page->layout()->width(key) + 1;
+    }
+    body->setProperty("contentX", columns + body->property("rightMargin").toDouble() - body->width());
+    const QString last = QStringLiteral("catalog-cell-0-%1").arg(keys.size() - 1);
     ASSERT_TRUE(c.view.waitFor([&] {
-        const double position = hbar->property("position").toDouble() + hbar->property("size").toDouble();
-        return position > 0.999;
-    }));
+        return c.view.find(last, true) && std::abs(body->property("contentWidth").toDouble() - columns) < 0.5;
+    })) << "content "
+        << body->property("contentWidth").toDouble() << " columns " << columns;
+    EXPECT_NEAR(hbar->property("position").toDouble() + hbar->property("size").toDouble(), 1.0, 1e-3);
     QQuickItem* cell = c.view.item(last);
     QQuickItem* header = c.view.item(QStringLiteral("catalog-column-dark"));
     EXPECT_TRUE(vbar->isVisible());
@@ -355,6 +362,59 @@ TEST(CatalogViewTest, TheVerticalBarLeavesTheLastColumnFree) {
     EXPECT_NEAR(right(cell), left(vbar), 2.0);  // and no more than a grid line of empty space
     EXPECT_EQ(c.view.text(last).right(1), QStringLiteral("₺"));
     c.view.screenshot(QStringLiteral("catalog-sheet-right-end"));
+}
+
+// Type as drawn: the wide stock card's title has the code in extra-bold and the colour after it in
+// regular type, both 14 pixels; the mobile list's second line is 11.5 pixels.
+TEST(CatalogViewTest, TheStockCardTitleAndTheMobileSecondLine) {
+    const Json stock = {
+        {"items",
+         Json::array(
+             {{{"id", "p-1"},
+               {"olimpiaCode", "000568"},
+               {"colorKey", "BEYAZ"},
+               {"description", "Ön cam"},
+               {"listPriceKurus", 150000},
+               {"balances",
+                Json::array({{{"rackId", "r-1"}, {"rack", {{"code", "A-01"}}}, {"quantity", 3}}})}}})},
+        {"total", 1}};
+    struct Case {
+        const char* mode;
+        QSize size;
+        const char* key;
+        QString text;
+        int weight;
+        double pixels;
+    };
+    const Case cases[] = {
+        {"stock", {1280, 720}, "stock-row-code-0", QStringLiteral("000568"), QFont::ExtraBold, 14},
+        {"stock", {1280, 720}, "stock-row-color-0", QStringLiteral("BEYAZ"), QFont::Normal, 14},
+        {"catalog",
+         {400, 760},
+         "mobile-detail-0",
+         QStringLiteral("Ön cam · 2012- · Sensörlü"),
+         QFont::Normal,
+         11.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        FakeServer server;
+        if (std::string(c.mode) == "stock") {
+            server.on("GET", "products", FakeResponse::json(stock));
+        } else {
+            server.on("GET", "products", catalogue(120));
+        }
+        CatalogView view(server, c.size, QString::fromLatin1(c.mode));
+        ASSERT_TRUE(view.view.waitForItem(QString::fromLatin1(c.key)));
+        EXPECT_EQ(view.view.text(QString::fromLatin1(c.key)), c.text);
+        const QFont font = view.view.property(QString::fromLatin1(c.key), "font").value<QFont>();
+        const double pixels =
+            font.pixelSize() > 0
+                ? font.pixelSize()
+                : font.pointSizeF() * view.view.window()->screen()->logicalDotsPerInchY() / 72;
+        EXPECT_EQ(font.weight(), c.weight);
+        EXPECT_DOUBLE_EQ(pixels, c.pixels);
+    }
 }
 
 TEST(CatalogViewTest, SheetScreenshot) {

@@ -243,6 +243,9 @@ Item {
         bottomMargin: 14
         // Scrolled to its right end, the last column stops where the always-shown vertical bar begins.
         rightMargin: vbar.width
+        // Known exactly, so the right end is where the last column ends, not where an estimate from
+        // the columns loaded so far puts it.
+        contentWidth: table.model.columnEdges.length > 0 ? table.model.columnEdges[table.model.columnEdges.length - 1] : 0
         readonly property real pitch: table.rowHeight + 1
         readonly property int firstStripe: Math.max(0, Math.floor(body.contentY / body.pitch))
 
