@@ -163,6 +163,38 @@ TEST(CustomerFileInfoDialogTest, TheFieldsDriveTheFormAndEscapeWaitsForTheSave) 
     EXPECT_TRUE(patches[0].json()["dueDate"].is_null());
 }
 
+// Both drop-downs show their labels on the screen, right above them.
+TEST(CustomerFileInfoDialogTest, TheDropDownsShowTheirLabels) {
+    FakeServer server;
+    SignedInSession signedIn(server, "OWNER", {"sale.create"});
+    server.on("GET", "parties", FakeResponse::json(Json::array()));
+    ViewHarness view({1000, 800});
+    view.loadInline(R"(
+        import QtQuick
+        import Pelvoran.Core
+        Item { WorkspaceDensityTheme { anchors.fill: parent; Item { objectName: "page"; anchors.fill: parent } } })");
+    auto task = showCustomerFileInfoDialog(view.item(QStringLiteral("page")), signedIn.session.get(),
+                                           Json::parse(R"({"id":"f-1","customerName":"Ayşe"})"));
+    ASSERT_TRUE(
+        view.waitFor([&] { return view.property(QStringLiteral("file-info-save"), "enabled").toBool(); }));
+    const std::tuple<const char*, const char*, const char*> boxes[] = {
+        {"file-kind-label", "file-kind", "İş türü"}, {"file-party-label", "file-party", "Cari hesabı"}};
+    for (const auto& [labelKey, boxKey, text] : boxes) {
+        SCOPED_TRACE(boxKey);
+        ASSERT_TRUE(view.find(QString::fromLatin1(labelKey), true));
+        QQuickItem* label = view.item(QString::fromLatin1(labelKey));
+        QQuickItem* box = view.item(QString::fromLatin1(boxKey));
+        EXPECT_EQ(label->property("text").toString(), QString::fromUtf8(text));
+        const QPointF labelAt = label->mapToScene(QPointF(0, label->height()));
+        const QPointF boxAt = box->mapToScene(QPointF(0, 0));
+        EXPECT_DOUBLE_EQ(labelAt.x(), boxAt.x());
+        EXPECT_LE(labelAt.y(), boxAt.y());
+        EXPECT_GE(labelAt.y(), boxAt.y() - 6);
+    }
+    view.click(QStringLiteral("file-info-cancel"));
+    awaitTask(std::move(task));
+}
+
 namespace {
 
 struct InvoiceFixture {
