@@ -40,8 +40,12 @@ QString fileStatusLabel(const CustomerFile& file) {
     if (!file.sale) {
         return QStringLiteral("Ürün bekliyor");
     }
-    // An amount that cannot be read is not taken as settled.
-    if (const std::optional<qint64> remaining = fileRemainingKurus(file); !remaining || *remaining > 0) {
+    const std::optional<qint64> remaining = fileRemainingKurus(file);
+    // Money that cannot be read tells neither a debt nor a settlement.
+    if (!remaining) {
+        return kPaymentUnknownText;
+    }
+    if (*remaining > 0) {
         return QStringLiteral("Ödeme bekliyor");
     }
     if (hasPendingDocuments(file)) {
@@ -54,6 +58,7 @@ QString fileStatusLabelColor(const CustomerFile& file) {
     static const std::pair<const char*, const char*> kColors[] = {
         {"İptal / iade", "#607D8B"},
         {"Ürün bekliyor", "#2563EB"},
+        {"Ödeme durumu bilinmiyor", "#607D8B"},
         {"Ödeme bekliyor", "#B45309"},
         {"Ödendi · belge bekliyor", "#BE123C"},
     };

@@ -16,6 +16,7 @@ const QColor kNoSaleColor(0x25, 0x63, 0xEB);
 const QColor kOwedColor(0xB9, 0x1C, 0x1C);
 const QColor kDocumentsColor(0x7C, 0x3A, 0xED);
 const QColor kDoneColor(0x15, 0x80, 0x3D);
+const QColor kUnknownColor(0x64, 0x74, 0x8B);
 
 QString money(std::optional<qint64> kurus) {
     return formatCheckedMoney(kurus);
@@ -25,7 +26,7 @@ QString textOr(const std::optional<QString>& value, const QString& fallback) {
     return value && !value->isEmpty() ? *value : fallback;
 }
 
-enum class Status { Cancelled, NoSale, Owed, OwedOnAccount, Documents, Done };
+enum class Status { Cancelled, NoSale, Unknown, Owed, OwedOnAccount, Documents, Done };
 
 Status statusOf(const CustomerFile& file) {
     if (isFileCancelled(file)) {
@@ -34,8 +35,12 @@ Status statusOf(const CustomerFile& file) {
     if (!file.sale) {
         return Status::NoSale;
     }
-    // An amount that cannot be read is not taken as settled.
-    if (const std::optional<qint64> remaining = fileRemainingKurus(file); !remaining || *remaining >= 1) {
+    const std::optional<qint64> remaining = fileRemainingKurus(file);
+    // Money that cannot be read tells neither a debt nor a settlement.
+    if (!remaining) {
+        return Status::Unknown;
+    }
+    if (*remaining >= 1) {
         return file.counterparty ? Status::OwedOnAccount : Status::Owed;
     }
     if (hasPendingDocuments(file)) {
@@ -132,6 +137,8 @@ QColor fileStatusColor(const CustomerFile& file) {
             return kCancelledColor;
         case Status::NoSale:
             return kNoSaleColor;
+        case Status::Unknown:
+            return kUnknownColor;
         case Status::Owed:
         case Status::OwedOnAccount:
             return kOwedColor;
@@ -149,6 +156,8 @@ QString fileListStatusLabel(const CustomerFile& file) {
             return QStringLiteral("İptal / iade");
         case Status::NoSale:
             return QStringLiteral("Ürün bekliyor");
+        case Status::Unknown:
+            return kPaymentUnknownText;
         case Status::Owed:
             return QStringLiteral("Ödeme bekliyor");
         case Status::OwedOnAccount:

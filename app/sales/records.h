@@ -147,6 +147,8 @@ struct CustomerFile {
 // does not fit in 64 bits.
 [[nodiscard]] std::optional<qint64> fileRemainingKurus(const CustomerFile& file);
 [[nodiscard]] std::optional<qint64> fileRemainingKurus(const Json& file);
+// The status of a file with a sale whose remainder cannot be read: it claims no debt and no settlement.
+inline const QString kPaymentUnknownText = QStringLiteral("Ödeme durumu bilinmiyor");
 // Any receipt whose invoice documents are still awaited.
 [[nodiscard]] bool hasPendingDocuments(const CustomerFile& file);
 [[nodiscard]] bool hasPendingDocuments(const Json& file);

@@ -25,6 +25,21 @@ QString nameFilter(const QString& filterName, const QStringList& patterns) {
     return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+// The file a dialog's answer names. A name typed into Qt's own save dialog comes back as a bare path,
+// without the file scheme, which is a local file all the same; a relative one lies in the folder shown.
+QString localPath(const QUrl& url, const QUrl& folder) {
+    if (url.isLocalFile()) {
+        return url.toLocalFile();
+    }
+    if (!url.scheme().isEmpty() || url.path().isEmpty()) {
+        return {};
+    }
+    if (QDir::isAbsolutePath(url.path())) {
+        return QDir::cleanPath(url.path());
+    }
+    return folder.isLocalFile() ? QDir(folder.toLocalFile()).filePath(url.path()) : QString();
+}
+
 void finish(PelvoranDialogDone done, void* user, int status, const QStringList& paths) {
     std::vector<QByteArray> texts;
     std::vector<const char*> pointers;
@@ -119,9 +134,10 @@ void LinuxFileDialogs::open(const QVariantMap& properties, bool save, PelvoranDi
         if (accepted) {
             const QVariant chosen = dialog->property(save ? "selectedFile" : "selectedFiles");
             const QList<QUrl> urls = save ? QList<QUrl>{chosen.toUrl()} : chosen.value<QList<QUrl>>();
+            const QUrl folder = dialog->property("currentFolder").toUrl();
             for (const QUrl& url : urls) {
-                if (url.isLocalFile()) {
-                    paths.append(url.toLocalFile());
+                if (const QString path = localPath(url, folder); !path.isEmpty()) {
+                    paths.append(path);
                 }
             }
         }

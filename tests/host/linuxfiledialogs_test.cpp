@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <string>
 
 #include "linuxfiledialogs.h"
 
@@ -49,6 +50,18 @@ QQuickItem* buttonReading(QQuickItem* item, const QString& text) {
     }
     for (QQuickItem* child : item->childItems()) {
         if (QQuickItem* found = buttonReading(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+QQuickItem* shownItemNamed(QQuickItem* item, const QString& name) {
+    if (item->isVisible() && item->objectName() == name) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = shownItemNamed(child, name)) {
             return found;
         }
     }
@@ -157,5 +170,53 @@ TEST(LinuxFileDialogsTest, ASaveOntoAnExistingFileAsksFirstAndSaysSave) {
     EXPECT_EQ(saved.paths, QStringList{target});
     QTest::qWait(50);
     EXPECT_EQ(saved.count, 1);
+    table.release(table.context);
+}
+
+// As a user does it: the name of an existing file typed into the dialog and "Kaydet" pressed asks
+// first; "Evet" answers with that file.
+TEST(LinuxFileDialogsTest, ATypedExistingNameAsksBeforeReplacing) {
+    QQuickWindow window;
+    window.resize(900, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("HOME", home.path().toUtf8());
+    const QString target = QDir(home.path()).filePath("eski.json");
+    QFile existing(target);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("{}");
+    existing.close();
+    const PelvoranFileDialogs table = LinuxFileDialogs::table(static_cast<uintptr_t>(window.winId()));
+
+    Answers saved;
+    table.saveFile(table.context, "Save File", "yeni.json", "All Files (*.*)", &record, &saved);
+    ASSERT_NE(openDialog(table.context), nullptr);
+    QQuickItem* name = nullptr;
+    for (int waited = 0; waited < 5000 && !name; waited += 20) {
+        name = shownItemNamed(window.contentItem(), QStringLiteral("fileNameTextField"));
+        if (!name || !name->isVisible()) {
+            name = nullptr;
+            QTest::qWait(20);
+        }
+    }
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
+                      name->mapToScene({name->width() / 2, name->height() / 2}).toPoint());
+    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : std::string("eski.json")) {
+        QTest::keyClick(&window, c);
+    }
+    QQuickItem* save = waitForButton(window, QStringLiteral("Kaydet"));
+    ASSERT_NE(save, nullptr);
+    press(window, save);
+    QQuickItem* yes = waitForButton(window, QStringLiteral("Evet"));
+    ASSERT_NE(yes, nullptr);
+    EXPECT_EQ(saved.count, 0);
+    press(window, yes);
+    QTRY_COMPARE(saved.count, 1);
+    EXPECT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.paths, QStringList{target});
     table.release(table.context);
 }

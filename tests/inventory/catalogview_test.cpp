@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
@@ -237,6 +238,183 @@ TEST(CatalogViewTest, TheColumnDialogApplied) {
     c.view.click(QStringLiteral("column-cancel"));
     ASSERT_TRUE(c.view.waitForGone(QStringLiteral("column-visible-euroCode")));
     EXPECT_EQ(c.view.find(QStringLiteral("catalog-column-euroCode"), true), nullptr);
+}
+
+namespace {
+
+// The cells of the row in view whose width or place differ from their own column's header, each
+// described; empty when every one is as wide as its header and lies under it.
+QStringList cellsOffTheirHeaders(CatalogView& c, int row) {
+    const QStringList keys = c.page->layout()->layout().visibleKeys();
+    QQuickItem* body = c.view.item(QStringLiteral("catalog-sheet-body"));
+    const double viewRight = body->mapToScene(QPointF(body->width(), 0)).x();
+    QStringList off;
+    int inView = 0;
+    for (int column = 0; column < keys.size(); ++column) {
+        QQuickItem* header = c.view.item(QStringLiteral("catalog-column-") + keys[column]);
+        const double headerX = header->mapToScene(QPointF(0, 0)).x();
+        if (headerX >= viewRight) {
+            continue;  // not in view: the table makes no cell for it
+        }
+        ++inView;
+        auto* cell = qobject_cast<QQuickItem*>(
+            c.view.find(QStringLiteral("catalog-cell-%1-%2").arg(row).arg(column), true));
+        const double cellX = cell ? cell->mapToScene(QPointF(0, 0)).x() : -1;
+        if (!cell || cell->width() != header->width() || std::abs(cellX - headerX) > 0.5) {
+            off.append(QStringLiteral("%1: cell x=%2 w=%3, header x=%4 w=%5")
+                           .arg(keys[column])
+                           .arg(cellX)
+                           .arg(cell ? cell->width() : -1)
+                           .arg(headerX)
+                           .arg(header->width()));
+        }
+    }
+    if (inView < 3) {
+        off.append(QStringLiteral("only %1 columns in view").arg(inView));
+    }
+    return off;
+}
+
+// Waits for the header's and the rows' next layout, then expects them to agree.
+void expectCellsUnderTheirHeaders(CatalogView& c, int row) {
+    c.view.waitFor([&] { return cellsOffTheirHeaders(c, row).isEmpty(); }, 2000);
+    EXPECT_EQ(cellsOffTheirHeaders(c, row).join(u'\n').toStdString(), "") << "row " << row;
+}
+
+}  // namespace
+
+TEST(CatalogViewTest, AReorderedLayoutDrawsEveryCellUnderItsOwnHeader) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(120));
+    CatalogView c(server, {1280, 720});
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-3-0")));
+    ColumnLayoutModel* layout = c.page->layout();
+    layout->setColumnWidth(QStringLiteral("model"), 240);  // every neighbour a different width
+
+    // "Euro kod" (110) dragged below "Stok adı" (300) and applied, as the column dialog does.
+    ColumnLayoutEditor* editor = layout->createEditor();
+    editor->move(1, 2);
+    layout->applyEdits(editor);
+    ASSERT_EQ(layout->layout().visibleKeys().mid(0, 3),
+              QStringList({"olimpiaCode", "description", "euroCode"}));
+    ASSERT_TRUE(c.view.waitFor(
+        [&] { return c.view.text(QStringLiteral("catalog-cell-3-2")) == QStringLiteral("8003AGN"); }));
+    EXPECT_EQ(c.view.text(QStringLiteral("catalog-cell-3-1")),
+              QStringLiteral("Toyota Corolla / Hyundai i20"));
+    expectCellsUnderTheirHeaders(c, 3);
+
+    // Rows scrolled in afterwards, a page not loaded yet among them, are laid out the same.
+    QQuickItem* body = c.view.item(QStringLiteral("catalog-sheet-body"));
+    body->setProperty("contentY", 29.0 * 60);
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-70-0")));
+    expectCellsUnderTheirHeaders(c, 70);
+    ASSERT_TRUE(c.view.waitFor(
+        [&] { return c.view.text(QStringLiteral("catalog-cell-70-2")) == QStringLiteral("8070AGN"); }));
+    expectCellsUnderTheirHeaders(c, 70);
+    expectCellsUnderTheirHeaders(c, 62);
+
+    // Back the other way, with the scroll position kept.
+    editor = layout->createEditor();
+    editor->move(2, 1);
+    layout->applyEdits(editor);
+    EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), 29.0 * 60);
+    ASSERT_TRUE(c.view.waitFor(
+        [&] { return c.view.text(QStringLiteral("catalog-cell-70-1")) == QStringLiteral("8070AGN"); }));
+    expectCellsUnderTheirHeaders(c, 70);
+}
+
+// Scrolled to its right end, the last price column ends where the vertical scroll bar begins, its
+// header too, so the bar covers none of it.
+TEST(CatalogViewTest, TheVerticalBarLeavesTheLastColumnFree) {
+    FakeServer server;
+    server.on("GET", "products", catalogue(120));
+    CatalogView c(server, {1280, 720});
+    ASSERT_TRUE(c.view.waitForItem(QStringLiteral("catalog-cell-0-0")));
+    QQuickItem* hbar = c.view.item(QStringLiteral("catalog-horizontal-scrollbar"));
+    QQuickItem* vbar = c.view.item(QStringLiteral("catalog-vertical-scrollbar"));
+    const auto left = [](QQuickItem* item) {
+        return item->mapToScene(QPointF(0, 0)).x();
+    };
+    const auto right = [](QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width(), 0)).x();
+    };
+    // Scrolled as far right as the table goes: its columns and the gaps between them, and the margin
+    // it leaves at its right (the table's own width is an estimate until its last column is in).
+    QQuickItem* body = c.view.item(QStringLiteral("catalog-sheet-body"));
+    const QStringList keys = c.page->layout()->layout().visibleKeys();
+    double columns = -1;
+    for (const QString& key : keys) {
+        columns += c.page->layout()->width(key) + 1;
+    }
+    body->setProperty("contentX", columns + body->property("rightMargin").toDouble() - body->width());
+    const QString last = QStringLiteral("catalog-cell-0-%1").arg(keys.size() - 1);
+    ASSERT_TRUE(c.view.waitFor([&] {
+        return c.view.find(last, true) && std::abs(body->property("contentWidth").toDouble() - columns) < 0.5;
+    })) << "content "
+        << body->property("contentWidth").toDouble() << " columns " << columns;
+    EXPECT_NEAR(hbar->property("position").toDouble() + hbar->property("size").toDouble(), 1.0, 1e-3);
+    QQuickItem* cell = c.view.item(last);
+    QQuickItem* header = c.view.item(QStringLiteral("catalog-column-dark"));
+    EXPECT_TRUE(vbar->isVisible());
+    EXPECT_GT(vbar->width(), 0);
+    EXPECT_LE(right(cell), left(vbar));
+    EXPECT_LE(right(header), left(vbar));
+    EXPECT_NEAR(right(cell), left(vbar), 2.0);  // and no more than a grid line of empty space
+    EXPECT_EQ(c.view.text(last).right(1), QStringLiteral("₺"));
+    c.view.screenshot(QStringLiteral("catalog-sheet-right-end"));
+}
+
+// Type as drawn: the wide stock card's title has the code in extra-bold and the colour after it in
+// regular type, both 14 pixels; the mobile list's second line is 11.5 pixels.
+TEST(CatalogViewTest, TheStockCardTitleAndTheMobileSecondLine) {
+    const Json stock = {
+        {"items",
+         Json::array(
+             {{{"id", "p-1"},
+               {"olimpiaCode", "000568"},
+               {"colorKey", "BEYAZ"},
+               {"description", "Ön cam"},
+               {"listPriceKurus", 150000},
+               {"balances",
+                Json::array({{{"rackId", "r-1"}, {"rack", {{"code", "A-01"}}}, {"quantity", 3}}})}}})},
+        {"total", 1}};
+    struct Case {
+        const char* mode;
+        QSize size;
+        const char* key;
+        QString text;
+        int weight;
+        double pixels;
+    };
+    const Case cases[] = {
+        {"stock", {1280, 720}, "stock-row-code-0", QStringLiteral("000568"), QFont::ExtraBold, 14},
+        {"stock", {1280, 720}, "stock-row-color-0", QStringLiteral("BEYAZ"), QFont::Normal, 14},
+        {"catalog",
+         {400, 760},
+         "mobile-detail-0",
+         QStringLiteral("Ön cam · 2012- · Sensörlü"),
+         QFont::Normal,
+         11.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        FakeServer server;
+        if (std::string(c.mode) == "stock") {
+            server.on("GET", "products", FakeResponse::json(stock));
+        } else {
+            server.on("GET", "products", catalogue(120));
+        }
+        CatalogView view(server, c.size, QString::fromLatin1(c.mode));
+        ASSERT_TRUE(view.view.waitForItem(QString::fromLatin1(c.key)));
+        EXPECT_EQ(view.view.text(QString::fromLatin1(c.key)), c.text);
+        const QFont font = view.view.property(QString::fromLatin1(c.key), "font").value<QFont>();
+        const double pixels =
+            font.pixelSize() > 0
+                ? font.pixelSize()
+                : font.pointSizeF() * view.view.window()->screen()->logicalDotsPerInchY() / 72;
+        EXPECT_EQ(font.weight(), c.weight);
+        EXPECT_DOUBLE_EQ(pixels, c.pixels);
+    }
 }
 
 TEST(CatalogViewTest, SheetScreenshot) {

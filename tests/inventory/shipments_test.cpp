@@ -1,10 +1,12 @@
 // Shipments between warehouses: the dispatch and receipt bodies and their limits, the cards and pages
 // of the shipments page, and a dispatch from the product detail received on that page.
 #include <gtest/gtest.h>
+#include <QFont>
 #include <atomic>
 #include <mutex>
 
 #include "core/forms/messagehost.h"
+#include "core/look/density.h"
 #include "core/shell/pageregistry.h"
 #include "inventory/productactions.h"
 #include "inventory/productdetail.h"
@@ -179,6 +181,27 @@ Item {
     }
 })";
 
+// The same, inside the workspace's sizes.
+const QByteArray kWorkspaceHostPage = R"(
+import QtQuick
+import Pelvoran.Core
+import Pelvoran.Inventory
+Item {
+    id: host
+    property SessionController session
+    property MessageHost messages
+    property int reloads: 0
+    WorkspaceDensityTheme {
+        anchors.fill: parent
+        ProductActions {
+            objectName: "product-actions"
+            session: host.session
+            messages: host.messages
+            onReloadRequested: host.reloads++
+        }
+    }
+})";
+
 Json product(Json balances) {
     return {{"id", "p-1"},
             {"olimpiaCode", "000568"},
@@ -198,12 +221,13 @@ const Json kWarehouses = Json::array({{{"id", "w-1"}, {"name", "Merkez"}},
 
 struct DetailHost {
     explicit DetailHost(Json balances,
-                        std::vector<std::string> permissions = {"catalog.read", "stock.adjust"})
+                        std::vector<std::string> permissions = {"catalog.read", "stock.adjust"},
+                        bool inWorkspace = false)
         : signedIn(server, "OWNER", std::move(permissions)) {
         server.on("GET", "products/p-1", FakeResponse::json(product(std::move(balances))));
         server.on("GET", "racks", FakeResponse::json(kRacks));
         server.on("GET", "warehouses", FakeResponse::json(kWarehouses));
-        root = view.loadInline(kHostPage,
+        root = view.loadInline(inWorkspace ? kWorkspaceHostPage : kHostPage,
                                {{QStringLiteral("session"), QVariant::fromValue(signedIn.session.get())},
                                 {QStringLiteral("messages"), QVariant::fromValue(&messages)}});
         actions = root ? root->findChild<ProductActions*>() : nullptr;
@@ -260,6 +284,28 @@ TEST(ShipmentFromCatalogTest, AFailedLoadIsShownAsAMessage) {
     ASSERT_TRUE(host.view.waitFor([&] { return host.messages.showing(); }));
     EXPECT_EQ(host.messages.current(), QStringLiteral("Depolar okunamadı."));
     EXPECT_EQ(host.view.find(QStringLiteral("shipment-dialog"), true), nullptr);
+}
+
+// Opened from the catalogue inside the workspace, the dispatch has the workspace's desktop sizes, as
+// the receipt opened from the shipments page has.
+TEST(ShipmentFromCatalogTest, TheDispatchHasTheWorkspaceSizes) {
+    DetailHost host(Json::array({{{"rackId", "r-1"}, {"quantity", 3}}}), {"catalog.read", "stock.adjust"},
+                    true);
+    ASSERT_TRUE(host.chooseShipment());
+    ASSERT_TRUE(host.view.waitForItem(QStringLiteral("shipment-dialog")));
+    QObject* dialog = host.view.find(QStringLiteral("shipment-dialog"));
+    EXPECT_TRUE(DensityAttached::compactAt(dialog));
+    // 32-pixel buttons, 36-pixel inputs, the title at weight 600.
+    EXPECT_DOUBLE_EQ(host.view.item(QStringLiteral("shipment-save"))->height(), 32);
+    EXPECT_DOUBLE_EQ(host.view.item(QStringLiteral("shipment-quantity"))
+                         ->property("background")
+                         .value<QQuickItem*>()
+                         ->height(),
+                     36);
+    auto* title = dialog->property("header").value<QQuickItem*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("font").value<QFont>().weight(), 600);
+    host.view.screenshot(QStringLiteral("shipment-dispatch-dialog"));
 }
 
 TEST(ShipmentFlowTest, DispatchedFromTheProductDetailAndReceivedOnTheShipmentsPage) {

@@ -40,6 +40,8 @@ TEST(FileStatusTest, FirstRuleThatHolds) {
         {R"({"sale":{"totalKurus":5000,"paidKurus":5000,"receipts":[{"method":"MAIL_ORDER","reversedAt":"x"}]}})",
          "Ödendi", "#15803D"},
         {R"({"sale":{"totalKurus":5000,"paidKurus":7000}})", "Ödendi", "#15803D"},
+        {R"({"sale":{"totalKurus":"99999999999999999999","paidKurus":"99999999999999999999"}})",
+         "Ödeme durumu bilinmiyor", "#607D8B"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fileStatusLabel(file(c.file)), QString::fromUtf8(c.label)) << c.file;

@@ -90,6 +90,15 @@ TEST(FileStatusTest, TheFirstRuleThatHoldsGivesLabelAndColour) {
          "Tamamlandı",
          "#15803d"},
         {"overpaid", {{"sale", sale(1000, 1500)}}, "Tamamlandı", "#15803d"},
+        // Money past 64 bits: the remainder is unknown, so no debt is claimed, on account or not.
+        {"paid, unreadable",
+         {{"sale", {{"totalKurus", "99999999999999999999"}, {"paidKurus", "99999999999999999999"}}}},
+         "Ödeme durumu bilinmiyor",
+         "#64748b"},
+        {"on account, unreadable",
+         {{"sale", {{"totalKurus", 1000}, {"paidKurus", 18446744073709551616.0}}}, {"counterparty", kParty}},
+         "Ödeme durumu bilinmiyor",
+         "#64748b"},
     };
     for (const Case& c : cases) {
         const CustomerFile f = file(c.file);

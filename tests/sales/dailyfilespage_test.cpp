@@ -853,3 +853,116 @@ TEST(DailyFilesKeyboardTest, APaymentAndAFileByKeysWithTheFocusInView) {
     ASSERT_TRUE(page.view.waitForItem(QStringLiteral("test-customer-file-close")));
     EXPECT_EQ(page.view.text(QStringLiteral("test-customer-file-close")), QStringLiteral("f-1"));
 }
+
+// The status box shows the chosen filter's label alone, whole inside its 220 pixels.
+TEST(DailyFilesQueryTest, TheStatusBoxShowsTheChosenLabelOnly) {
+    FilesPage page(kAll);
+    ASSERT_TRUE(page.load());
+    const std::pair<const char*, const char*> filters[] = {{"UNPAID", "Ödeme bekleyenler"},
+                                                           {"DOCUMENTS", "Belge bekleyenler"},
+                                                           {"DONE", "Tamamlananlar"},
+                                                           {"ALL", "Tüm geçmiş"},
+                                                           {"DAILY", "Tüm durumlar"}};
+    for (const auto& [code, label] : filters) {
+        const size_t before = page.loads();
+        page.chooseFilter(QString::fromLatin1(code));
+        ASSERT_TRUE(page.waitLoads(before + 1)) << code;
+        QQuickItem* box = page.view.item(QStringLiteral("files-filter-") + QString::fromLatin1(code));
+        auto* shown = box->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->property("text").toString(), QString::fromUtf8(label)) << code;
+        EXPECT_FALSE(shown->property("truncated").toBool()) << code;
+        EXPECT_LE(box->width(), 220);
+    }
+}
+
+// Narrow cards: the action button before the delete icon, at the right; a line's items 16 pixels apart
+// and its wrapped lines 6 apart; the totals 12 and 4.
+TEST(DailyFilesTableTest, CardsKeepTheActionOrderAndTheirSpacings) {
+    FilesPage page(kAll, {340, 900});  // each row wraps once
+    ASSERT_TRUE(page.load());
+    ASSERT_TRUE(page.view.waitForItem(QStringLiteral("customer-file-card-f-2")));
+    auto box = [&](const QString& name) {
+        QQuickItem* item = page.view.item(name);
+        return QRectF(item->mapToScene(QPointF(0, 0)), item->size());
+    };
+
+    const QRectF action = box(QStringLiteral("file-action-f-1"));
+    const QRectF remove = box(QStringLiteral("file-delete-f-1"));
+    const QRectF card = box(QStringLiteral("customer-file-card-f-1"));
+    EXPECT_NEAR(remove.left(), action.right() + 2, 0.5);
+    EXPECT_NEAR(remove.top(), action.top(), 0.5);
+    EXPECT_NEAR(remove.right(), card.right() - 10, 0.5);  // inside the card's 10 pixels
+
+    struct Row {
+        QStringList items;  // in order
+        double columnGap;
+        double rowGap;
+    };
+    const Row rows[] = {
+        {{"card-quantity-f-2-0", "card-price-f-2-0", "card-stock-f-2-0"}, 16, 6},
+        {{"card-total-f-2", "card-paid-f-2", "card-remaining-f-2"}, 12, 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.items.first().toStdString());
+        int wraps = 0;
+        int besides = 0;
+        double lineTop = box(r.items[0]).top();
+        double lineBottom = box(r.items[0]).bottom();
+        const double left = box(r.items[0]).left();
+        for (qsizetype i = 1; i < r.items.size(); ++i) {
+            const QRectF before = box(r.items[i - 1]);
+            const QRectF item = box(r.items[i]);
+            if (item.top() == lineTop) {
+                EXPECT_NEAR(item.left(), before.right() + r.columnGap, 0.5);
+                ++besides;
+            } else {
+                EXPECT_NEAR(item.top(), lineBottom + r.rowGap, 0.5);
+                EXPECT_NEAR(item.left(), left, 0.5);
+                lineTop = item.top();
+                ++wraps;
+            }
+            lineBottom = std::max(lineBottom, item.bottom());
+        }
+        EXPECT_EQ(wraps, 1);
+        EXPECT_EQ(besides, 1);
+    }
+    page.view.screenshot(QStringLiteral("daily-files-cards-340"));
+}
+
+// A paid file whose money cannot be read claims no debt, in the table and on the card: its remainder
+// is a dash, its status says the payment state is unknown, and it offers no payment.
+TEST(DailyFilesTableTest, UnreadableMoneyClaimsNoDebt) {
+    const Json file = {{"id", "f-9"},
+                       {"kind", "VEHICLE"},
+                       {"customerName", "Ayşe Kaya"},
+                       {"createdAt", "2026-12-16T08:00:00Z"},
+                       {"saleId", "s-9"},
+                       {"sale",
+                        {{"totalKurus", "99999999999999999999"},
+                         {"paidKurus", "99999999999999999999"},
+                         {"paymentMethod", "CASH"},
+                         {"lines", Json::array({line("000568", 1, 200000, 200000, 0)})}}}};
+    struct Layout {
+        QSize size;
+        const char* shown;
+        const char* remainingKey;
+        const char* remaining;
+    };
+    for (const Layout& l : {Layout{{1700, 900}, "customer-file-row-f-9", "file-remaining-f-9", "—"},
+                            Layout{{420, 900}, "customer-file-card-f-9", "card-remaining-f-9", "Kalan —"}}) {
+        SCOPED_TRACE(l.shown);
+        FilesPage page(kAll, l.size);
+        page.answer({{"items", Json::array({file})}, {"total", 1}});
+        ASSERT_TRUE(page.load());
+        ASSERT_TRUE(page.view.waitForItem(QString::fromLatin1(l.shown)));
+        EXPECT_EQ(page.view.text(QStringLiteral("file-status-label-f-9")),
+                  QStringLiteral("Ödeme durumu bilinmiyor"));
+        EXPECT_EQ(page.view.property(QStringLiteral("file-status-label-f-9"), "color").value<QColor>().name(),
+                  QStringLiteral("#64748b"));
+        EXPECT_EQ(page.view.text(QString::fromLatin1(l.remainingKey)), QString::fromUtf8(l.remaining));
+        EXPECT_NE(page.view.property(QString::fromLatin1(l.remainingKey), "color").value<QColor>().name(),
+                  QStringLiteral("#b91c1c"));
+        EXPECT_EQ(page.view.text(QStringLiteral("file-action-f-9")), QStringLiteral("Dosyayı aç"));
+    }
+}

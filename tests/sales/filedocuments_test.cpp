@@ -2,6 +2,7 @@
 // outcome, a new identifier after a refusal, and what the fields send.
 #include <gtest/gtest.h>
 
+#include "core/look/theme.h"
 #include "sales/customerfileinfo.h"
 #include "sales/invoicedocuments.h"
 #include "support/sessionfixture.h"
@@ -162,6 +163,38 @@ TEST(CustomerFileInfoDialogTest, TheFieldsDriveTheFormAndEscapeWaitsForTheSave) 
     EXPECT_TRUE(patches[0].json()["dueDate"].is_null());
 }
 
+// Both drop-downs show their labels on the screen, right above them.
+TEST(CustomerFileInfoDialogTest, TheDropDownsShowTheirLabels) {
+    FakeServer server;
+    SignedInSession signedIn(server, "OWNER", {"sale.create"});
+    server.on("GET", "parties", FakeResponse::json(Json::array()));
+    ViewHarness view({1000, 800});
+    view.loadInline(R"(
+        import QtQuick
+        import Pelvoran.Core
+        Item { WorkspaceDensityTheme { anchors.fill: parent; Item { objectName: "page"; anchors.fill: parent } } })");
+    auto task = showCustomerFileInfoDialog(view.item(QStringLiteral("page")), signedIn.session.get(),
+                                           Json::parse(R"({"id":"f-1","customerName":"Ayşe"})"));
+    ASSERT_TRUE(
+        view.waitFor([&] { return view.property(QStringLiteral("file-info-save"), "enabled").toBool(); }));
+    const std::tuple<const char*, const char*, const char*> boxes[] = {
+        {"file-kind-label", "file-kind", "İş türü"}, {"file-party-label", "file-party", "Cari hesabı"}};
+    for (const auto& [labelKey, boxKey, text] : boxes) {
+        SCOPED_TRACE(boxKey);
+        ASSERT_TRUE(view.find(QString::fromLatin1(labelKey), true));
+        QQuickItem* label = view.item(QString::fromLatin1(labelKey));
+        QQuickItem* box = view.item(QString::fromLatin1(boxKey));
+        EXPECT_EQ(label->property("text").toString(), QString::fromUtf8(text));
+        const QPointF labelAt = label->mapToScene(QPointF(0, label->height()));
+        const QPointF boxAt = box->mapToScene(QPointF(0, 0));
+        EXPECT_DOUBLE_EQ(labelAt.x(), boxAt.x());
+        EXPECT_LE(labelAt.y(), boxAt.y());
+        EXPECT_GE(labelAt.y(), boxAt.y() - 6);
+    }
+    view.click(QStringLiteral("file-info-cancel"));
+    awaitTask(std::move(task));
+}
+
 namespace {
 
 struct InvoiceFixture {
@@ -218,4 +251,55 @@ TEST(InvoiceDocumentsTest, ATimeoutKeepsTheBodyAndAConflictDrawsANewIdentifier) 
     EXPECT_EQ(bodies[0].dump(), bodies[1].dump());
     EXPECT_NE(bodies[2]["operationId"], bodies[0]["operationId"]);
     EXPECT_EQ(bodies[2]["invoiceNumber"], "A-2");
+}
+
+// The invoice dialog stays 500 wide when the time-out's text appears, which wraps inside it; its date
+// button then looks disabled as it is, and opens nothing.
+TEST(InvoiceDocumentsDialogTest, KeepsItsWidthAndItsDateButtonLooksLocked) {
+    FakeServer server;
+    SignedInSession signedIn(server, "OWNER", {"sale.create"});
+    server.on("POST", "customer-files/f-1/receipts/r-1/documents", FakeResponse::dropped());
+    ViewHarness view({1280, 800});
+    view.loadInline(R"(
+        import QtQuick
+        import Pelvoran.Core
+        Item { WorkspaceDensityTheme { anchors.fill: parent; Item { objectName: "page"; anchors.fill: parent } } })");
+    auto task = showInvoiceDocumentsDialog(view.item(QStringLiteral("page")), signedIn.session.get(),
+                                           QStringLiteral("f-1"),
+                                           Json::parse(R"({"id":"r-1","invoiceRecipient":"Kuzey Oto"})"));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("invoice-number")));
+    auto* dialog = view.find(QStringLiteral("invoice-documents-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    const Theme theme;
+    const auto width = [&] {
+        return dialog->property("width").toDouble();
+    };
+    const auto colour = [&](const char* name) {
+        return view.property(QString::fromLatin1(name), "color").value<QColor>().name();
+    };
+    EXPECT_DOUBLE_EQ(width(), 500);
+    EXPECT_TRUE(view.property(QStringLiteral("invoice-date"), "enabled").toBool());
+    EXPECT_EQ(colour("invoice-date-text"), theme.primary().name());
+    EXPECT_EQ(colour("invoice-date-icon"), theme.primary().name());
+
+    view.typeInto(QStringLiteral("invoice-number"), QStringLiteral("A-17"));
+    view.click(QStringLiteral("invoice-save"));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("invoice-error")));
+    ASSERT_TRUE(
+        view.waitFor([&] { return view.property(QStringLiteral("invoice-save"), "enabled").toBool(); }));
+    EXPECT_DOUBLE_EQ(width(), 500);
+    QQuickItem* error = view.item(QStringLiteral("invoice-error"));
+    EXPECT_TRUE(view.waitFor([&] { return error->property("lineCount").toInt() > 1; }))
+        << error->property("text").toString().toStdString();
+    EXPECT_LE(error->mapToScene(QPointF(error->width(), 0)).x(),
+              dialog->property("x").toDouble() + 500);  // inside the dialog
+
+    EXPECT_FALSE(view.property(QStringLiteral("invoice-date"), "enabled").toBool());
+    EXPECT_EQ(colour("invoice-date-text"), Theme::disabledForeground().name());
+    EXPECT_EQ(colour("invoice-date-icon"), Theme::disabledForeground().name());
+    view.click(QStringLiteral("invoice-date"));
+    EXPECT_EQ(view.find(QStringLiteral("date-picker-accept"), true), nullptr);
+    view.screenshot(QStringLiteral("invoice-dialog-locked"));
+    view.click(QStringLiteral("invoice-cancel"));
+    awaitTask(std::move(task));
 }

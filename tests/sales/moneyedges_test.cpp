@@ -125,7 +125,8 @@ TEST(MoneyEdgesTest, TheRemainderIsCheckedAndAnUnknownOneTakesNoPayment) {
         EXPECT_EQ(content.remainingText, c.remainingText);
         EXPECT_EQ(content.canCollect, c.collects);
         if (!c.remaining) {
-            EXPECT_EQ(content.statusLabel, QStringLiteral("Ödeme bekliyor"));  // not taken as settled
+            // Taken neither as settled nor as owed.
+            EXPECT_EQ(content.statusLabel, kPaymentUnknownText);
         }
     }
     // The collection refuses every amount against a remainder it cannot know.

@@ -251,3 +251,26 @@ TEST(SaleDialogViewTest, ThePriceFieldsStandSideBySideFrom600) {
         d.view.screenshot(QStringLiteral("sale-dialog-%1").arg(width));
     }
 }
+
+// The party box shows nothing while no party is chosen: at the start, with the parties loaded, and
+// after "Cariye bağlı değil" is chosen again; a chosen party shows its name.
+TEST(SaleDialogViewTest, ThePartyBoxShowsNothingWithoutAParty) {
+    OpenDialog open({"sale.create"});
+    QQuickItem* box = open.view.item(QStringLiteral("sale-party"));
+    const auto shown = [&] {
+        return box->property("contentItem").value<QQuickItem*>()->property("text").toString();
+    };
+    ASSERT_TRUE(open.view.waitFor([&] { return box->property("count").toInt() == 2; }));
+    EXPECT_EQ(shown(), QString());
+    EXPECT_EQ(box->property("displayText").toString(), QString());
+
+    const std::pair<const char*, const char*> choices[] = {{"sale-party-item-p-7", "Yılmaz Oto"},
+                                                           {"sale-party-item-", ""}};
+    for (const auto& [item, text] : choices) {
+        open.view.click(box);
+        ASSERT_TRUE(open.view.waitForItem(QString::fromLatin1(item)));
+        open.view.click(QString::fromLatin1(item));
+        ASSERT_TRUE(open.view.waitForGone(QString::fromLatin1(item)));
+        EXPECT_EQ(shown(), QString::fromUtf8(text)) << item;
+    }
+}

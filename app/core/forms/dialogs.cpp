@@ -11,6 +11,7 @@
 #include <QCoro/QCoroSignal>
 
 #include "core/forms/datepicker.h"
+#include "core/look/density.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
 
@@ -56,6 +57,14 @@ QObject* openDialog(QObject* context, const QUrl& url, const QVariantMap& proper
         throw StateError(QStringLiteral("Pencere açılamadı: ") + component.errorString());
     }
     dialog->setParent(context);
+    // A dialog made as an item shown over the window would take the sizes of its visual parent, the
+    // window's root; it is given those of where it was opened instead.
+    if (qobject_cast<QQuickItem*>(dialog)) {
+        if (auto* density =
+                qobject_cast<DensityAttached*>(qmlAttachedPropertiesObject<Density>(dialog, true))) {
+            density->setCompact(DensityAttached::compactAt(context));
+        }
+    }
     component.setInitialProperties(dialog, initial);
     component.completeCreate();
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);

@@ -83,11 +83,6 @@ Dialog {
                     }
                 }
             }
-            ErrorLine {
-                objectName: "active-sessions-error"
-                Layout.fillWidth: true
-                text: sessions.revokeError
-            }
         }
     }
 

@@ -58,9 +58,8 @@ void ActiveSessionsModel::revoke(int index) {
     revokeSession(memberOf(sessions[static_cast<size_t>(index)], "id"));
 }
 
-void ActiveSessionsModel::finishRevoke(QString error) {
+void ActiveSessionsModel::finishRevoke() {
     m_busy = false;
-    m_revokeError = std::move(error);
     Q_EMIT revokeChanged();
 }
 
@@ -71,7 +70,6 @@ QCoro::Task<void> ActiveSessionsModel::revokeSession(Json id) {
         co_return;
     }
     m_busy = true;
-    m_revokeError.clear();
     Q_EMIT revokeChanged();
     auto step = [&]() -> QCoro::Task<Json> {
         const ApiPath path = revokePath(id);
@@ -84,14 +82,11 @@ QCoro::Task<void> ActiveSessionsModel::revokeSession(Json id) {
     if (!self) {
         co_return;
     }
-    // The list changes only with the server's word; a failure is said here, not in a message behind
-    // the dialog.
-    if (!outcome.ok() && !outcome.failure().applied()) {
-        finishRevoke(QStringLiteral("Oturum kapatılamadı. ") + outcome.errorText());
-        co_return;
+    // The list changes only with the server's word; a failure says nothing and leaves it as it was.
+    finishRevoke();
+    if (outcome.ok() || outcome.failure().applied()) {
+        m_sessions->retry();
     }
-    finishRevoke(QString());
-    m_sessions->retry();
 }
 
 }  // namespace pelvoran

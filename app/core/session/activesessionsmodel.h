@@ -15,21 +15,19 @@
 namespace pelvoran {
 
 // The signed-in sessions of the business and their revocation. A failed revoke leaves the list as it was
-// and says so in the dialog.
+// and shows nothing.
 class ActiveSessionsModel : public pelvoran::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(pelvoran::AsyncLoader* sessions READ sessions CONSTANT)
     // One {title, subtitle} per session, in the order received.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
-    Q_PROPERTY(QString revokeError READ revokeError NOTIFY revokeChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY revokeChanged)
 public:
     explicit ActiveSessionsModel(QObject* parent = nullptr);
 
     [[nodiscard]] AsyncLoader* sessions() const { return m_sessions; }
     [[nodiscard]] QVariantList rows() const;
-    [[nodiscard]] QString revokeError() const { return m_revokeError; }
     [[nodiscard]] bool busy() const { return m_busy; }
 
     // username (empty without a user) + " · " + device name; "Son etkinlik " + the last activity.
@@ -47,10 +45,9 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] Json list() const;
-    void finishRevoke(QString error);
+    void finishRevoke();
 
     AsyncLoader* m_sessions;
-    QString m_revokeError;
     bool m_busy = false;
 };
 

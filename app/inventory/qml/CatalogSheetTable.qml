@@ -53,9 +53,11 @@ Item {
         body.contentY = 0;
     }
 
+    // Relaid out once the model holds the new columns: a layout that ran before would keep the old
+    // columns' widths for every cell, those of rows scrolled in later included.
     Connections {
-        target: table.layout
-        function onChanged() {
+        target: table.model
+        function onColumnsChanged() {
             body.forceLayout();
         }
     }
@@ -239,6 +241,11 @@ Item {
         rowSpacing: 1
         columnSpacing: 1
         bottomMargin: 14
+        // Scrolled to its right end, the last column stops where the always-shown vertical bar begins.
+        rightMargin: vbar.width
+        // Known exactly, so the right end is where the last column ends, not where an estimate from
+        // the columns loaded so far puts it.
+        contentWidth: table.model.columnEdges.length > 0 ? table.model.columnEdges[table.model.columnEdges.length - 1] : 0
         readonly property real pitch: table.rowHeight + 1
         readonly property int firstStripe: Math.max(0, Math.floor(body.contentY / body.pitch))
 

@@ -135,16 +135,29 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label {
+                            RowLayout {
                                 Layout.fillWidth: true
-                                // The markup is the app's own; the server's texts inside it are escaped.
-                                textFormat: Text.StyledText
-                                text: "<b>" + escaped(row.modelData.olimpiaCode) + "</b>  " + escaped(row.modelData.colorKey)
+                                spacing: 8
+                                Accessible.role: Accessible.StaticText
                                 Accessible.name: row.modelData.olimpiaCode + "  " + row.modelData.colorKey
-                                font.pixelSize: 14 * Theme.textScale
-                                elide: Text.ElideRight
-                                function escaped(t) {
-                                    return String(t).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+                                Label {
+                                    objectName: "stock-row-code-" + row.index
+                                    Layout.maximumWidth: parent.width
+                                    text: row.modelData.olimpiaCode
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 14 * Theme.textScale
+                                    font.weight: Font.ExtraBold
+                                    elide: Text.ElideRight
+                                    Accessible.ignored: true
+                                }
+                                Label {
+                                    objectName: "stock-row-color-" + row.index
+                                    Layout.fillWidth: true
+                                    text: row.modelData.colorKey
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 14 * Theme.textScale
+                                    elide: Text.ElideRight
+                                    Accessible.ignored: true
                                 }
                             }
                             Label {

@@ -170,13 +170,19 @@ ListView {
                         color: Theme.hintIcon
                     }
                 }
-                Label {
+                // A Text, whose size is not a whole number of pixels as a Label's is.
+                Text {
+                    objectName: "mobile-detail-" + slot.index
                     Layout.fillWidth: true
                     visible: text.length > 0
                     text: slot.detail
                     textFormat: Text.PlainText
-                    font.pixelSize: 12 * Theme.textScale
+                    font.family: Theme.fontFamily
+                    font.pointSize: 8.625 * Theme.textScale  // 11.5 px at 96 dpi
                     color: Theme.mutedText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    Accessible.ignored: !visible
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight

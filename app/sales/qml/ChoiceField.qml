@@ -33,7 +33,9 @@ ColumnLayout {
         textRole: "text"
         valueRole: "value"
         currentIndex: root.currentIndex
-        displayText: currentIndex < 0 ? "" : currentText
+        // From the choice given, not the box's own index: the box takes its first item by itself
+        // when its items change, and nothing chosen must show nothing.
+        displayText: root.currentIndex < 0 || root.currentIndex >= root.items.length ? "" : root.items[root.currentIndex].text
         Accessible.name: root.label
         delegate: ItemDelegate {
             id: option

@@ -47,6 +47,15 @@ Dialog {
                 indeterminate: true
                 Accessible.name: "Cariler yükleniyor"
             }
+            // Every drop-down here shows its label above it, as the area's choice fields do.
+            Label {
+                objectName: "file-kind-label"
+                Layout.bottomMargin: -6
+                text: "İş türü"
+                font.pixelSize: 12
+                color: Theme.onSurfaceVariant
+                Accessible.ignored: true
+            }
             ComboBox {
                 objectName: "file-kind"
                 Layout.fillWidth: true
@@ -57,6 +66,14 @@ Dialog {
                 enabled: dialog.form.editable
                 Accessible.name: "İş türü"
                 onActivated: index => dialog.form.chooseKind(index)
+            }
+            Label {
+                objectName: "file-party-label"
+                Layout.bottomMargin: -6
+                text: "Cari hesabı"
+                font.pixelSize: 12
+                color: Theme.onSurfaceVariant
+                Accessible.ignored: true
             }
             ComboBox {
                 id: party

@@ -141,7 +141,7 @@ Item {
                 }
                 contentItem: Label {
                     leftPadding: 4
-                    text: "Durum: " + filter.displayText
+                    text: filter.displayText
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter

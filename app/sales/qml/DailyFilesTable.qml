@@ -496,19 +496,23 @@ Item {
                             width: parent.width
                             line: cardLine.modelData
                         }
-                        Flow {
+                        WrapRow {
                             width: parent.width
-                            spacing: 16
+                            columnGap: 16
+                            rowGap: 6
                             CellText {
+                                objectName: "card-quantity-" + card.modelData.id + "-" + cardLine.index
                                 text: cardLine.modelData.quantity + " adet"
                                 bold: true
                             }
                             FileLinePrice {
+                                objectName: "card-price-" + card.modelData.id + "-" + cardLine.index
                                 width: Math.min(180, body.width)
                                 line: cardLine.modelData
                                 keyPrefix: "card-price-" + card.modelData.id + "-" + cardLine.index
                             }
                             FileLineStock {
+                                objectName: "card-stock-" + card.modelData.id + "-" + cardLine.index
                                 width: Math.min(180, body.width)
                                 line: cardLine.modelData
                             }
@@ -520,15 +524,19 @@ Item {
                     height: 8
                     visible: totalsFlow.visible
                 }
-                Flow {
+                WrapRow {
                     id: totalsFlow
+                    objectName: "card-totals-" + card.modelData.id
                     width: parent.width
                     visible: card.modelData.total !== "—"
-                    spacing: 12
+                    columnGap: 12
+                    rowGap: 4
                     CellText {
+                        objectName: "card-total-" + card.modelData.id
                         text: "Toplam " + card.modelData.total
                     }
                     CellText {
+                        objectName: "card-paid-" + card.modelData.id
                         text: "Alınan " + card.modelData.paid
                     }
                     CellText {
@@ -548,9 +556,9 @@ Item {
                     size: 11
                     maxLines: 5
                 }
+                // At the right, in the order of the table's cell.
                 FileActionCell {
-                    width: parent.width
-                    layoutDirection: Qt.RightToLeft
+                    x: parent.width - width
                     file: card.modelData
                     deleteEnabled: table.deleteEnabled
                     tabbable: cardCursor.current === card.index

@@ -2,8 +2,10 @@
 // writes whose outcome is uncertain, against the fake server.
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "core/forms/formatters.h"
 #include "core/forms/messagehost.h"
@@ -523,11 +525,29 @@ TEST(SettingsPageTest, ActiveSessionsAreListedAndRevoked) {
     EXPECT_EQ(s.view.text(QStringLiteral("active-session-title-1")), QStringLiteral(" · Telefon"));
     s.view.screenshot(QStringLiteral("settings-active-sessions"));
 
-    // A failed revoke says so in the dialog and leaves the list as it was.
+    // A failed revoke shows nothing, neither in the dialog nor in a message, and leaves the list as
+    // it was.
     s.view.click(QStringLiteral("active-session-revoke-0"));
-    ASSERT_TRUE(s.view.waitForItem(QStringLiteral("active-sessions-error")));
-    EXPECT_EQ(s.view.text(QStringLiteral("active-sessions-error")),
-              QStringLiteral("Oturum kapatılamadı. Oturum bulunamadı."));
+    ASSERT_TRUE(s.view.waitFor([&] {
+        return s.server.count("POST", "auth/sessions/s/1/revoke") == 1u &&
+               s.view.property(QStringLiteral("active-session-revoke-0"), "enabled").toBool();
+    }));
+    EXPECT_TRUE(s.messages.current().isEmpty());
+    EXPECT_EQ(s.view.text(QStringLiteral("active-session-title-0")), QStringLiteral("ayse · KASA-01"));
+    EXPECT_EQ(s.view.text(QStringLiteral("active-session-title-1")), QStringLiteral(" · Telefon"));
+    EXPECT_EQ(s.view.find(QStringLiteral("active-session-title-2"), true), nullptr);
+    QStringList shown;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->isVisible() && !item->property("text").toString().isEmpty()) {
+            shown.append(item->property("text").toString());
+        }
+        for (QQuickItem* child : item->childItems()) {
+            collect(child);
+        }
+    };
+    collect(
+        s.view.find(QStringLiteral("active-sessions-dialog"))->property("contentItem").value<QQuickItem*>());
+    EXPECT_EQ(shown.filter(QStringLiteral("Oturum")), QStringList()) << shown.join(u'|').toStdString();
     const auto failed = s.server.requestsTo("POST", "auth/sessions/s/1/revoke");
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].target, "/api/auth/sessions/s%2F1/revoke");
