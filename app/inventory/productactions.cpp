@@ -116,18 +116,8 @@ QCoro::Task<void> ProductActions::showProductDetail(QString productId) {
         showMessage(product.errorText());
         co_return;
     }
+    // The detail outlives its dialog: the action chosen there reads it afterwards.
     QPointer<ProductDetail> detail = new ProductDetail(m_session, std::move(product.value()), this);
-    const Outcome<QObject*> shown = attemptNow([&] {
-        return openDialog(context(),
-                          QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/ProductDetailDialog.qml")),
-                          {{QStringLiteral("detail"), QVariant::fromValue<QObject*>(detail.data())}});
-    });
-    if (!shown.ok()) {
-        showMessage(shown.errorText());
-        detail->deleteLater();
-        co_return;
-    }
-    QPointer<QObject> dialog = shown.value();
     // From the choice of an action (the detail still closing) until that action's own dialog is up, a
     // tap opens nothing.
     connect(detail, &ProductDetail::chosenActionChanged, this, [this, flow, detail] {
@@ -135,13 +125,17 @@ QCoro::Task<void> ProductActions::showProductDetail(QString productId) {
             setOpening(true);
         }
     });
-    Q_EMIT detailShown(detail);
-    auto closing = untilClosed(dialog);
-    co_await std::move(closing);
-    if (dialog) {
-        dialog->deleteLater();
-    }
+    auto shown =
+        runDialog(context(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/ProductDetailDialog.qml")),
+                  {{QStringLiteral("detail"), QVariant::fromValue<QObject*>(detail.data())}}, {});
+    auto closing = attempt(std::move(shown));
+    const Outcome<QVariantMap> closed = co_await std::move(closing);
     if (!self || !detail) {
+        co_return;
+    }
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
+        detail->deleteLater();
         co_return;
     }
     const QString action = detail->chosenAction();
@@ -257,28 +251,19 @@ QCoro::Task<void> ProductActions::openStockOperation(QPointer<ProductDetail> det
     }
     auto* operation = new StockOperation(m_session, detail->product(), std::move(racks.value()),
                                          std::move(variants.value()), std::move(warehouses.value()), this);
-    const Outcome<QObject*> shown = attemptNow([&] {
-        return openDialog(context(),
-                          QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/StockOperationDialog.qml")),
-                          {{QStringLiteral("operation"), QVariant::fromValue<QObject*>(operation)}});
-    });
-    setOpening(false);
-    if (!shown.ok()) {
-        delete operation;
-        showMessage(shown.errorText());
-        reloadCatalog();
+    auto shown = runModelDialog(
+        context(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/StockOperationDialog.qml")),
+        QStringLiteral("operation"), operation);
+    setOpening(false);  // the dialog is up (or could not be made)
+    auto closing = attempt(std::move(shown));
+    const Outcome<void> closed = co_await std::move(closing);
+    if (!self) {
         co_return;
     }
-    QPointer<QObject> dialog = shown.value();
-    operation->setParent(dialog);
-    auto closing = untilClosed(dialog);
-    co_await std::move(closing);
-    if (dialog) {
-        dialog->deleteLater();
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
     }
-    if (self) {
-        reloadCatalog();
-    }
+    reloadCatalog();
 }
 
 template <typename T>

@@ -61,8 +61,6 @@ Q_SIGNALS:
     void openingChanged();
     // reloadCatalog: the page reloads its list if it is still shown.
     void reloadRequested();
-    // A product detail dialog is on screen (for the page's own bookkeeping and tests).
-    void detailShown(pelvoran::inventory::ProductDetail* detail);
 
 private:
     void setOpening(bool opening);

@@ -64,8 +64,8 @@ TEST(CustomerFileInfoTest, PartiesFillTheNameAndKindAndAMissingOneStaysShown) {
         R"({"id":"f-1","customerName":"Ayşe","counterpartyId":"p-x","counterparty":{"name":"Eski Cari"}})");
     QVariantList items = f.form->partyItems();
     ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(items[0].toMap()["label"].toString(), QStringLiteral("Müşteri · cariye bağlı değil"));
-    EXPECT_EQ(items[1].toMap()["label"].toString(), QStringLiteral("Eski Cari"));
+    EXPECT_EQ(items[0].toMap()["text"].toString(), QStringLiteral("Müşteri · cariye bağlı değil"));
+    EXPECT_EQ(items[1].toMap()["text"].toString(), QStringLiteral("Eski Cari"));
     EXPECT_EQ(f.form->partyIndex(), 1);
     f.form->chooseParty(1);  // the file's own: nothing changes
     EXPECT_EQ(f.form->customerName(), QStringLiteral("Ayşe"));
@@ -79,7 +79,7 @@ TEST(CustomerFileInfoTest, PartiesFillTheNameAndKindAndAMissingOneStaysShown) {
     EXPECT_EQ(f.form->kind(), QStringLiteral("COUNTER_SALE"));
 
     InfoFixture unnamed(R"({"id":"f-1","customerName":"Ayşe","counterpartyId":"p-x"})");
-    EXPECT_EQ(unnamed.form->partyItems()[1].toMap()["label"].toString(), QStringLiteral("Seçili cari"));
+    EXPECT_EQ(unnamed.form->partyItems()[1].toMap()["text"].toString(), QStringLiteral("Seçili cari"));
 }
 
 TEST(CustomerFileInfoTest, ASoldFileKeepsItsCustomerAndParty) {
