@@ -60,20 +60,7 @@ Dialog {
             enabled: dialog.form.editable
             flat: true
             Accessible.name: "Fatura tarihi " + text
-            contentItem: Row {
-                spacing: 6
-                Icon {
-                    name: "calendar_today"
-                    color: Theme.primary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Label {
-                    text: dialog.form.dateText
-                    textFormat: Text.PlainText
-                    color: Theme.primary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
+            icon.name: "calendar_today"
             onClicked: dialog.form.pickDate(dialog.contentItem)
         }
         ErrorLine {

@@ -401,21 +401,7 @@ Item {
                 visible: state.salesAllowed
                 text: state.saveLabel
                 highlighted: true
-                contentItem: Row {
-                    spacing: 6
-                    Icon {
-                        name: "check"
-                        size: 18
-                        color: saveButton.enabled ? Theme.onPrimary : Theme.onSurfaceVariant
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Label {
-                        text: saveButton.text
-                        color: saveButton.enabled ? Theme.onPrimary : Theme.onSurfaceVariant
-                        font.weight: Font.DemiBold
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
+                icon.name: "check"
                 enabled: state.saveEnabled
                 // The linter cannot read the button roles' enumeration.
                 // qmllint disable type
