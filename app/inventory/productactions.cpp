@@ -107,8 +107,7 @@ QCoro::Task<void> ProductActions::showProductDetail(QString productId) {
         co_return;
     }
     auto loading = m_session->apiClient().getJson(path);
-    auto loadingAttempt = attempt(std::move(loading));
-    Outcome<Json> product = co_await std::move(loadingAttempt);
+    Outcome<Json> product = co_await attempt(std::move(loading));
     if (!self) {
         co_return;
     }
@@ -117,18 +116,8 @@ QCoro::Task<void> ProductActions::showProductDetail(QString productId) {
         showMessage(product.errorText());
         co_return;
     }
+    // The detail outlives its dialog: the action chosen there reads it afterwards.
     QPointer<ProductDetail> detail = new ProductDetail(m_session, std::move(product.value()), this);
-    const Outcome<QObject*> shown = attemptNow([&] {
-        return openDialog(context(),
-                          QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/ProductDetailDialog.qml")),
-                          {{QStringLiteral("detail"), QVariant::fromValue<QObject*>(detail.data())}});
-    });
-    if (!shown.ok()) {
-        showMessage(shown.errorText());
-        detail->deleteLater();
-        co_return;
-    }
-    QPointer<QObject> dialog = shown.value();
     // From the choice of an action (the detail still closing) until that action's own dialog is up, a
     // tap opens nothing.
     connect(detail, &ProductDetail::chosenActionChanged, this, [this, flow, detail] {
@@ -136,12 +125,17 @@ QCoro::Task<void> ProductActions::showProductDetail(QString productId) {
             setOpening(true);
         }
     });
-    auto closing = untilClosed(dialog);
-    co_await std::move(closing);
-    if (dialog) {
-        dialog->deleteLater();
-    }
+    auto shown =
+        runDialog(context(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/ProductDetailDialog.qml")),
+                  {{QStringLiteral("detail"), QVariant::fromValue<QObject*>(detail.data())}}, {});
+    auto closing = attempt(std::move(shown));
+    const Outcome<QVariantMap> closed = co_await std::move(closing);
     if (!self || !detail) {
+        co_return;
+    }
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
+        detail->deleteLater();
         co_return;
     }
     const QString action = detail->chosenAction();
@@ -180,8 +174,7 @@ QCoro::Task<void> ProductActions::runFormThenReload(RecordFormOptions options) {
     QPointer<ProductActions> self(this);
     auto shown = showRecordFormDialog(context(), std::move(options));
     setOpening(false);  // the form is up (or could not be made)
-    auto shownAttempt = attempt(std::move(shown));
-    const Outcome<std::optional<Json>> closed = co_await std::move(shownAttempt);
+    const Outcome<std::optional<Json>> closed = co_await attempt(std::move(shown));
     if (!self) {
         co_return;
     }
@@ -258,36 +251,26 @@ QCoro::Task<void> ProductActions::openStockOperation(QPointer<ProductDetail> det
     }
     auto* operation = new StockOperation(m_session, detail->product(), std::move(racks.value()),
                                          std::move(variants.value()), std::move(warehouses.value()), this);
-    const Outcome<QObject*> shown = attemptNow([&] {
-        return openDialog(context(),
-                          QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/StockOperationDialog.qml")),
-                          {{QStringLiteral("operation"), QVariant::fromValue<QObject*>(operation)}});
-    });
-    setOpening(false);
-    if (!shown.ok()) {
-        delete operation;
-        showMessage(shown.errorText());
-        reloadCatalog();
+    auto shown = runModelDialog(
+        context(), QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/StockOperationDialog.qml")),
+        QStringLiteral("operation"), operation);
+    setOpening(false);  // the dialog is up (or could not be made)
+    auto closing = attempt(std::move(shown));
+    const Outcome<void> closed = co_await std::move(closing);
+    if (!self) {
         co_return;
     }
-    QPointer<QObject> dialog = shown.value();
-    operation->setParent(dialog);
-    auto closing = untilClosed(dialog);
-    co_await std::move(closing);
-    if (dialog) {
-        dialog->deleteLater();
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
     }
-    if (self) {
-        reloadCatalog();
-    }
+    reloadCatalog();
 }
 
 template <typename T>
 QCoro::Task<std::optional<T>> ProductActions::whenClosed(QCoro::Task<T> running) {
     QPointer<ProductActions> self(this);
     setOpening(false);  // the dialog is up (or could not be made)
-    auto runningAttempt = attempt(std::move(running));
-    Outcome<T> closed = co_await std::move(runningAttempt);
+    Outcome<T> closed = co_await attempt(std::move(running));
     if (!self) {
         co_return std::nullopt;
     }
@@ -334,8 +317,7 @@ QCoro::Task<void> ProductActions::sellFromCatalog(QPointer<ProductDetail> detail
         co_return;
     }
     auto fileShown = runCustomerFileDialog(context(), m_session, *fileId);
-    auto fileShownAttempt = attempt(std::move(fileShown));
-    const Outcome<void> fileClosed = co_await std::move(fileShownAttempt);
+    const Outcome<void> fileClosed = co_await attempt(std::move(fileShown));
     if (!self) {
         co_return;
     }

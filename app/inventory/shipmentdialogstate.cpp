@@ -37,31 +37,6 @@ std::optional<QString> idFrom(const QVariant& value) {
     return value.toString();
 }
 
-QVariantList choices(const Json& list, const char* textKey, const std::optional<QString>& except = {}) {
-    QVariantList items;
-    for (const Json& item : list) {
-        const QString id = valueText(item, "id");
-        if (except && id == *except) {
-            continue;
-        }
-        items.append(
-            QVariantMap{{QStringLiteral("value"), id}, {QStringLiteral("text"), valueText(item, textKey)}});
-    }
-    return items;
-}
-
-int indexOf(const QVariantList& items, const std::optional<QString>& value) {
-    if (!value) {
-        return -1;
-    }
-    for (int i = 0; i < items.size(); ++i) {
-        if (items[i].toMap().value(QStringLiteral("value")).toString() == *value) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 }  // namespace
 
 ShipmentRequest buildShipmentRequest(const Json& variant, const std::optional<Json>& shipment,
@@ -104,6 +79,7 @@ ShipmentDialogState::ShipmentDialogState(SessionController* session, Json racks,
     : QObject(parent),
       m_session(session),
       m_racks(racks.is_array() ? std::move(racks) : Json::array()),
+      m_rackChoices(ChoiceList::ofRecords(m_racks, "code")),
       m_warehouses(warehouses.is_array() ? std::move(warehouses) : Json::array()),
       m_variant(std::move(variant)),
       m_shipment(std::move(shipment)),
@@ -139,20 +115,24 @@ QVariantList ShipmentDialogState::racks() const {
     return toVariant(m_racks).toList();
 }
 
+ChoiceList ShipmentDialogState::targetChoices() const {
+    return ChoiceList::ofRecords(m_warehouses, "name").without(m_input.sourceWarehouse);
+}
+
 QVariantList ShipmentDialogState::rackItems() const {
-    return choices(m_racks, "code");
+    return m_rackChoices.items();
 }
 
 QVariantList ShipmentDialogState::targetItems() const {
-    return choices(m_warehouses, "name", m_input.sourceWarehouse);
+    return targetChoices().items();
 }
 
 int ShipmentDialogState::rackIndex() const {
-    return indexOf(rackItems(), m_input.rack);
+    return m_rackChoices.indexOf(m_input.rack);
 }
 
 int ShipmentDialogState::targetIndex() const {
-    return indexOf(targetItems(), m_input.targetWarehouse);
+    return targetChoices().indexOf(m_input.targetWarehouse);
 }
 
 QString ShipmentDialogState::targetKey() const {
@@ -220,7 +200,7 @@ void ShipmentDialogState::chooseRack(const QString& rackId) {
 }
 
 void ShipmentDialogState::chooseTarget(const QString& warehouseId) {
-    if (inputsEnabled() && indexOf(targetItems(), warehouseId) >= 0) {
+    if (inputsEnabled() && targetChoices().offers(warehouseId)) {
         m_input.targetWarehouse = warehouseId;
         Q_EMIT changed();
     }
@@ -276,23 +256,8 @@ QCoro::Task<bool> showShipmentDialog(QObject* context, SessionController* sessio
                                      std::optional<Json> shipment) {
     auto* state = new ShipmentDialogState(session, std::move(racks), std::move(warehouses),
                                           std::move(variant), std::move(shipment));
-    QPointer<ShipmentDialogState> guard(state);
-    QPointer<QObject> dialog;
-    try {
-        dialog = openDialog(context, QUrl(kDialogUrl),
-                            {{QStringLiteral("form"), QVariant::fromValue<QObject*>(state)}});
-    } catch (...) {
-        delete state;
-        throw;
-    }
-    state->setParent(dialog);
-    auto closing = untilClosed(dialog);
-    co_await std::move(closing);
-    const bool saved = guard && guard->saved();
-    if (dialog) {
-        dialog->deleteLater();
-    }
-    co_return saved;
+    return runModelDialog(context, QUrl(kDialogUrl), QStringLiteral("form"), state,
+                          [](const ShipmentDialogState& closed) { return closed.saved(); });
 }
 
 }  // namespace pelvoran::inventory

@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/forms/choicelist.h"
 #include "core/net/apipath.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
@@ -110,8 +111,12 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    // Every warehouse but the source.
+    [[nodiscard]] ChoiceList targetChoices() const;
+
     QPointer<SessionController> m_session;
     Json m_racks;
+    ChoiceList m_rackChoices;  // by code
     Json m_warehouses;
     std::optional<Json> m_variant;
     std::optional<Json> m_shipment;

@@ -125,38 +125,37 @@ StockOperation::StockOperation(SessionController* session, Json product, Json ra
                 continue;
             }
             const QString label = jsonText(v.value("variantLabel", Json()));
-            m_siblings.emplace_back(id, label.isEmpty() ? QStringLiteral("Ana kayıt") : label);
+            m_siblings.add(id, label.isEmpty() ? QStringLiteral("Ana kayıt") : label);
         }
     }
-    m_input.targetVariant = m_siblings.empty() ? QString() : m_siblings.front().first;
+    m_input.targetVariant = m_siblings.valueAt(0).value_or(QString());
 }
 
 QString StockOperation::title() const {
     return QStringLiteral("Stok · ") + m_product.olimpiaCode;
 }
 
-QVariantList StockOperation::kinds() const {
-    QVariantList list;
+ChoiceList StockOperation::kindChoices() const {
+    ChoiceList choices;
     for (const StockKind& k : stockKinds()) {
-        if (k.code == kReclassify && m_siblings.empty()) {
-            continue;
+        if (k.code != kReclassify || m_siblings.size() > 0) {
+            choices.add(k.code, k.label);
         }
-        list.append(QVariantMap{{QStringLiteral("value"), k.code}, {QStringLiteral("text"), k.label}});
     }
-    return list;
+    return choices;
+}
+
+QVariantList StockOperation::kinds() const {
+    return kindChoices().items();
 }
 
 QVariantList StockOperation::siblings() const {
-    QVariantList list;
-    for (const auto& [id, text] : m_siblings) {
-        list.append(QVariantMap{{QStringLiteral("value"), id}, {QStringLiteral("text"), text}});
-    }
-    return list;
+    return m_siblings.items();
 }
 
 void StockOperation::setKind(const QString& kind) {
     if (!inputsEnabled() || kind == m_input.kind || !kindOf(kind) ||
-        (kind == kReclassify && m_siblings.empty())) {
+        (kind == kReclassify && m_siblings.size() == 0)) {
         return;
     }
     m_input.kind = kind;
@@ -164,13 +163,7 @@ void StockOperation::setKind(const QString& kind) {
 }
 
 int StockOperation::kindIndex() const {
-    const QVariantList list = kinds();
-    for (int i = 0; i < list.size(); ++i) {
-        if (list[i].toMap().value(QStringLiteral("value")).toString() == m_input.kind) {
-            return i;
-        }
-    }
-    return -1;
+    return kindChoices().indexOf(m_input.kind);
 }
 
 void StockOperation::setTargetVariant(const QString& id) {
@@ -182,12 +175,7 @@ void StockOperation::setTargetVariant(const QString& id) {
 }
 
 int StockOperation::targetVariantIndex() const {
-    for (size_t i = 0; i < m_siblings.size(); ++i) {
-        if (m_siblings[i].first == m_input.targetVariant) {
-            return int(i);
-        }
-    }
-    return -1;
+    return m_siblings.indexOf(m_input.targetVariant);
 }
 
 QVariant StockOperation::sourceRack() const {

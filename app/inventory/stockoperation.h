@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/forms/choicelist.h"
 #include "core/net/apipath.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
@@ -124,12 +125,14 @@ Q_SIGNALS:
 
 private:
     void setError(const QString& error);
+    // Every kind, reclassifying only when the product has another variant.
+    [[nodiscard]] ChoiceList kindChoices() const;
 
     QPointer<SessionController> m_session;
     ProductVariant m_product;
     QVariantList m_racks;
     QVariantList m_warehouses;
-    std::vector<std::pair<QString, QString>> m_siblings;  // id, shown text
+    ChoiceList m_siblings;  // the product's other variants
     QString m_operationId;
     StockOperationInput m_input;
     bool m_saving = false;

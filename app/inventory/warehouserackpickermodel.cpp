@@ -146,22 +146,20 @@ QString WarehouseRackPickerModel::textOfRack(const Rack& rack) const {
     return rack.code;
 }
 
-std::vector<WarehouseRackPickerModel::Item> WarehouseRackPickerModel::warehouseChoices() const {
-    std::vector<Item> items;
-    const auto refs = m_warehouses ? *m_warehouses : warehousesFromRacks(m_racks);
-    items.reserve(refs.size());
-    for (const auto& ref : refs) {
-        items.push_back({ref.id, ref.name});
+ChoiceList WarehouseRackPickerModel::warehouseChoices() const {
+    ChoiceList choices;
+    for (const auto& ref : m_warehouses ? *m_warehouses : warehousesFromRacks(m_racks)) {
+        choices.add(ref.id, ref.name);
     }
-    return items;
+    return choices;
 }
 
-std::vector<WarehouseRackPickerModel::Item> WarehouseRackPickerModel::rackChoices() const {
-    std::vector<Item> items;
+ChoiceList WarehouseRackPickerModel::rackChoices() const {
+    ChoiceList choices;
     for (const Rack* rack : racksOfWarehouse()) {
-        items.push_back({rack->id, textOfRack(*rack)});
+        choices.add(rack->id, textOfRack(*rack));
     }
-    return items;
+    return choices;
 }
 
 std::optional<QString> WarehouseRackPickerModel::shownRack() const {
@@ -176,35 +174,12 @@ std::optional<QString> WarehouseRackPickerModel::shownRack() const {
     return std::nullopt;
 }
 
-namespace {
-QVariantList itemsVariant(const std::vector<WarehouseRackPickerModel::Item>& items) {
-    QVariantList list;
-    list.reserve(static_cast<qsizetype>(items.size()));
-    for (const auto& item : items) {
-        list.append(QVariantMap{{QStringLiteral("value"), item.value}, {QStringLiteral("text"), item.text}});
-    }
-    return list;
-}
-
-int indexOf(const std::vector<WarehouseRackPickerModel::Item>& items, const std::optional<QString>& value) {
-    if (!value) {
-        return -1;
-    }
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].value == *value) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-}  // namespace
-
 QVariantList WarehouseRackPickerModel::warehouseItems() const {
-    return itemsVariant(warehouseChoices());
+    return warehouseChoices().items();
 }
 
 QVariantList WarehouseRackPickerModel::rackItems() const {
-    return itemsVariant(rackChoices());
+    return rackChoices().items();
 }
 
 QVariant WarehouseRackPickerModel::selectedWarehouseVariant() const {
@@ -212,11 +187,11 @@ QVariant WarehouseRackPickerModel::selectedWarehouseVariant() const {
 }
 
 int WarehouseRackPickerModel::warehouseIndex() const {
-    return indexOf(warehouseChoices(), m_selectedWarehouse);
+    return warehouseChoices().indexOf(m_selectedWarehouse);
 }
 
 int WarehouseRackPickerModel::rackIndex() const {
-    return indexOf(rackChoices(), shownRack());
+    return rackChoices().indexOf(shownRack());
 }
 
 QString WarehouseRackPickerModel::rackFieldKey() const {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/forms/choicelist.h"
 #include "inventory/records.h"
 
 namespace pelvoran::inventory {
@@ -40,11 +41,6 @@ class WarehouseRackPickerModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool rackFieldEnabled READ rackFieldEnabled NOTIFY changed)
 public:
     using RackText = std::function<std::optional<QString>(const Rack&)>;
-    struct Item {
-        QString value;
-        QString text;
-    };
-
     explicit WarehouseRackPickerModel(QObject* parent = nullptr);
 
     void classBegin() override { m_complete = false; }
@@ -69,8 +65,8 @@ public:
     [[nodiscard]] QJSValue rackTextFunction() const { return m_rackTextJs; }
     void setRackTextFunction(const QJSValue& function);
 
-    [[nodiscard]] std::vector<Item> warehouseChoices() const;
-    [[nodiscard]] std::vector<Item> rackChoices() const;
+    [[nodiscard]] ChoiceList warehouseChoices() const;
+    [[nodiscard]] ChoiceList rackChoices() const;
     [[nodiscard]] const std::optional<QString>& selectedWarehouse() const { return m_selectedWarehouse; }
     [[nodiscard]] std::optional<QString> shownRack() const;
     [[nodiscard]] QVariantList warehouseItems() const;

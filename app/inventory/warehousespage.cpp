@@ -400,25 +400,14 @@ QCoro::Task<void> WarehousesPageModel::deleteWarehouse() {
     }
     QPointer<WarehousesPageModel> self(this);
     auto* deletion = new WarehouseDeletion(m_session, *open, this);
-    QPointer<WarehouseDeletion> guard(deletion);
-    QPointer<QObject> dialog;
-    try {
-        dialog =
-            openDialog(this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/WarehouseDeleteDialog.qml")),
-                       {{QStringLiteral("deletion"), QVariant::fromValue<QObject*>(deletion)}});
-    } catch (const std::exception&) {
-        delete deletion;
-        co_return;
-    }
-    deletion->setParent(dialog);
-    Q_EMIT dialogShown(dialog);
-    auto closing = untilClosed(dialog);
-    co_await std::move(closing);
-    const bool deleted = guard && guard->deleted();
-    if (dialog) {
-        dialog->deleteLater();
-    }
-    if (!self || !deleted) {
+    auto shown =
+        runModelDialog(this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Inventory/WarehouseDeleteDialog.qml")),
+                       QStringLiteral("deletion"), deletion,
+                       [](const WarehouseDeletion& closed) { return closed.deleted(); });
+    auto closing = attempt(std::move(shown));
+    const Outcome<bool> deleted = co_await std::move(closing);
+    // A dialog that could not be made leaves the page as it was.
+    if (!self || !deleted.ok() || !deleted.value()) {
         co_return;
     }
     m_selectedId.clear();

@@ -136,8 +136,6 @@ public:
 Q_SIGNALS:
     void reloadCounterChanged();
     void viewChanged();
-    // A dialog is on screen (for tests).
-    void dialogShown(QObject* dialog);
 
 private:
     void takeLoaded();

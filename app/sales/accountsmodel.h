@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 
 #include <QCoro/QCoroTask>
 
@@ -43,10 +42,6 @@ private:
     AsyncLoader* m_loader;
     int m_reloadCounter = 0;
 };
-
-// Shows the dialog of url with state as its property name (state goes with the dialog) above the window
-// of context and completes when it has closed; the failure's text when it could not be shown, else "".
-QCoro::Task<QString> showStateDialog(QObject* context, QUrl url, const char* name, QObject* state);
 
 // An input change while inputs are editable: true when field took a new value.
 template <typename T>

@@ -66,12 +66,7 @@ QString CollectionModel::headline() const {
 }
 
 QVariantList CollectionModel::methods() const {
-    QVariantList list;
-    for (const QString& code : collectionMethods()) {
-        list.append(
-            QVariantMap{{QStringLiteral("value"), code}, {QStringLiteral("text"), paymentMethodLabel(code)}});
-    }
-    return list;
+    return paymentMethodChoices(collectionMethods()).items();
 }
 
 void CollectionModel::setAmountText(const QString& text) {
@@ -109,12 +104,16 @@ std::vector<const PaymentDestination*> CollectionModel::fitting() const {
     return list;
 }
 
-QVariantList CollectionModel::destinations() const {
-    QVariantList list;
+ChoiceList CollectionModel::destinationChoices() const {
+    ChoiceList choices;
     for (const PaymentDestination* d : fitting()) {
-        list.append(QVariantMap{{QStringLiteral("value"), d->id}, {QStringLiteral("text"), d->label}});
+        choices.add(d->id, d->label);
     }
-    return list;
+    return choices;
+}
+
+QVariantList CollectionModel::destinations() const {
+    return destinationChoices().items();
 }
 
 void CollectionModel::setDestinationId(const QString& id) {
@@ -138,13 +137,7 @@ const PaymentDestination* CollectionModel::chosen() const {
 }
 
 int CollectionModel::destinationIndex() const {
-    const auto list = fitting();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (m_input.destinationId && list[i]->id == *m_input.destinationId) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return destinationChoices().indexOf(m_input.destinationId);
 }
 
 QString CollectionModel::destinationLabel() const {

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/forms/choicelist.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 #include "core/shell/pagemodel.h"
@@ -130,6 +131,8 @@ Q_SIGNALS:
 private:
     [[nodiscard]] const PaymentDestination* chosen() const;
     [[nodiscard]] std::vector<const PaymentDestination*> fitting() const;
+    // The destinations of the chosen method, in the order loaded.
+    [[nodiscard]] ChoiceList destinationChoices() const;
 
     // Loads the file again after an answer that changed or may have changed it.
     QCoro::Task<void> reloadFile();

@@ -12,10 +12,12 @@ namespace pelvoran::sales {
 
 namespace {
 
-const std::pair<const char*, const char*> kKinds[] = {
-    {"VEHICLE", "Araç geldi / montaj"},
-    {"COUNTER_SALE", "Camı alıp gidiyor / tezgâh satışı"},
-};
+const ChoiceList& kindChoices() {
+    static const ChoiceList kinds{
+        {QStringLiteral("VEHICLE"), QStringLiteral("Araç geldi / montaj")},
+        {QStringLiteral("COUNTER_SALE"), QStringLiteral("Camı alıp gidiyor / tezgâh satışı")}};
+    return kinds;
+}
 
 Json textOrNull(const std::optional<QString>& text) {
     return text ? Json(toStd(*text)) : Json(nullptr);
@@ -68,53 +70,36 @@ void CustomerFileInfoForm::setNote(const QString& text) {
 }
 
 int CustomerFileInfoForm::kindIndex() const {
-    for (int i = 0; i < int(std::size(kKinds)); ++i) {
-        if (m_kind == QLatin1String(kKinds[i].first)) {
-            return i;
-        }
-    }
-    return -1;
+    return kindChoices().indexOf(m_kind);
 }
 
 QVariantList CustomerFileInfoForm::kindItems() const {
-    QVariantList items;
-    for (const auto& [code, label] : kKinds) {
-        items.append(QVariantMap{{QStringLiteral("value"), QString::fromLatin1(code)},
-                                 {QStringLiteral("label"), QString::fromUtf8(label)}});
-    }
-    return items;
+    return kindChoices().items();
 }
 
-QVariantList CustomerFileInfoForm::partyItems() const {
-    QVariantList items{
-        QVariantMap{{QStringLiteral("value"), QString()},
-                    {QStringLiteral("label"), QStringLiteral("Müşteri · cariye bağlı değil")}}};
+ChoiceList CustomerFileInfoForm::partyChoices() const {
+    ChoiceList choices{{QString(), QStringLiteral("Müşteri · cariye bağlı değil")}};
     const bool listed =
         m_counterpartyId && std::any_of(m_parties.begin(), m_parties.end(), [this](const Json& party) {
             return textOrNone(party, "id") == m_counterpartyId;
         });
     if (m_counterpartyId && !listed) {
         const QString name = textOrEmpty(memberOf(m_file, "counterparty"), "name");
-        items.append(
-            QVariantMap{{QStringLiteral("value"), *m_counterpartyId},
-                        {QStringLiteral("label"), name.isEmpty() ? QStringLiteral("Seçili cari") : name}});
+        choices.add(*m_counterpartyId, name.isEmpty() ? QStringLiteral("Seçili cari") : name);
     }
     for (const Json& party : m_parties) {
-        items.append(QVariantMap{{QStringLiteral("value"), textOrEmpty(party, "id")},
-                                 {QStringLiteral("label"), textOrEmpty(party, "name")}});
+        choices.add(textOrEmpty(party, "id"), textOrEmpty(party, "name"));
     }
-    return items;
+    return choices;
+}
+
+QVariantList CustomerFileInfoForm::partyItems() const {
+    return partyChoices().items();
 }
 
 int CustomerFileInfoForm::partyIndex() const {
-    const QVariantList items = partyItems();
-    const QString current = m_counterpartyId.value_or(QString());
-    for (int i = 0; i < items.size(); ++i) {
-        if (items[i].toMap().value(QStringLiteral("value")).toString() == current) {
-            return i;
-        }
-    }
-    return 0;
+    // No party is the first entry.
+    return std::max(0, partyChoices().indexOf(m_counterpartyId.value_or(QString())));
 }
 
 QString CustomerFileInfoForm::primaryLabel() const {
@@ -125,19 +110,20 @@ QString CustomerFileInfoForm::primaryLabel() const {
 }
 
 void CustomerFileInfoForm::chooseKind(int index) {
-    if (!editable() || index < 0 || index >= int(std::size(kKinds))) {
+    const std::optional<QString> kind = kindChoices().valueAt(index);
+    if (!editable() || !kind) {
         return;
     }
-    m_kind = QString::fromLatin1(kKinds[index].first);
+    m_kind = *kind;
     Q_EMIT changed();
 }
 
 void CustomerFileInfoForm::chooseParty(int index) {
-    const QVariantList items = partyItems();
-    if (!editable() || m_linkedToSale || index < 0 || index >= items.size()) {
+    const std::optional<QString> chosen = partyChoices().valueAt(index);
+    if (!editable() || m_linkedToSale || !chosen) {
         return;
     }
-    const QString value = items[index].toMap().value(QStringLiteral("value")).toString();
+    const QString& value = *chosen;
     if (value.isEmpty()) {
         m_counterpartyId.reset();
     } else {
@@ -271,16 +257,14 @@ QCoro::Task<void> CustomerFileInfoForm::saveNow() {
 
 QCoro::Task<std::optional<Json>> showCustomerFileInfoDialog(QObject* context, SessionController* session,
                                                             Json file) {
-    QPointer<CustomerFileInfoForm> form = new CustomerFileInfoForm(session, std::move(file));
+    auto* form = new CustomerFileInfoForm(session, std::move(file));
     form->loadParties();
     auto shown =
         runModelDialog(context, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/CustomerFileInfoDialog.qml")),
-                       QStringLiteral("form"), form);
-    co_await std::move(shown);
-    if (form && form->saved()) {
-        co_return form->answer();
-    }
-    co_return std::nullopt;
+                       QStringLiteral("form"), form, [](const CustomerFileInfoForm& closed) {
+                           return closed.saved() ? std::optional<Json>(closed.answer()) : std::nullopt;
+                       });
+    co_return co_await std::move(shown);
 }
 
 }  // namespace pelvoran::sales

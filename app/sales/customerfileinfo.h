@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/forms/choicelist.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 
@@ -27,7 +28,7 @@ class CustomerFileInfoForm : public QObject {
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
     Q_PROPERTY(int kindIndex READ kindIndex NOTIFY changed)
     Q_PROPERTY(QVariantList kindItems READ kindItems CONSTANT)
-    Q_PROPERTY(QVariantList partyItems READ partyItems NOTIFY changed)  // {value, label}
+    Q_PROPERTY(QVariantList partyItems READ partyItems NOTIFY changed)
     Q_PROPERTY(int partyIndex READ partyIndex NOTIFY changed)
     Q_PROPERTY(QString dueDateText READ dueDateText NOTIFY changed)
     Q_PROPERTY(bool hasDueDate READ hasDueDate NOTIFY changed)
@@ -85,6 +86,8 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    // No party, the file's own when the list lacks it, then the loaded parties.
+    [[nodiscard]] ChoiceList partyChoices() const;
     QCoro::Task<void> pickDueDateNow(QPointer<QObject> context);
     void setError(const QString& error);
 

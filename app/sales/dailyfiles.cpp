@@ -326,13 +326,14 @@ void DailyFilesTableLayout::setTextScale(qreal scale) {
     }
 }
 
-std::array<qreal, 13> DailyFilesTableLayout::widths(qreal availableWidth, qreal textScale) {
+std::array<qreal, DailyFilesTableLayout::kColumnCount> DailyFilesTableLayout::widths(qreal availableWidth,
+                                                                                     qreal textScale) {
     const qreal s = std::max<qreal>(1, textScale);
-    std::array<qreal, 13> w{};
+    std::array<qreal, kColumnCount> w{};
     std::transform(kBaseWidths.begin(), kBaseWidths.end(), w.begin(), [s](qreal base) { return base * s; });
     const qreal spare = std::max<qreal>(0, availableWidth - std::accumulate(w.begin(), w.end(), qreal(0)));
-    w[3] += spare * 0.6;
-    w[1] += spare * 0.4;
+    w[Glass] += spare * 0.6;
+    w[Customer] += spare * 0.4;
     return w;
 }
 
@@ -344,7 +345,12 @@ QVariantList DailyFilesTableLayout::columnWidths() const {
     return list;
 }
 
+bool DailyFilesTableLayout::isAmount(int column) {
+    return column == Total || column == Paid || column == Remaining;
+}
+
 QStringList DailyFilesTableLayout::headers() const {
+    // In the order of Column.
     return {QStringLiteral("Foto / Saat"),
             QStringLiteral("Müşteri / Cari"),
             QStringLiteral("Araç / Plaka"),

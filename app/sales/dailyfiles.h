@@ -89,9 +89,28 @@ class DailyFilesTableLayout : public QObject {
     Q_PROPERTY(qreal lineHeight READ lineHeight NOTIFY changed)
     Q_PROPERTY(qreal headerHeight READ headerHeight NOTIFY changed)
 public:
+    // The table's columns, in the order shown; a view names a column by these.
+    enum Column {
+        Photo,
+        Customer,
+        Vehicle,
+        Glass,
+        Stock,
+        Quantity,
+        UnitPrice,
+        Total,
+        Paid,
+        Remaining,
+        Payment,
+        Status,
+        Action,
+    };
+    Q_ENUM(Column)
+    static constexpr int kColumnCount = Action + 1;
+
     static constexpr qreal kCardsBelow = 850;
-    static constexpr std::array<qreal, 13> kBaseWidths = {90, 155, 132, 220, 128, 48, 128,
-                                                          96, 96,  96,  150, 150, 156};
+    static constexpr std::array<qreal, kColumnCount> kBaseWidths = {90, 155, 132, 220, 128, 48, 128,
+                                                                    96, 96,  96,  150, 150, 156};
 
     using QObject::QObject;
     [[nodiscard]] qreal availableWidth() const { return m_availableWidth; }
@@ -101,13 +120,15 @@ public:
     [[nodiscard]] bool cards() const { return m_availableWidth < kCardsBelow; }
     [[nodiscard]] QVariantList columnWidths() const;
     [[nodiscard]] QStringList headers() const;
+    // A column of sums, aligned right.
+    [[nodiscard]] Q_INVOKABLE static bool isAmount(int column);
     [[nodiscard]] qreal tableWidth() const;
     [[nodiscard]] qreal lineHeight() const;
     [[nodiscard]] qreal headerHeight() const;
     // A row's height for its number of sale lines (at least one).
     [[nodiscard]] Q_INVOKABLE qreal rowHeight(int lineCount) const;
 
-    [[nodiscard]] static std::array<qreal, 13> widths(qreal availableWidth, qreal textScale);
+    [[nodiscard]] static std::array<qreal, kColumnCount> widths(qreal availableWidth, qreal textScale);
 
 Q_SIGNALS:
     void changed();

@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <algorithm>
 
+#include "core/forms/choicelist.h"
 #include "core/forms/dialogs.h"
 #include "core/forms/formatters.h"
 #include "core/net/errors.h"
@@ -96,12 +97,11 @@ void DailyFilesPageState::setContext(QQuickItem* context) {
 }
 
 QVariantList DailyFilesPageState::viewItems() const {
-    QVariantList items;
+    ChoiceList views;
     for (qsizetype i = 0; i < kViews.size(); ++i) {
-        items.append(QVariantMap{{QStringLiteral("text"), kViewLabels.at(i)},
-                                 {QStringLiteral("value"), kViews.at(i)}});
+        views.add(kViews.at(i), kViewLabels.at(i));
     }
-    return items;
+    return views.items();
 }
 
 QString DailyFilesPageState::listDate() const {

@@ -35,7 +35,7 @@ class DailyFilesPageState : public pelvoran::PageModel, public QQmlParserStatus 
     Q_PROPERTY(pelvoran::AsyncLoader* loader READ loader CONSTANT)
     Q_PROPERTY(QString view READ view NOTIFY filterChanged)
     Q_PROPERTY(int viewIndex READ viewIndex NOTIFY filterChanged)
-    Q_PROPERTY(QVariantList viewItems READ viewItems CONSTANT)  // {"text", "value"}
+    Q_PROPERTY(QVariantList viewItems READ viewItems CONSTANT)
     Q_PROPERTY(QString chosenDate READ chosenDateText NOTIFY filterChanged)
     Q_PROPERTY(QString listDate READ listDate NOTIFY filterChanged)
     Q_PROPERTY(QString dayButtonText READ dayButtonText NOTIFY filterChanged)

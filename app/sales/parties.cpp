@@ -10,27 +10,6 @@
 namespace pelvoran::sales {
 namespace {
 
-QVariantList choiceList(const std::vector<LedgerChoice>& choices) {
-    QVariantList list;
-    for (const LedgerChoice& c : choices) {
-        list.append(QVariantMap{{QStringLiteral("value"), c.code}, {QStringLiteral("text"), c.label}});
-    }
-    return list;
-}
-
-int indexOf(const std::vector<LedgerChoice>& choices, const QString& code) {
-    for (size_t i = 0; i < choices.size(); ++i) {
-        if (choices[i].code == code) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-bool offers(const std::vector<LedgerChoice>& choices, const QString& code) {
-    return indexOf(choices, code) >= 0;
-}
-
 Party partyFrom(const QVariant& record) {
     return Party::fromJson(fromQmlValue(record));
 }
@@ -38,7 +17,7 @@ Party partyFrom(const QVariant& record) {
 }  // namespace
 
 QString ledgerKindLabel(const QString& code) {
-    static const std::vector<LedgerChoice> labels = {
+    static const ChoiceList labels = {
         {QStringLiteral("SALE"), QStringLiteral("Ürün satışı")},
         {QStringLiteral("COLLECTION"), QStringLiteral("Tahsilat")},
         {QStringLiteral("PAYMENT"), QStringLiteral("Ödeme")},
@@ -54,12 +33,11 @@ QString ledgerKindLabel(const QString& code) {
         {QStringLiteral("POS_OFFSET_PAYMENT"), QStringLiteral("Müşteri kartıyla esnafa borç ödemesi")},
         {QStringLiteral("POS_OFFSET_REVERSAL"), QStringLiteral("Esnaf POS mahsubu iadesi")},
     };
-    const int i = indexOf(labels, code);
-    return i >= 0 ? labels[static_cast<size_t>(i)].label : code;
+    return labels.textOf(code).value_or(code);
 }
 
-const std::vector<LedgerChoice>& ledgerMovementKinds() {
-    static const std::vector<LedgerChoice> kinds = {
+const ChoiceList& ledgerMovementKinds() {
+    static const ChoiceList kinds = {
         {QStringLiteral("COLLECTION"), QStringLiteral("Müşteriden tahsilat")},
         {QStringLiteral("PAYMENT"), QStringLiteral("Tedarikçiye ödeme")},
         {QStringLiteral("PURCHASE"), QStringLiteral("Alış borcu (stok eklemez)")},
@@ -72,8 +50,8 @@ const std::vector<LedgerChoice>& ledgerMovementKinds() {
     return kinds;
 }
 
-const std::vector<LedgerChoice>& ledgerPaymentMethods() {
-    static const std::vector<LedgerChoice> methods = {
+const ChoiceList& ledgerPaymentMethods() {
+    static const ChoiceList methods = {
         {QStringLiteral("CASH"), QStringLiteral("Nakit")},
         {QStringLiteral("CARD"), QStringLiteral("Kart")},
         {QStringLiteral("TRANSFER"), QStringLiteral("Havale / EFT")},
@@ -165,33 +143,33 @@ QString PartyMovement::title() const {
 }
 
 QVariantList PartyMovement::kinds() const {
-    return choiceList(ledgerMovementKinds());
+    return ledgerMovementKinds().items();
 }
 
 QVariantList PartyMovement::paymentMethods() const {
-    return choiceList(ledgerPaymentMethods());
+    return ledgerPaymentMethods().items();
 }
 
 void PartyMovement::setKind(const QString& kind) {
-    if (inputsEnabled() && kind != m_input.kind && offers(ledgerMovementKinds(), kind)) {
+    if (inputsEnabled() && kind != m_input.kind && ledgerMovementKinds().offers(kind)) {
         m_input.kind = kind;
         Q_EMIT changed();
     }
 }
 
 int PartyMovement::kindIndex() const {
-    return indexOf(ledgerMovementKinds(), m_input.kind);
+    return ledgerMovementKinds().indexOf(m_input.kind);
 }
 
 void PartyMovement::setPaymentMethod(const QString& method) {
-    if (inputsEnabled() && method != m_input.paymentMethod && offers(ledgerPaymentMethods(), method)) {
+    if (inputsEnabled() && method != m_input.paymentMethod && ledgerPaymentMethods().offers(method)) {
         m_input.paymentMethod = method;
         Q_EMIT changed();
     }
 }
 
 int PartyMovement::paymentMethodIndex() const {
-    return indexOf(ledgerPaymentMethods(), m_input.paymentMethod);
+    return ledgerPaymentMethods().indexOf(m_input.paymentMethod);
 }
 
 void PartyMovement::setAmountText(const QString& text) {
@@ -375,14 +353,15 @@ QCoro::Task<void> PartiesModel::openLedgerMovement(Party party) {
     QPointer<PartiesModel> self(this);
     auto* movement = new PartyMovement(m_session, std::move(party), this);
     auto shown =
-        showStateDialog(this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PartyMovementDialog.qml")),
-                        "movement", movement);
-    const QString failure = co_await std::move(shown);
+        runModelDialog(this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PartyMovementDialog.qml")),
+                       QStringLiteral("movement"), movement);
+    auto closing = attempt(std::move(shown));
+    const Outcome<void> closed = co_await std::move(closing);
     if (!self) {
         co_return;
     }
-    if (!failure.isEmpty()) {
-        showMessage(failure);
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
     }
     reload();
 }
@@ -397,11 +376,13 @@ QCoro::Task<void> PartiesModel::showPartyLedger(Party party) {
     }
     QPointer<PartiesModel> self(this);
     auto* ledger = new PartyLedger(m_session, std::move(party), this);
-    auto shown = showStateDialog(
-        this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PartyLedgerDialog.qml")), "ledger", ledger);
-    const QString failure = co_await std::move(shown);
-    if (self && !failure.isEmpty()) {
-        showMessage(failure);
+    auto shown =
+        runModelDialog(this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PartyLedgerDialog.qml")),
+                       QStringLiteral("ledger"), ledger);
+    auto closing = attempt(std::move(shown));
+    const Outcome<void> closed = co_await std::move(closing);
+    if (self && !closed.ok()) {
+        showMessage(closed.errorText());
     }
 }
 

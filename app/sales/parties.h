@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/forms/asyncloader.h"
+#include "core/forms/choicelist.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 #include "sales/accountsmodel.h"
@@ -20,13 +21,9 @@ namespace pelvoran::sales {
 // The label of a ledger movement kind; an unknown code is shown as it is.
 [[nodiscard]] QString ledgerKindLabel(const QString& code);
 
-struct LedgerChoice {
-    QString code;
-    QString label;
-};
 // What the movement dialog offers, in order; the first of each is the default.
-[[nodiscard]] const std::vector<LedgerChoice>& ledgerMovementKinds();
-[[nodiscard]] const std::vector<LedgerChoice>& ledgerPaymentMethods();
+[[nodiscard]] const ChoiceList& ledgerMovementKinds();
+[[nodiscard]] const ChoiceList& ledgerPaymentMethods();
 
 // One party card, as shown. Receivable and payable stay apart; a negative one means the party paid or
 // was paid too much.

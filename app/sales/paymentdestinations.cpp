@@ -1,5 +1,6 @@
 #include "sales/paymentdestinations.h"
 
+#include "core/forms/dialogs.h"
 #include "core/net/apiclient.h"
 #include "core/net/errors.h"
 #include "core/net/outcome.h"
@@ -12,22 +13,9 @@ namespace {
 const QString kTransfer = QStringLiteral("TRANSFER");
 const QString kSupplierPos = QStringLiteral("SUPPLIER_POS");
 
-QVariantList choiceList(const QStringList& codes) {
-    QVariantList list;
-    for (const QString& code : codes) {
-        list.append(
-            QVariantMap{{QStringLiteral("value"), code}, {QStringLiteral("text"), paymentMethodLabel(code)}});
-    }
-    return list;
-}
-
-int indexOfValue(const QVariantList& choices, const QString& value) {
-    for (int i = 0; i < choices.size(); ++i) {
-        if (choices[i].toMap().value(QStringLiteral("value")).toString() == value) {
-            return i;
-        }
-    }
-    return -1;
+const ChoiceList& kindChoices() {
+    static const ChoiceList choices = paymentMethodChoices(paymentDestinationKinds());
+    return choices;
 }
 
 }  // namespace
@@ -104,8 +92,7 @@ PaymentDestinationForm::PaymentDestinationForm(SessionController* session, std::
         m_destination = d;
     }
     for (const Party& party : Party::listFromJson(parties)) {
-        m_parties.append(
-            QVariantMap{{QStringLiteral("value"), party.id}, {QStringLiteral("text"), party.name}});
+        m_parties.add(party.id, party.name);
     }
 }
 
@@ -114,11 +101,11 @@ QString PaymentDestinationForm::title() const {
 }
 
 QVariantList PaymentDestinationForm::kinds() const {
-    return choiceList(paymentDestinationKinds());
+    return kindChoices().items();
 }
 
 void PaymentDestinationForm::setKind(const QString& kind) {
-    if (!inputsEnabled() || kind == m_input.kind || !paymentDestinationKinds().contains(kind)) {
+    if (!inputsEnabled() || kind == m_input.kind || !kindChoices().offers(kind)) {
         return;
     }
     m_input.kind = kind;
@@ -127,7 +114,7 @@ void PaymentDestinationForm::setKind(const QString& kind) {
 }
 
 int PaymentDestinationForm::kindIndex() const {
-    return indexOfValue(kinds(), m_input.kind);
+    return kindChoices().indexOf(m_input.kind);
 }
 
 void PaymentDestinationForm::setLabelText(const QString& text) {
@@ -157,7 +144,7 @@ void PaymentDestinationForm::setCounterpartyId(const QString& id) {
 }
 
 int PaymentDestinationForm::partyIndex() const {
-    return m_input.counterpartyId ? indexOfValue(m_parties, *m_input.counterpartyId) : -1;
+    return m_parties.indexOf(m_input.counterpartyId);
 }
 
 void PaymentDestinationForm::setActive(bool active) {
@@ -288,15 +275,17 @@ QCoro::Task<void> PaymentDestinationsModel::showDestinationForm(std::optional<Js
         co_return;
     }
     auto* form = new PaymentDestinationForm(m_session, std::move(destination), parties.value(), this);
-    auto shown = showStateDialog(
-        this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PaymentDestinationForm.qml")), "form", form);
-    const QString failure = co_await std::move(shown);
+    auto shown =
+        runModelDialog(this, QUrl(QStringLiteral("qrc:/qt/qml/Pelvoran/Sales/PaymentDestinationForm.qml")),
+                       QStringLiteral("form"), form);
+    auto closing = attempt(std::move(shown));
+    const Outcome<void> closed = co_await std::move(closing);
     if (!self) {
         co_return;
     }
     setFormOpen(false);
-    if (!failure.isEmpty()) {
-        showMessage(failure);
+    if (!closed.ok()) {
+        showMessage(closed.errorText());
     }
     if (!m_closed) {
         reload();

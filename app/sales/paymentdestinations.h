@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/forms/choicelist.h"
 #include "core/net/json.h"
 #include "core/session/sessioncontroller.h"
 #include "sales/accountsmodel.h"
@@ -96,7 +97,7 @@ public:
     [[nodiscard]] QString title() const;
     [[nodiscard]] bool editing() const { return m_destination.has_value(); }
     [[nodiscard]] QVariantList kinds() const;
-    [[nodiscard]] QVariantList parties() const { return m_parties; }
+    [[nodiscard]] QVariantList parties() const { return m_parties.items(); }
     [[nodiscard]] QString kind() const { return m_input.kind; }
     void setKind(const QString& kind);
     [[nodiscard]] int kindIndex() const;
@@ -136,7 +137,7 @@ private:
 
     QPointer<SessionController> m_session;
     std::optional<PaymentDestination> m_destination;
-    QVariantList m_parties;  // {value: id, text: name}
+    ChoiceList m_parties;
     PaymentDestinationInput m_input;
     bool m_saving = false;
     QString m_error;

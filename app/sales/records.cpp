@@ -280,6 +280,14 @@ QString paymentMethodLabel(const QString& code) {
     return code;
 }
 
+ChoiceList paymentMethodChoices(const QStringList& codes) {
+    ChoiceList choices;
+    for (const QString& code : codes) {
+        choices.add(code, paymentMethodLabel(code));
+    }
+    return choices;
+}
+
 Json FilePayload::toJson() const {
     return Json{{"name", toStd(name)}, {"base64", bytes.toBase64().toStdString()}};
 }

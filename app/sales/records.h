@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/forms/choicelist.h"
 #include "core/net/json.h"
 
 namespace pelvoran {
@@ -176,6 +177,8 @@ inline constexpr qint64 kShopOffsetSeconds = 3 * 3600;
 
 // The Turkish label of a payment method code; an unknown code is shown as it is.
 [[nodiscard]] QString paymentMethodLabel(const QString& code);
+// A drop-down of payment method codes with their labels, in the order given.
+[[nodiscard]] ChoiceList paymentMethodChoices(const QStringList& codes);
 
 // A picked file inside a JSON body.
 struct FilePayload {

@@ -32,12 +32,18 @@ std::optional<Json> objectFrom(const QVariant& value) {
     return json.is_object() ? std::optional<Json>(std::move(json)) : std::nullopt;
 }
 
-QVariantList choices(std::initializer_list<std::pair<QString, QString>> items) {
-    QVariantList list;
-    for (const auto& [value, text] : items) {
-        list.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("text"), text}});
-    }
-    return list;
+const ChoiceList& payModeChoices() {
+    static const ChoiceList choices{{kPayFull, QStringLiteral("Tamamı ödendi")},
+                                    {kPayPartial, QStringLiteral("Kısmi ödeme")},
+                                    {kPayCredit, QStringLiteral("Tamamı cariye")}};
+    return choices;
+}
+
+const ChoiceList& saleMethodChoices() {
+    static const ChoiceList choices{{QStringLiteral("CASH"), QStringLiteral("Nakit")},
+                                    {QStringLiteral("CARD"), QStringLiteral("Kart")},
+                                    {QStringLiteral("TRANSFER"), QStringLiteral("Havale")}};
+    return choices;
 }
 
 }  // namespace
@@ -324,34 +330,27 @@ std::optional<QString> SaleDialogState::partyName(const std::optional<QString>& 
     return std::nullopt;
 }
 
-QVariantList SaleDialogState::partyItems() const {
-    QVariantList items = choices({{QString(), QStringLiteral("Cariye bağlı değil")}});
+ChoiceList SaleDialogState::partyChoices() const {
+    ChoiceList choices{{QString(), QStringLiteral("Cariye bağlı değil")}};
     if (m_form.counterpartyId && !partyName(m_form.counterpartyId)) {
         QString name;
         if (m_inputs.customerFile) {
             name = valueText(memberOf(*m_inputs.customerFile, "counterparty"), "name");
         }
-        items.append(
-            QVariantMap{{QStringLiteral("value"), *m_form.counterpartyId},
-                        {QStringLiteral("text"), name.isEmpty() ? QStringLiteral("Seçili cari") : name}});
+        choices.add(*m_form.counterpartyId, name.isEmpty() ? QStringLiteral("Seçili cari") : name);
     }
     for (const Party& party : m_parties) {
-        items.append(QVariantMap{{QStringLiteral("value"), party.id}, {QStringLiteral("text"), party.name}});
+        choices.add(party.id, party.name);
     }
-    return items;
+    return choices;
+}
+
+QVariantList SaleDialogState::partyItems() const {
+    return partyChoices().items();
 }
 
 int SaleDialogState::partyIndex() const {
-    if (!m_form.counterpartyId) {
-        return -1;
-    }
-    const QVariantList items = partyItems();
-    for (int i = 0; i < items.size(); ++i) {
-        if (items[i].toMap().value(QStringLiteral("value")).toString() == *m_form.counterpartyId) {
-            return i;
-        }
-    }
-    return -1;
+    return partyChoices().indexOf(m_form.counterpartyId);
 }
 
 void SaleDialogState::chooseParty(const QString& value) {
@@ -390,9 +389,11 @@ void SaleDialogState::pickRack(const QVariant& rackId, const QString& warehouseK
 }
 
 QVariantList SaleDialogState::payModes() const {
-    return choices({{kPayFull, QStringLiteral("Tamamı ödendi")},
-                    {kPayPartial, QStringLiteral("Kısmi ödeme")},
-                    {kPayCredit, QStringLiteral("Tamamı cariye")}});
+    return payModeChoices().items();
+}
+
+int SaleDialogState::payModeIndex() const {
+    return payModeChoices().indexOf(m_form.payMode);
 }
 
 bool SaleDialogState::showsPaymentMethod() const {
@@ -400,9 +401,11 @@ bool SaleDialogState::showsPaymentMethod() const {
 }
 
 QVariantList SaleDialogState::paymentMethods() const {
-    return choices({{QStringLiteral("CASH"), QStringLiteral("Nakit")},
-                    {QStringLiteral("CARD"), QStringLiteral("Kart")},
-                    {QStringLiteral("TRANSFER"), QStringLiteral("Havale")}});
+    return saleMethodChoices().items();
+}
+
+int SaleDialogState::paymentMethodIndex() const {
+    return saleMethodChoices().indexOf(m_form.paymentMethod);
 }
 
 void SaleDialogState::chooseDiscountMode() {

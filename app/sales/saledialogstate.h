@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/forms/choicelist.h"
 #include "core/net/json.h"
 #include "core/net/outcome.h"
 #include "core/session/sessioncontroller.h"
@@ -73,9 +74,11 @@ class SaleDialogState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariant rackId READ rackIdVariant NOTIFY changed)
     Q_PROPERTY(QString payMode READ payMode NOTIFY changed)
     Q_PROPERTY(QVariantList payModes READ payModes CONSTANT)
+    Q_PROPERTY(int payModeIndex READ payModeIndex NOTIFY changed)
     Q_PROPERTY(bool showsPaymentMethod READ showsPaymentMethod NOTIFY changed)
     Q_PROPERTY(QString paymentMethod READ paymentMethod NOTIFY changed)
     Q_PROPERTY(QVariantList paymentMethods READ paymentMethods CONSTANT)
+    Q_PROPERTY(int paymentMethodIndex READ paymentMethodIndex NOTIFY changed)
     Q_PROPERTY(bool showsPaid READ showsPaid NOTIFY changed)
     // The save.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -150,9 +153,11 @@ public:
     [[nodiscard]] QVariant rackIdVariant() const;
     [[nodiscard]] QString payMode() const { return m_form.payMode; }
     [[nodiscard]] QVariantList payModes() const;
+    [[nodiscard]] int payModeIndex() const;
     [[nodiscard]] bool showsPaymentMethod() const;
     [[nodiscard]] QString paymentMethod() const { return m_form.paymentMethod; }
     [[nodiscard]] QVariantList paymentMethods() const;
+    [[nodiscard]] int paymentMethodIndex() const;
     [[nodiscard]] bool showsPaid() const { return m_form.payMode == kPayPartial; }
 
     [[nodiscard]] bool busy() const { return m_busy; }
@@ -205,6 +210,8 @@ private:
     void rewriteUnitPrice();
     void setError(const QString& error);
     [[nodiscard]] std::optional<QString> partyName(const std::optional<QString>& id) const;
+    // "No party", the file's own party when the list lacks it, then the loaded parties.
+    [[nodiscard]] ChoiceList partyChoices() const;
 
     QPointer<SessionController> m_session;
     SaleInputs m_inputs;

@@ -22,9 +22,9 @@ std::vector<Rack> racks() {
     return Rack::listFromJson(Json::parse(kRacks));
 }
 
-QStringList values(const std::vector<WarehouseRackPickerModel::Item>& items) {
+QStringList values(const ChoiceList& items) {
     QStringList list;
-    for (const auto& i : items) {
+    for (const Choice& i : items.choices()) {
         list << i.value + QStringLiteral("=") + i.text;
     }
     return list;

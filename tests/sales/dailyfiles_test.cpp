@@ -243,4 +243,24 @@ TEST(DailyFilesTableLayoutTest, WidthsFollowTheTextAndTheSpareGoesToGlassAndCust
     EXPECT_DOUBLE_EQ(layout.headerHeight(), 18 * 2.6 + 16);
     // A smaller text never narrows the columns.
     EXPECT_DOUBLE_EQ(DailyFilesTableLayout::widths(0, 0.8)[12], 156);
+
+    // One caption per column, in its order; the sums are the ones aligned right.
+    const QStringList headers = layout.headers();
+    ASSERT_EQ(headers.size(), DailyFilesTableLayout::kColumnCount);
+    struct Column {
+        DailyFilesTableLayout::Column column;
+        const char* caption;
+        bool amount;
+    };
+    for (const Column& c : {Column{DailyFilesTableLayout::Photo, "Foto / Saat", false},
+                            Column{DailyFilesTableLayout::Glass, "Olimpia kodu / Cam", false},
+                            Column{DailyFilesTableLayout::UnitPrice, "Birim fiyat / İndirim", false},
+                            Column{DailyFilesTableLayout::Total, "Toplam", true},
+                            Column{DailyFilesTableLayout::Paid, "Alınan", true},
+                            Column{DailyFilesTableLayout::Remaining, "Kalan", true},
+                            Column{DailyFilesTableLayout::Payment, "Ödeme / Hesap", false},
+                            Column{DailyFilesTableLayout::Action, "İşlem", false}}) {
+        EXPECT_EQ(headers[c.column], QString::fromUtf8(c.caption));
+        EXPECT_EQ(DailyFilesTableLayout::isAmount(c.column), c.amount) << c.caption;
+    }
 }

@@ -65,8 +65,8 @@ TEST(CustomerFileInfoTest, PartiesFillTheNameAndKindAndAMissingOneStaysShown) {
         R"({"id":"f-1","customerName":"Ayşe","counterpartyId":"p-x","counterparty":{"name":"Eski Cari"}})");
     QVariantList items = f.form->partyItems();
     ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(items[0].toMap()["label"].toString(), QStringLiteral("Müşteri · cariye bağlı değil"));
-    EXPECT_EQ(items[1].toMap()["label"].toString(), QStringLiteral("Eski Cari"));
+    EXPECT_EQ(items[0].toMap()["text"].toString(), QStringLiteral("Müşteri · cariye bağlı değil"));
+    EXPECT_EQ(items[1].toMap()["text"].toString(), QStringLiteral("Eski Cari"));
     EXPECT_EQ(f.form->partyIndex(), 1);
     f.form->chooseParty(1);  // the file's own: nothing changes
     EXPECT_EQ(f.form->customerName(), QStringLiteral("Ayşe"));
@@ -80,7 +80,7 @@ TEST(CustomerFileInfoTest, PartiesFillTheNameAndKindAndAMissingOneStaysShown) {
     EXPECT_EQ(f.form->kind(), QStringLiteral("COUNTER_SALE"));
 
     InfoFixture unnamed(R"({"id":"f-1","customerName":"Ayşe","counterpartyId":"p-x"})");
-    EXPECT_EQ(unnamed.form->partyItems()[1].toMap()["label"].toString(), QStringLiteral("Seçili cari"));
+    EXPECT_EQ(unnamed.form->partyItems()[1].toMap()["text"].toString(), QStringLiteral("Seçili cari"));
 }
 
 TEST(CustomerFileInfoTest, ASoldFileKeepsItsCustomerAndParty) {
@@ -274,13 +274,27 @@ TEST(InvoiceDocumentsDialogTest, KeepsItsWidthAndItsDateButtonLooksLocked) {
     const auto width = [&] {
         return dialog->property("width").toDouble();
     };
-    const auto colour = [&](const char* name) {
-        return view.property(QString::fromLatin1(name), "color").value<QColor>().name();
+    // The date button's text and its icon's glyph, as the style's one icon-and-label content draws them.
+    const auto colour = [&](const char* part) {
+        auto* content = view.property(QStringLiteral("invoice-date"), "contentItem").value<QQuickItem*>();
+        if (content == nullptr) {
+            return QString();
+        }
+        const bool glyph = QByteArray(part) == "icon";
+        for (QQuickItem* child : content->childItems()) {
+            const QString text = child->property("text").toString();
+            if (glyph ? text == QLatin1String("calendar_today") : (!text.isEmpty() && text != QLatin1String("calendar_today"))) {
+                return child->property("color").value<QColor>().name(QColor::HexArgb);
+            }
+        }
+        return QString();
     };
+    QColor locked = theme.onSurface();
+    locked.setAlphaF(0.38);
     EXPECT_DOUBLE_EQ(width(), 500);
     EXPECT_TRUE(view.property(QStringLiteral("invoice-date"), "enabled").toBool());
-    EXPECT_EQ(colour("invoice-date-text"), theme.primary().name());
-    EXPECT_EQ(colour("invoice-date-icon"), theme.primary().name());
+    EXPECT_EQ(colour("text"), theme.primary().name(QColor::HexArgb));
+    EXPECT_EQ(colour("icon"), theme.primary().name(QColor::HexArgb));
 
     view.typeInto(QStringLiteral("invoice-number"), QStringLiteral("A-17"));
     view.click(QStringLiteral("invoice-save"));
@@ -295,8 +309,8 @@ TEST(InvoiceDocumentsDialogTest, KeepsItsWidthAndItsDateButtonLooksLocked) {
               dialog->property("x").toDouble() + 500);  // inside the dialog
 
     EXPECT_FALSE(view.property(QStringLiteral("invoice-date"), "enabled").toBool());
-    EXPECT_EQ(colour("invoice-date-text"), Theme::disabledForeground().name());
-    EXPECT_EQ(colour("invoice-date-icon"), Theme::disabledForeground().name());
+    EXPECT_EQ(colour("text"), locked.name(QColor::HexArgb));
+    EXPECT_EQ(colour("icon"), locked.name(QColor::HexArgb));
     view.click(QStringLiteral("invoice-date"));
     EXPECT_EQ(view.find(QStringLiteral("date-picker-accept"), true), nullptr);
     view.screenshot(QStringLiteral("invoice-dialog-locked"));

@@ -55,10 +55,10 @@ LedgerMovementInput movement(const char* amount, const char* note, const char* k
     return in;
 }
 
-QStringList codesAndLabels(const std::vector<LedgerChoice>& choices) {
+QStringList codesAndLabels(const ChoiceList& choices) {
     QStringList out;
-    for (const LedgerChoice& c : choices) {
-        out << c.code + u'=' + c.label;
+    for (const Choice& c : choices.choices()) {
+        out << c.value + u'=' + c.text;
     }
     return out;
 }

@@ -347,9 +347,14 @@ TEST(SaleDialogStateTest, ThePartyChoiceFillsAndClearsTheNameAndThePaymentState)
     Counter c;
     auto state = c.open(paysNow());
     EXPECT_EQ(state->payMode(), kPayFull);
+    // The drop-downs' chosen entries come from here: "Tamamı ödendi", "Nakit".
+    EXPECT_EQ(state->payModeIndex(), 0);
+    EXPECT_EQ(state->paymentMethodIndex(), 0);
     state->chooseParty(QStringLiteral("p-7"));
     EXPECT_EQ(state->customerText(), QStringLiteral("Yılmaz Oto"));
     EXPECT_EQ(state->payMode(), kPayCredit);
+    EXPECT_EQ(state->payModeIndex(), 2);
+    EXPECT_EQ(state->partyIndex(), 1);
     EXPECT_FALSE(state->showsPaymentMethod());
     state->chooseParty(QStringLiteral("p-8"));
     EXPECT_EQ(state->customerText(), QStringLiteral("Kaya Cam"));  // the earlier party's name is replaced
@@ -367,6 +372,7 @@ TEST(SaleDialogStateTest, ThePartyChoiceFillsAndClearsTheNameAndThePaymentState)
     // Where payment is taken later the state stays "LATER".
     auto later = c.open(fromCatalogue());
     EXPECT_EQ(later->payMode(), kPayLater);
+    EXPECT_EQ(later->payModeIndex(), -1);  // not one the drop-down offers
     later->chooseParty(QStringLiteral("p-7"));
     EXPECT_EQ(later->payMode(), kPayLater);
     later->choosePayMode(kPayFull);

@@ -16,6 +16,22 @@
 #include "core/net/outcome.h"
 
 namespace pelvoran {
+namespace {
+
+// Completes when the dialog has emitted closed() (its closing transition included) or has gone.
+QCoro::Task<void> untilClosed(QPointer<QObject> dialog) {
+    if (!dialog) {
+        co_return;
+    }
+    auto completion = std::make_unique<DialogCompletion>();
+    DialogCompletion* done = completion.get();
+    QObject::connect(dialog, SIGNAL(closed()), done, SLOT(finish()));
+    QObject::connect(dialog, &QObject::destroyed, done, &DialogCompletion::finish);
+    auto closedSignal = qCoro(done, &DialogCompletion::done);
+    co_await std::move(closedSignal);
+}
+
+}  // namespace
 
 QQuickItem* windowRoot(QObject* context) {
     for (QObject* o = context; o; o = o->parent()) {
@@ -70,18 +86,6 @@ QObject* openDialog(QObject* context, const QUrl& url, const QVariantMap& proper
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
     QMetaObject::invokeMethod(dialog, "open");
     return dialog;
-}
-
-QCoro::Task<void> untilClosed(QPointer<QObject> dialog) {
-    if (!dialog) {
-        co_return;
-    }
-    auto completion = std::make_unique<DialogCompletion>();
-    DialogCompletion* done = completion.get();
-    QObject::connect(dialog, SIGNAL(closed()), done, SLOT(finish()));
-    QObject::connect(dialog, &QObject::destroyed, done, &DialogCompletion::finish);
-    auto closedSignal = qCoro(done, &DialogCompletion::done);
-    co_await std::move(closedSignal);
 }
 
 QCoro::Task<QVariantMap> runDialog(QObject* context, QUrl url, QVariantMap properties, QStringList results) {

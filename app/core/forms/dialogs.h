@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 class QQmlEngine;
 class QQuickItem;
@@ -31,20 +33,36 @@ struct RecordFormOptions {
 [[nodiscard]] QQuickItem* windowRoot(QObject* context);
 [[nodiscard]] QQmlEngine* engineOf(QObject* context);
 
+// The one way the app shows a dialog from C++ is through the runners below (and the typed openers of
+// core/shell/registereddialogs, which use them). Each is up when the call returns, before its first
+// wait; each throws StateError when the dialog cannot be made, so a caller takes the dialog's value or
+// its failure as one Outcome through attempt().
+
 // Makes the dialog of url above the window of context, owned by context from before its bindings first
 // run (so it takes the sizes of where it was opened), and opens it. StateError when it cannot be made.
+// The runners' own first step; views and models call a runner, tests may look at what this made.
 QObject* openDialog(QObject* context, const QUrl& url, const QVariantMap& properties);
-// Completes when the dialog has emitted closed() (its closing transition included) or has gone.
-QCoro::Task<void> untilClosed(QPointer<QObject> dialog);
 // Opens the dialog of url, waits until it has closed and returns the named properties it then holds
 // (nothing when it went with its context); the dialog is released afterwards. A cross-area dialog
-// (pageregistry) is opened this way.
+// (pageregistry) is opened this way, and one whose model stays with its caller.
 QCoro::Task<QVariantMap> runDialog(QObject* context, QUrl url, QVariantMap properties, QStringList results);
 
 // Opens the dialog of url with model as its property of that name (the dialog owns the model from
 // then on) and completes when it has closed; the model stays readable until the caller next returns
 // to the event loop. When the dialog cannot be made the model is deleted and StateError follows.
 QCoro::Task<void> runModelDialog(QObject* context, QUrl url, QString property, QObject* model);
+// The same, completing with what read makes of the model once the dialog has closed (its saved
+// answer, say); a default value when the model went with its context.
+template <typename Model, typename Read>
+QCoro::Task<std::invoke_result_t<Read&, const Model&>> runModelDialog(QObject* context, QUrl url,
+                                                                      QString property, Model* model,
+                                                                      Read read) {
+    using Result = std::invoke_result_t<Read&, const Model&>;
+    const QPointer<Model> kept(model);
+    auto shown = runModelDialog(context, std::move(url), std::move(property), static_cast<QObject*>(model));
+    co_await std::move(shown);
+    co_return kept ? Result(read(std::as_const(*kept))) : Result{};
+}
 
 // Opens a RecordFormDialog above the whole window of context (a QML item, or an object made inside one)
 // and completes when it has closed: the saved values in label order, or nothing. The dialog goes with

@@ -66,21 +66,7 @@ Item {
             text: "Yeniden dene"
             Layout.alignment: Qt.AlignHCenter
             Accessible.name: text
-            contentItem: Row {
-                spacing: 6
-                Icon {
-                    name: "refresh"
-                    size: 18
-                    color: Theme.primary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Label {
-                    text: "Yeniden dene"
-                    color: Theme.primary
-                    font.weight: Font.DemiBold
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
+            icon.name: "refresh"
             flat: true
             onClicked: section.retry()
         }

@@ -141,22 +141,7 @@ ColumnLayout {
         text: "Telefon Ekle"
         Accessible.name: text
         Layout.alignment: Qt.AlignLeft
-        contentItem: Row {
-            spacing: 6
-            Icon {
-                name: "add"
-                size: 18
-                color: Theme.primary
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            Label {
-                text: "Telefon Ekle"
-                font.pixelSize: Density.metrics.labelLarge.size * Theme.textScale
-                font.weight: Font.Medium
-                color: Theme.primary
-                anchors.verticalCenter: parent.verticalCenter
-            }
-        }
+        icon.name: "add"
         onClicked: rows.addRow()
     }
 }

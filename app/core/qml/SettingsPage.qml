@@ -399,21 +399,7 @@ Item {
                         flat: true
                         Accessible.name: text
                         onClicked: settings.openActiveSessions()
-                        contentItem: Row {
-                            spacing: 6
-                            Icon {
-                                name: "devices"
-                                size: 18
-                                color: Theme.primary
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            Label {
-                                text: sessionsButton.text
-                                color: Theme.primary
-                                font: sessionsButton.font
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                        }
+                        icon.name: "devices"
                     }
                 }
             }

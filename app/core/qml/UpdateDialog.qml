@@ -130,22 +130,7 @@ Dialog {
                 highlighted: true
                 Accessible.name: text
                 onClicked: updating.startDownload()
-                contentItem: Row {
-                    spacing: 8
-                    Icon {
-                        name: "download"
-                        size: 18
-                        color: primary.enabled ? Theme.onPrimary : Theme.outline
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Label {
-                        text: primary.text
-                        textFormat: Text.PlainText
-                        color: primary.enabled ? Theme.onPrimary : Theme.outline
-                        font: primary.font
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
+                icon.name: "download"
             }
         }
     }

@@ -49,30 +49,16 @@ Card {
             enabled: status.buttonEnabled
             Accessible.name: text
             onClicked: status.activate()
-            contentItem: Row {
-                spacing: 8
-                ProgressRing {
-                    visible: status.checking
-                    width: 18
-                    height: 18
-                    strokeWidth: 2
-                    color: Theme.outline
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Icon {
-                    visible: !status.checking
-                    name: "system_update"
-                    size: 18
-                    color: action.enabled ? Theme.primary : Theme.outline
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Label {
-                    text: action.text
-                    textFormat: Text.PlainText
-                    font: action.font
-                    color: action.enabled ? Theme.primary : Theme.outline
-                    anchors.verticalCenter: parent.verticalCenter
-                }
+            // While checking, a ring stands in the icon's place, kept by a blank glyph.
+            icon.name: status.checking ? " " : "system_update"
+            ProgressRing {
+                visible: status.checking
+                x: action.mirrored ? action.width - action.rightPadding - width : action.leftPadding
+                anchors.verticalCenter: parent.verticalCenter
+                width: action.icon.width
+                height: action.icon.height
+                strokeWidth: 2
+                color: Theme.outline
             }
         }
     }

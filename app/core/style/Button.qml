@@ -6,6 +6,7 @@ import Pelvoran.Core
 import "clicks.js" as Clicks
 
 // Filled when highlighted, a text button when flat, else an elevated button; sizes from the density.
+// An icon beside the text is named by icon.name, a glyph of the theme's icon font.
 M.Button {
     id: control
 
@@ -18,7 +19,10 @@ M.Button {
     readonly property ThemeMetrics __metrics: Density.metrics
     readonly property bool __filled: highlighted && !flat
     readonly property bool __elevated: !flat && !highlighted && !(checkable && checked)
-    readonly property color __foreground: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38) : __filled ? Theme.onPrimary : (checkable && checked && !flat) ? Theme.onSecondaryContainer : Theme.primary
+    // The text's and the icon's colour while enabled is the palette's button text, which a view sets
+    // for a destructive action; disabled is the same for every button.
+    palette.buttonText: __filled ? Theme.onPrimary : (checkable && checked && !flat) ? Theme.onSecondaryContainer : Theme.primary
+    readonly property color __foreground: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38) : palette.buttonText
     readonly property color __background: flat ? "transparent" : !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12) : __filled ? Theme.primary : checkable && checked ? Theme.secondaryContainer : Theme.surfaceContainerLow
     // The label's own line height, not the font's, sets the content height of a plain button.
     readonly property real __labelHeight: Math.ceil(__metrics.labelLarge.size * Theme.textScale * __metrics.labelLarge.lineHeight)

@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
+import Pelvoran.Core
 
 // A control's icon and text, laid out as the toolkit's icon label lays them out, but the text is
-// always plain: the toolkit's own label reads anything that looks like markup as rich text.
+// always plain: the toolkit's own label reads anything that looks like markup as rich text. An icon
+// given by name is a glyph of the theme's icon font ("add", "refresh"), one given by source an image.
 Item {
     id: root
 
@@ -24,11 +26,12 @@ Item {
     readonly property alias label: label
 
     readonly property bool __showIcon: display !== T.AbstractButton.TextOnly && !!icon && (String(icon.name).length > 0 || String(icon.source).length > 0)
+    readonly property bool __glyph: !!icon && String(icon.source).length === 0
     readonly property bool __showText: display !== T.AbstractButton.IconOnly && text.length > 0
     readonly property bool __under: display === T.AbstractButton.TextUnderIcon
-    readonly property real __iconWidth: __showIcon ? image.implicitWidth : 0
-    readonly property real __iconHeight: __showIcon ? image.implicitHeight : 0
-    readonly property real __gap: __showIcon && __showText && image.implicitWidth > 0 ? spacing : 0
+    readonly property real __iconWidth: !__showIcon ? 0 : __glyph ? icon.width : image.implicitWidth
+    readonly property real __iconHeight: !__showIcon ? 0 : __glyph ? icon.height : image.implicitHeight
+    readonly property real __gap: __showIcon && __showText && __iconWidth > 0 ? spacing : 0
     readonly property real __textWidth: __showText ? label.implicitWidth : 0
     readonly property real __textHeight: __showText ? label.implicitHeight : 0
 
@@ -53,14 +56,31 @@ Item {
 
     IconImage {
         id: image
-        visible: root.__showIcon
-        name: root.icon ? root.icon.name : ""
-        source: root.icon ? root.icon.source : ""
+        visible: root.__showIcon && !root.__glyph
+        source: root.icon && !root.__glyph ? root.icon.source : ""
         sourceSize: Qt.size(root.icon ? root.icon.width : 0, root.icon ? root.icon.height : 0)
         color: root.icon ? root.icon.color : "transparent"
         cache: root.icon ? root.icon.cache : true
         x: root.__under ? root.__left + (root.__contentWidth - width) / 2 : root.mirrored ? root.__left + root.__contentWidth - width : root.__left
         y: root.__under ? root.__top : root.__top + (root.__contentHeight - height) / 2
+    }
+
+    Text {
+        id: glyph
+        visible: root.__showIcon && root.__glyph
+        text: root.__glyph && root.icon ? root.icon.name : ""
+        textFormat: Text.PlainText
+        font.family: Theme.iconFontFamily
+        font.pixelSize: root.__iconHeight
+        color: root.icon ? root.icon.color : "transparent"
+        width: root.__iconWidth
+        height: root.__iconHeight
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        renderType: Text.QtRendering
+        x: root.__under ? root.__left + (root.__contentWidth - width) / 2 : root.mirrored ? root.__left + root.__contentWidth - width : root.__left
+        y: root.__under ? root.__top : root.__top + (root.__contentHeight - height) / 2
+        Accessible.ignored: true
     }
 
     Text {

@@ -15,7 +15,10 @@ M.MenuItem {
     Accessible.onPressAction: Clicks.click(control)
 
     readonly property ThemeMetrics __metrics: Density.metrics
-    readonly property color __foreground: enabled ? Theme.onSurface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+    // The text's colour while enabled is the palette's window text, which a view sets for a
+    // destructive entry.
+    palette.windowText: Theme.onSurface
+    readonly property color __foreground: enabled ? palette.windowText : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
 
     padding: __metrics.tilePaddingH
     topPadding: __metrics.tilePaddingV + __metrics.tileMinVerticalPadding

@@ -71,21 +71,7 @@ Item {
             visible: pageVm.showColumnsButton
             text: "Kolonlar"
             onClicked: page.openColumnDialog()
-            contentItem: Row {
-                spacing: 6
-                Icon {
-                    name: "view_column"
-                    size: 18
-                    color: Theme.primary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Label {
-                    text: "Kolonlar"
-                    color: Theme.primary
-                    font.weight: Font.DemiBold
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
+            icon.name: "view_column"
             Accessible.name: text
         }
         IconButton {

@@ -88,20 +88,7 @@ ListView {
             visible: slot.rowState === 2
             flat: true
             text: "Satırı yeniden yükle"
-            contentItem: Row {
-                spacing: 6
-                Icon {
-                    name: "refresh"
-                    size: 18
-                    color: Theme.primary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Label {
-                    text: "Satırı yeniden yükle"
-                    color: Theme.primary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
+            icon.name: "refresh"
             onClicked: list.cards.retry(slot.index)
             Accessible.name: text
         }

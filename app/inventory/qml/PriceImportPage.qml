@@ -78,21 +78,7 @@ Item {
                         enabled: prices.pickEnabled
                         Accessible.name: text
                         onClicked: prices.startPreview()
-                        contentItem: Row {
-                            spacing: 6
-                            Icon {
-                                name: "upload_file"
-                                size: 18
-                                color: pickButton.enabled ? Theme.onPrimary : Theme.disabledForeground
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            Label {
-                                text: pickButton.text
-                                color: pickButton.enabled ? Theme.onPrimary : Theme.disabledForeground
-                                font.weight: Font.DemiBold
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                        }
+                        icon.name: "upload_file"
                     }
                     ProgressBar {
                         objectName: "price-import-progress"

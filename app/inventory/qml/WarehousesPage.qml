@@ -73,21 +73,9 @@ Item {
                     text: "Depoyu sil"
                     Accessible.name: text
                     onTriggered: depots.startDeleteWarehouse()
-                    contentItem: Row {
-                        spacing: 8
-                        Icon {
-                            name: "delete"
-                            size: 18
-                            color: Theme.dangerForeground
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Label {
-                            text: deleteItem.text
-                            textFormat: Text.PlainText
-                            color: Theme.dangerForeground
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                    }
+                    icon.name: "delete"
+                    icon.color: Theme.dangerForeground
+                    palette.windowText: Theme.dangerForeground
                 }
             }
         }
@@ -134,21 +122,7 @@ Item {
                         text: "Depolara dön"
                         Accessible.name: text
                         onClicked: depots.back()
-                        contentItem: Row {
-                            spacing: 6
-                            Icon {
-                                name: "arrow_back"
-                                size: 18
-                                color: Theme.primary
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            Label {
-                                text: "Depolara dön"
-                                color: Theme.primary
-                                font.weight: Font.DemiBold
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                        }
+                        icon.name: "arrow_back"
                     }
                     Label {
                         objectName: "warehouse-breadcrumb"

@@ -163,21 +163,7 @@ Dialog {
                         flat: true
                         Accessible.name: text
                         onClicked: dialog.model.defineDestinations()
-                        contentItem: Row {
-                            spacing: 6
-                            Icon {
-                                name: "add"
-                                size: 18
-                                color: Theme.primary
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            Label {
-                                text: "Önce ödeme hesabı / POS tanımla"
-                                color: Theme.primary
-                                font.weight: Font.DemiBold
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                        }
+                        icon.name: "add"
                     }
                     Label {
                         objectName: "collection-beneficiary"

@@ -177,8 +177,7 @@ Dialog {
                                 enabled: !fileModel.busy
                                 text: "Dosyayı sil"
                                 iconName: "delete"
-                                iconColor: Theme.error
-                                textColor: Theme.error
+                                palette.buttonText: Theme.error
                                 onClicked: fileModel.deleteFile()
                             }
                             FileActionButton {

@@ -60,7 +60,7 @@ Dialog {
                 objectName: "file-kind"
                 Layout.fillWidth: true
                 model: dialog.form.kindItems
-                textRole: "label"
+                textRole: "text"
                 valueRole: "value"
                 currentIndex: dialog.form.kindIndex
                 enabled: dialog.form.editable
@@ -80,7 +80,7 @@ Dialog {
                 objectName: "file-party"
                 Layout.fillWidth: true
                 model: dialog.form.partyItems
-                textRole: "label"
+                textRole: "text"
                 valueRole: "value"
                 currentIndex: dialog.form.partyIndex
                 enabled: dialog.form.editable && !dialog.form.linkedToSale
@@ -92,10 +92,10 @@ Dialog {
                     required property int index
                     objectName: "file-party-item-" + index
                     width: party.width
-                    text: modelData.label
+                    text: modelData.text
                     Accessible.name: text
                     contentItem: Label {
-                        text: partyOption.modelData.label
+                        text: partyOption.modelData.text
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1

@@ -296,21 +296,7 @@ Item {
         property string iconName
         flat: true
         Accessible.name: text
-        contentItem: Row {
-            spacing: 6
-            Icon {
-                name: toolbarButton.iconName
-                size: 18
-                color: toolbarButton.enabled ? Theme.primary : Theme.disabledForeground
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            Label {
-                text: toolbarButton.text
-                color: toolbarButton.enabled ? Theme.primary : Theme.disabledForeground
-                font.weight: Font.DemiBold
-                anchors.verticalCenter: parent.verticalCenter
-            }
-        }
+        icon.name: toolbarButton.iconName
     }
 
     component TotalText: Label {

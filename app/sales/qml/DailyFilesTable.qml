@@ -84,7 +84,7 @@ Item {
                                     x: 8
                                     width: parent.width - 16
                                     anchors.verticalCenter: parent.verticalCenter
-                                    horizontalAlignment: parent.index >= 7 && parent.index <= 9 ? Text.AlignRight : Text.AlignLeft
+                                    horizontalAlignment: geometry.isAmount(parent.index) ? Text.AlignRight : Text.AlignLeft
                                     text: parent.modelData
                                     bold: true
                                     maxLines: 2
@@ -174,7 +174,7 @@ Item {
                             height: row.height - 16
 
                             Item {
-                                width: row.widths[0]
+                                width: row.widths[DailyFilesTableLayout.Photo]
                                 height: row.height - 16
                                 FilePhotoCell {
                                     x: 8
@@ -185,7 +185,7 @@ Item {
                                 }
                             }
                             Item {
-                                width: row.widths[1]
+                                width: row.widths[DailyFilesTableLayout.Customer]
                                 height: row.height - 16
                                 FileCustomerCell {
                                     x: 8
@@ -194,7 +194,7 @@ Item {
                                 }
                             }
                             Item {
-                                width: row.widths[2]
+                                width: row.widths[DailyFilesTableLayout.Vehicle]
                                 height: row.height - 16
                                 FileVehicleCell {
                                     x: 8
@@ -203,7 +203,7 @@ Item {
                                 }
                             }
                             Repeater {
-                                model: [3, 4, 5, 6]
+                                model: [DailyFilesTableLayout.Glass, DailyFilesTableLayout.Stock, DailyFilesTableLayout.Quantity, DailyFilesTableLayout.UnitPrice]
                                 delegate: Item {
                                     id: lineColumn
                                     required property int modelData
@@ -213,7 +213,7 @@ Item {
                                         visible: row.modelData.lineCount === 0
                                         x: 8
                                         width: parent.width - 16
-                                        text: lineColumn.modelData === 3 ? "Cam seçilmedi" : "—"
+                                        text: lineColumn.modelData === DailyFilesTableLayout.Glass ? "Cam seçilmedi" : "—"
                                     }
                                     Column {
                                         x: 8
@@ -230,7 +230,7 @@ Item {
                                                 clip: true
                                                 Loader {
                                                     width: parent.width
-                                                    sourceComponent: lineColumn.modelData === 3 ? glassCell : lineColumn.modelData === 4 ? stockCell : lineColumn.modelData === 5 ? quantityCell : priceCell
+                                                    sourceComponent: lineColumn.modelData === DailyFilesTableLayout.Glass ? glassCell : lineColumn.modelData === DailyFilesTableLayout.Stock ? stockCell : lineColumn.modelData === DailyFilesTableLayout.Quantity ? quantityCell : priceCell
                                                     Component {
                                                         id: glassCell
                                                         FileLineGlass {
@@ -265,19 +265,21 @@ Item {
                             }
                             Repeater {
                                 model: [{
+                                        "column": DailyFilesTableLayout.Total,
                                         "key": "total",
                                         "bold": true
                                     }, {
+                                        "column": DailyFilesTableLayout.Paid,
                                         "key": "paid",
                                         "bold": false
                                     }, {
+                                        "column": DailyFilesTableLayout.Remaining,
                                         "key": "remaining",
                                         "bold": true
                                     }]
                                 delegate: Item {
                                     required property var modelData
-                                    required property int index
-                                    width: row.widths[7 + index]
+                                    width: row.widths[modelData.column]
                                     height: row.height - 16
                                     CellText {
                                         objectName: "file-" + parent.modelData.key + "-" + row.modelData.id
@@ -291,7 +293,7 @@ Item {
                                 }
                             }
                             Item {
-                                width: row.widths[10]
+                                width: row.widths[DailyFilesTableLayout.Payment]
                                 height: row.height - 16
                                 CellText {
                                     objectName: "file-payment-" + row.modelData.id
@@ -303,7 +305,7 @@ Item {
                                 }
                             }
                             Item {
-                                width: row.widths[11]
+                                width: row.widths[DailyFilesTableLayout.Status]
                                 height: row.height - 16
                                 FileStatusCell {
                                     x: 8
@@ -312,7 +314,7 @@ Item {
                                 }
                             }
                             Item {
-                                width: row.widths[12]
+                                width: row.widths[DailyFilesTableLayout.Action]
                                 height: row.height - 16
                                 FileActionCell {
                                     x: 8

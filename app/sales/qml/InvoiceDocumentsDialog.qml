@@ -15,8 +15,6 @@ Dialog {
     modal: true
     focus: true
     anchors.centerIn: parent
-    // Fixed, so a long error line wraps instead of widening the dialog.
-    width: Math.min(500, dialog.parent ? dialog.parent.width - 32 : 500)
     closePolicy: dialog.form.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
 
     Connections {
@@ -27,6 +25,7 @@ Dialog {
     }
 
     contentItem: ColumnLayout {
+        implicitWidth: Math.min(500, dialog.parent ? dialog.parent.width - 64 : 500)
         spacing: 10
 
         Label {
@@ -56,28 +55,12 @@ Dialog {
             onTextEdited: dialog.form.invoiceNumber = text
         }
         Button {
-            id: dateButton
             objectName: "invoice-date"
             text: dialog.form.dateText
             enabled: dialog.form.editable
             flat: true
             Accessible.name: "Fatura tarihi " + text
-            contentItem: Row {
-                spacing: 6
-                Icon {
-                    objectName: "invoice-date-icon"
-                    name: "calendar_today"
-                    color: dateButton.enabled ? Theme.primary : Theme.disabledForeground
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Label {
-                    objectName: "invoice-date-text"
-                    text: dialog.form.dateText
-                    textFormat: Text.PlainText
-                    color: dateButton.enabled ? Theme.primary : Theme.disabledForeground
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
+            icon.name: "calendar_today"
             onClicked: dialog.form.pickDate(dialog.contentItem)
         }
         ErrorLine {

@@ -32,21 +32,7 @@ Item {
             text: "Yeni cari"
             Accessible.name: text
             onClicked: parties.openNewParty()
-            contentItem: Row {
-                spacing: 6
-                Icon {
-                    name: "add"
-                    size: 18
-                    color: Theme.primary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Label {
-                    text: "Yeni cari"
-                    color: Theme.primary
-                    font.weight: Font.DemiBold
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
+            icon.name: "add"
         }
         IconButton {
             id: refreshButton

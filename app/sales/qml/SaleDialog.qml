@@ -334,10 +334,7 @@ Item {
                         fieldKey: "sale-pay-mode-" + state.payMode
                         itemKeyPrefix: "sale-pay-mode-item-"
                         items: state.payModes
-                        // The linter types a list from C++ as a list, not as the JavaScript array it is.
-                        // qmllint disable type
-                        currentIndex: state.payModes.findIndex(m => m.value === state.payMode)
-                        // qmllint enable type
+                        currentIndex: state.payModeIndex
                         onChosen: value => state.choosePayMode(value)
                     }
 
@@ -349,10 +346,7 @@ Item {
                         fieldKey: "sale-payment-method"
                         itemKeyPrefix: "sale-payment-method-item-"
                         items: state.paymentMethods
-                        // The linter types a list from C++ as a list, not as the JavaScript array it is.
-                        // qmllint disable type
-                        currentIndex: state.paymentMethods.findIndex(m => m.value === state.paymentMethod)
-                        // qmllint enable type
+                        currentIndex: state.paymentMethodIndex
                         onChosen: value => state.choosePaymentMethod(value)
                     }
 
@@ -407,21 +401,7 @@ Item {
                 visible: state.salesAllowed
                 text: state.saveLabel
                 highlighted: true
-                contentItem: Row {
-                    spacing: 6
-                    Icon {
-                        name: "check"
-                        size: 18
-                        color: saveButton.enabled ? Theme.onPrimary : Theme.onSurfaceVariant
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Label {
-                        text: saveButton.text
-                        color: saveButton.enabled ? Theme.onPrimary : Theme.onSurfaceVariant
-                        font.weight: Font.DemiBold
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
+                icon.name: "check"
                 enabled: state.saveEnabled
                 // The linter cannot read the button roles' enumeration.
                 // qmllint disable type

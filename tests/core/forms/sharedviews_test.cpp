@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QPointer>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/forms/asyncloader.h"
@@ -12,6 +14,7 @@
 #include "core/forms/messagehost.h"
 #include "core/forms/recordform.h"
 #include "core/net/errors.h"
+#include "core/net/outcome.h"
 #include "core/shell/pageheader.h"
 #include "support/awaittask.h"
 #include "support/fakeclock.h"
@@ -404,6 +407,67 @@ TEST(ConfirmDialogTest, AnswersByButtonAndATapOutsideIsNo) {
             f.view.click(action);
         }
         EXPECT_EQ(awaitTask(std::move(task)), c.expected);
+    }
+}
+
+TEST(ModelDialogTest, ClosesWithWhatItsModelSaysOrFailsWithoutOne) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("ProbeDialog.qml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Dialog {
+            id: dialog
+            objectName: "probe-dialog"
+            property QtObject probe
+            modal: true
+            Button {
+                objectName: "probe-done"
+                text: "Tamam"
+                onClicked: { dialog.probe.objectName = "chosen"; dialog.close(); }
+            }
+        })");
+    file.close();
+    const QUrl url = QUrl::fromLocalFile(file.fileName());
+    enum class End { Done, NoWindow, ContextGone };
+    struct Case {
+        const char* name;
+        End end;
+        bool ok;
+        QString value;
+    };
+    for (const Case& c : {Case{"closed by the dialog", End::Done, true, QStringLiteral("chosen")},
+                          Case{"nowhere to show it", End::NoWindow, false, {}},
+                          Case{"its context went", End::ContextGone, true, {}}}) {
+        SCOPED_TRACE(c.name);
+        DialogFixture f;
+        ASSERT_NE(f.context, nullptr);
+        QObject windowless;
+        auto* context = new QQuickItem(f.context);
+        QPointer<QObject> model = new QObject();
+        auto shown = runModelDialog(c.end == End::NoWindow ? &windowless : static_cast<QObject*>(context),
+                                    url, QStringLiteral("probe"), model.data(),
+                                    [](const QObject& probe) { return probe.objectName(); });
+        auto closing = attempt(std::move(shown));
+        if (c.end == End::Done) {
+            ASSERT_TRUE(f.view.waitForItem(QStringLiteral("probe-dialog")));
+            f.view.click(QStringLiteral("probe-done"));
+        } else if (c.end == End::ContextGone) {
+            ASSERT_TRUE(f.view.waitForItem(QStringLiteral("probe-dialog")));
+            delete context;
+        }
+        const Outcome<QString> closed = awaitTask(std::move(closing));
+        ASSERT_EQ(closed.ok(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(closed.value(), c.value);
+        } else {
+            EXPECT_EQ(closed.errorText(), QStringLiteral("Pencere açılamadı."));
+        }
+        // The model goes with its dialog, or at once when there was none.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.isNull(); }));
+        EXPECT_TRUE(f.view.waitForGone(QStringLiteral("probe-dialog")));
     }
 }
 

@@ -81,6 +81,54 @@ TEST(ThemeTest, ControlsUseTheProjectStyle) {
                     .contains(QStringLiteral("RoundButton")));
 }
 
+// A button's icon beside its text: the glyph of its icon name, in the text's colour; disabled, both
+// take the one disabled colour; a destructive button's palette colours both.
+TEST(ThemeTest, AButtonShowsItsIconNameAsAGlyphBesideItsText) {
+    ViewHarness view({600, 300});
+    ASSERT_NE(view.loadInline(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Pelvoran.Core
+        Column {
+            Button { objectName: "flat"; text: "Yeni cari"; flat: true; icon.name: "add" }
+            Button { objectName: "filled"; text: "Kaydet"; highlighted: true; icon.name: "check" }
+            Button { objectName: "off"; text: "Kaydet"; highlighted: true; icon.name: "check"; enabled: false }
+            Button { objectName: "danger"; text: "Dosyayı sil"; flat: true; icon.name: "delete"; palette.buttonText: Theme.error }
+            MenuItem { objectName: "entry"; text: "Depoyu sil"; icon.name: "delete"; palette.windowText: Theme.error; icon.color: Theme.error }
+        })"),
+              nullptr);
+    const Theme theme;
+    const QColor disabled = QColor::fromRgbF(theme.onSurface().redF(), theme.onSurface().greenF(),
+                                             theme.onSurface().blueF(), 0.38);
+    struct Case {
+        const char* name;
+        const char* glyph;
+        QColor colour;
+    };
+    for (const Case& c : {Case{"flat", "add", theme.primary()}, Case{"filled", "check", theme.onPrimary()},
+                          Case{"off", "check", disabled}, Case{"danger", "delete", theme.error()},
+                          Case{"entry", "delete", theme.error()}}) {
+        SCOPED_TRACE(c.name);
+        auto* content = view.item(QString::fromLatin1(c.name))->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(content, nullptr);
+        QQuickItem* glyph = nullptr;
+        QQuickItem* label = nullptr;
+        for (QQuickItem* child : content->childItems()) {
+            if (!child->isVisible() || !child->property("text").isValid()) {
+                continue;
+            }
+            const QFont font = child->property("font").value<QFont>();
+            (font.family() == theme.iconFontFamily() ? glyph : label) = child;
+        }
+        ASSERT_NE(glyph, nullptr);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(glyph->property("text").toString(), QString::fromLatin1(c.glyph));
+        EXPECT_LE(glyph->x() + glyph->width(), label->x());
+        EXPECT_EQ(label->property("color").value<QColor>().rgba(), c.colour.rgba());
+        EXPECT_EQ(glyph->property("color").value<QColor>().rgba(), c.colour.rgba());
+    }
+}
+
 TEST(WorkspaceDensityTest, CompactInsideTheWrapperStandardOutside) {
     ASSERT_TRUE(Theme::desktop());
     ViewHarness view({900, 600});
