@@ -184,8 +184,10 @@ TEST(ProductPickerViewTest, ARowThatCannotBeChosenIsReadDisabled) {
     ASSERT_TRUE(p.open(view));
     ASSERT_TRUE(view.waitForItem(QStringLiteral("product-picker-row-1")));
     QAccessible::setActive(true);
-    QAccessibleInterface* choosable = QAccessible::queryAccessibleInterface(view.find(QStringLiteral("product-picker-row-0")));
-    QAccessibleInterface* locked = QAccessible::queryAccessibleInterface(view.find(QStringLiteral("product-picker-row-1")));
+    QAccessibleInterface* choosable =
+        QAccessible::queryAccessibleInterface(view.find(QStringLiteral("product-picker-row-0")));
+    QAccessibleInterface* locked =
+        QAccessible::queryAccessibleInterface(view.find(QStringLiteral("product-picker-row-1")));
     ASSERT_NE(choosable, nullptr);
     ASSERT_NE(locked, nullptr);
     EXPECT_FALSE(choosable->state().disabled);
