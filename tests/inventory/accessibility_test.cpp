@@ -339,3 +339,54 @@ TEST(SheetReaderTest, OneRowLeftIsOneRowOfCells) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->text(QAccessible::Description), QStringLiteral("1 satır"));
 }
+
+namespace {
+
+// What the reader is told of a control's state: whether it is disabled, and whether it takes focus.
+std::pair<bool, bool> readerState(QObject* item) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item);
+    if (!a) {
+        return {false, false};
+    }
+    return {bool(a->state().disabled), bool(a->state().focusable)};
+}
+
+}  // namespace
+
+// The stock list's pager: "Önceki sayfa" is read as disabled on the first page and as enabled on the
+// second, where "Sonraki sayfa" has nothing further to show.
+TEST(StockListReaderTest, ThePagerIsReadDisabledWhereItCannotGo) {
+    FakeServer server;
+    SignedInSession signedIn(server, "OWNER", {"catalog.read", "stock.read"});
+    server.on("GET", "products", [](const RecordedRequest& r) {
+        const int offset = std::stoi(r.param("offset"));
+        Json items = Json::array();
+        for (int i = offset; i < std::min(60, offset + 50); ++i) {
+            items.push_back({{"id", "p-" + std::to_string(i)},
+                             {"olimpiaCode", std::to_string(100000 + i)},
+                             {"colorKey", "BEYAZ"},
+                             {"description", "Ön cam"},
+                             {"listPriceKurus", 150000},
+                             {"balances", Json::array()}});
+        }
+        return FakeResponse::json({{"items", items}, {"total", 60}});
+    });
+    MessageHost messages;
+    ViewHarness view({1280, 800});
+    ASSERT_NE(loadRegisteredPage(view, QStringLiteral("stock"), signedIn.session.get(), &messages), nullptr);
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("stock-row-0")));
+    QAccessible::setActive(true);
+    QObject* previous = view.find(QStringLiteral("stock-previous-page"));
+    QObject* next = view.find(QStringLiteral("stock-next-page"));
+    ASSERT_NE(previous, nullptr);
+    ASSERT_NE(next, nullptr);
+    using State = std::pair<bool, bool>;  // disabled, focusable
+    EXPECT_EQ(readerState(previous), State(true, false));
+    EXPECT_EQ(readerState(next), State(false, true));
+
+    view.click(QStringLiteral("stock-next-page"));
+    ASSERT_TRUE(view.waitFor([&] { return readerState(previous) == State(false, true); }));
+    EXPECT_EQ(server.count("GET", "products"), 2u);
+    EXPECT_EQ(readerState(next), State(true, false));
+    QAccessible::setActive(false);
+}

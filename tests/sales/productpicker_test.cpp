@@ -1,6 +1,7 @@
 // The product picker: one search 250 ms after the last keystroke, rows that cannot be chosen, the full
 // variant fetched on a choice, and an answer that comes after closing dropped.
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QSignalSpy>
 
 #include "core/forms/dialogs.h"
@@ -170,6 +171,30 @@ TEST(ProductPickerViewTest, ARowTappedHandsBackItsVariant) {
     ASSERT_TRUE(closed.wait(5000));
     EXPECT_EQ(dialog->property("result").toMap().value(QStringLiteral("id")).toString(),
               QStringLiteral("p-1"));
+}
+
+// A row that cannot be chosen is read as disabled, and never as a focus stop; a choosable one is not.
+TEST(ProductPickerViewTest, ARowThatCannotBeChosenIsReadDisabled) {
+    Picker p;
+    p.server.on(
+        "GET", "products",
+        FakeResponse::json(
+            {{"items", Json::array({item("p-1"), item("p-2", {{"priceConflict", true}})})}, {"total", 2}}));
+    ViewHarness view({1280, 800});
+    ASSERT_TRUE(p.open(view));
+    ASSERT_TRUE(view.waitForItem(QStringLiteral("product-picker-row-1")));
+    QAccessible::setActive(true);
+    QAccessibleInterface* choosable =
+        QAccessible::queryAccessibleInterface(view.find(QStringLiteral("product-picker-row-0")));
+    QAccessibleInterface* locked =
+        QAccessible::queryAccessibleInterface(view.find(QStringLiteral("product-picker-row-1")));
+    ASSERT_NE(choosable, nullptr);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_FALSE(choosable->state().disabled);
+    EXPECT_TRUE(locked->state().disabled);
+    EXPECT_FALSE(locked->state().focusable);
+    EXPECT_EQ(locked->text(QAccessible::Name), choosable->text(QAccessible::Name));
+    QAccessible::setActive(false);
 }
 
 // A new query's answer is shown in the list already made: its progress while the answer is on its

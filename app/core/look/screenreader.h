@@ -27,4 +27,8 @@ private:
     bool m_active;
 };
 
+// Qt reports every Quick item as enabled; from here on a disabled control is reported disabled and
+// out of the focus order, as the screen shows it. Called before the first window; repeating is harmless.
+void reportDisabledControls();
+
 }  // namespace pelvoran

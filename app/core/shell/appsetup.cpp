@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include "core/look/screenreader.h"
 #include "core/look/theme.h"
 #include "core/net/closednetworkfactory.h"
 #include "core/net/imagestore.h"
@@ -22,6 +23,7 @@ void setUpApplication(QGuiApplication& app) {
 
 void setUpFirstFrame() {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    reportDisabledControls();
 }
 
 void setUpStyle() {
