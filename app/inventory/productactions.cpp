@@ -107,7 +107,8 @@ QCoro::Task<void> ProductActions::showProductDetail(QString productId) {
         co_return;
     }
     auto loading = m_session->apiClient().getJson(path);
-    Outcome<Json> product = co_await attempt(std::move(loading));
+    auto loadingAttempt = attempt(std::move(loading));
+    Outcome<Json> product = co_await std::move(loadingAttempt);
     if (!self) {
         co_return;
     }
@@ -174,7 +175,8 @@ QCoro::Task<void> ProductActions::runFormThenReload(RecordFormOptions options) {
     QPointer<ProductActions> self(this);
     auto shown = showRecordFormDialog(context(), std::move(options));
     setOpening(false);  // the form is up (or could not be made)
-    const Outcome<std::optional<Json>> closed = co_await attempt(std::move(shown));
+    auto shownAttempt = attempt(std::move(shown));
+    const Outcome<std::optional<Json>> closed = co_await std::move(shownAttempt);
     if (!self) {
         co_return;
     }
@@ -270,7 +272,8 @@ template <typename T>
 QCoro::Task<std::optional<T>> ProductActions::whenClosed(QCoro::Task<T> running) {
     QPointer<ProductActions> self(this);
     setOpening(false);  // the dialog is up (or could not be made)
-    Outcome<T> closed = co_await attempt(std::move(running));
+    auto runningAttempt = attempt(std::move(running));
+    Outcome<T> closed = co_await std::move(runningAttempt);
     if (!self) {
         co_return std::nullopt;
     }
@@ -317,7 +320,8 @@ QCoro::Task<void> ProductActions::sellFromCatalog(QPointer<ProductDetail> detail
         co_return;
     }
     auto fileShown = runCustomerFileDialog(context(), m_session, *fileId);
-    const Outcome<void> fileClosed = co_await attempt(std::move(fileShown));
+    auto fileShownAttempt = attempt(std::move(fileShown));
+    const Outcome<void> fileClosed = co_await std::move(fileShownAttempt);
     if (!self) {
         co_return;
     }

@@ -283,7 +283,8 @@ TEST(InvoiceDocumentsDialogTest, KeepsItsWidthAndItsDateButtonLooksLocked) {
         const bool glyph = QByteArray(part) == "icon";
         for (QQuickItem* child : content->childItems()) {
             const QString text = child->property("text").toString();
-            if (glyph ? text == QLatin1String("calendar_today") : (!text.isEmpty() && text != QLatin1String("calendar_today"))) {
+            if (glyph ? text == QLatin1String("calendar_today")
+                      : (!text.isEmpty() && text != QLatin1String("calendar_today"))) {
                 return child->property("color").value<QColor>().name(QColor::HexArgb);
             }
         }

@@ -15,6 +15,8 @@ Dialog {
     modal: true
     focus: true
     anchors.centerIn: parent
+    // Fixed, so a long error line wraps instead of widening the dialog.
+    width: Math.min(500, dialog.parent ? dialog.parent.width - 32 : 500)
     closePolicy: dialog.form.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
 
     Connections {
@@ -25,7 +27,6 @@ Dialog {
     }
 
     contentItem: ColumnLayout {
-        implicitWidth: Math.min(500, dialog.parent ? dialog.parent.width - 64 : 500)
         spacing: 10
 
         Label {
@@ -55,6 +56,7 @@ Dialog {
             onTextEdited: dialog.form.invoiceNumber = text
         }
         Button {
+            id: dateButton
             objectName: "invoice-date"
             text: dialog.form.dateText
             enabled: dialog.form.editable
