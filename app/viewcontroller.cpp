@@ -1,6 +1,7 @@
 #include "viewcontroller.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QAbstractNativeEventFilter>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QGuiApplication>
@@ -20,7 +21,6 @@
 #include <xcb/xcb.h>
 
 #include <QtGui/qguiapplication_platform.h>
-#include <QAbstractNativeEventFilter>
 #include <cstdlib>
 #endif
 
