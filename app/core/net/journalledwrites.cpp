@@ -77,15 +77,29 @@ bool matches(const JournalledWrite& kind, const QString& method, const ApiPath& 
     return true;
 }
 
-const JournalledWrite* kindOf(const QString& method, const QString& pathText) {
-    const std::optional<ApiPath> path = ApiPath::fromText(pathText);
-    if (!path) {
-        return nullptr;
-    }
+const JournalledWrite* kindOf(const QString& method, const ApiPath& path) {
     const auto* found = std::find_if(kWrites.begin(), kWrites.end(), [&](const JournalledWrite& kind) {
-        return matches(kind, method, *path);
+        return matches(kind, method, path);
     });
     return found == kWrites.end() ? nullptr : found;
+}
+
+const JournalledWrite* kindOf(const QString& method, const QString& pathText) {
+    const std::optional<ApiPath> path = ApiPath::fromText(pathText);
+    return path ? kindOf(method, *path) : nullptr;
+}
+
+// Whether two writes, of the kinds found for their paths, can be the same write at all.
+bool mayMatch(const JournalledWrite* recorded, const QString& recordedPath, const JournalledWrite* added,
+              const QString& path) {
+    if (!recorded || !added) {
+        return false;
+    }
+    if (recorded == added) {
+        return recordedPath == path;
+    }
+    return recorded->family && added->family &&
+           std::string_view(recorded->family) == std::string_view(added->family);
 }
 
 // The value a target key names in body, as one comparable text.
@@ -135,9 +149,7 @@ std::span<const JournalledWrite> journalledWrites() {
 }
 
 bool isJournalledWrite(const QString& method, const ApiPath& path) {
-    return path.valid() && std::any_of(kWrites.begin(), kWrites.end(), [&](const JournalledWrite& kind) {
-               return matches(kind, method, path);
-           });
+    return path.valid() && kindOf(method, path) != nullptr;
 }
 
 bool isJournalledWrite(const QString& method, const QString& pathText) {
@@ -150,26 +162,17 @@ const JournalledWrite* journalledWriteKind(const QString& method, const QString&
 
 bool mayMatchJournalledWrite(const QString& recordedMethod, const QString& recordedPath,
                              const QString& method, const QString& path) {
-    const JournalledWrite* recorded = kindOf(recordedMethod, recordedPath);
-    const JournalledWrite* added = kindOf(method, path);
-    if (!recorded || !added) {
-        return false;
-    }
-    if (recorded == added) {
-        return recordedPath == path;
-    }
-    return recorded->family && added->family &&
-           std::string_view(recorded->family) == std::string_view(added->family);
+    return mayMatch(kindOf(recordedMethod, recordedPath), recordedPath, kindOf(method, path), path);
 }
 
 WriteMatch matchJournalledWrites(const QString& recordedMethod, const QString& recordedPath,
                                  const Json& recordedBody, const QString& method, const QString& path,
                                  const Json& body) {
-    if (!mayMatchJournalledWrite(recordedMethod, recordedPath, method, path)) {
-        return WriteMatch::Other;
-    }
     const JournalledWrite* recorded = kindOf(recordedMethod, recordedPath);
     const JournalledWrite* added = kindOf(method, path);
+    if (!mayMatch(recorded, recordedPath, added, path)) {
+        return WriteMatch::Other;
+    }
     if (recorded == added) {
         if (!sameValues(added->target, recordedBody, body)) {
             return WriteMatch::Other;
